@@ -1,0 +1,195 @@
+#pragma once
+// The one character the program edits, together with every catalogue it is bought from. The
+// catalogue records also hold the purchases (bought flags, ranks), so a freshly built catalogue is
+// a character who has bought nothing. The application owns one CharacterState for the whole run
+// and hands it by reference to every window, the rules and the file readers.
+//
+// Integers are signed 16-bit, booleans 16-bit -1 (true) / 0 (false): that is how the save file
+// carries them. Tables have fixed capacities and never grow; an upper variable (highest index in
+// use) or, for knacks, a count tells how much of each table is in use.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "model/text.h"
+
+namespace corsavia {
+
+inline constexpr std::int16_t kTrue = -1;
+inline constexpr std::int16_t kFalse = 0;
+inline constexpr std::int16_t Flag(bool value) { return value ? kTrue : kFalse; }
+inline constexpr bool IsSet(std::int16_t flag) { return flag != kFalse; }
+
+inline constexpr int kTraitCount = 5;  // 0 Brawn, 1 Finesse, 2 Wits, 3 Resolve, 4 Panache
+inline constexpr int kNationCapacity = 7;
+inline constexpr int kLanguageCapacity = 12;  // entries 1..11 are the languages; 0 is unused
+inline constexpr int kFirstLanguage = 1;
+inline constexpr int kLastLanguage = 11;
+inline constexpr int kSkillCapacity = 51;
+inline constexpr int kSkillSlotCapacity = 51;
+inline constexpr int kKnackCapacity = 301;
+inline constexpr int kSchoolCapacity = 13;
+inline constexpr int kSchoolKnackSlots = 4;  // of the 5 slots of a school record, 0..3 are used
+inline constexpr int kSchoolSkillSlots = 2;  // of the 3 slots, 0..1 are used
+inline constexpr int kAdvantageCapacity = 31;
+inline constexpr int kOptionCapacity = 11;
+inline constexpr int kArcanaCount = 22;
+inline constexpr int kKnackPickCapacity = 4;
+
+inline constexpr std::array<const char*, kTraitCount> kTraitNames = {"Brawn", "Finesse", "Wits",
+                                                                     "Resolve", "Panache"};
+
+struct NationRec {
+    FixedText<20> Name;
+    std::int16_t FavTrait = 0;
+    std::int16_t MagieAllowed = kFalse;
+    bool operator==(const NationRec&) const = default;
+};
+
+struct LanguageRec {
+    std::string Name;
+    std::int16_t Cost = 0;
+    std::int16_t Known = kFalse;
+    std::int16_t ReadWrite = kFalse;
+    std::int16_t LinguistCut = kFalse;
+    bool operator==(const LanguageRec&) const = default;
+};
+
+struct SkillRec {
+    FixedText<20> Name;
+    std::array<std::int16_t, kSkillSlotCapacity> KnackIdx{};
+    std::array<std::int16_t, kSkillSlotCapacity> KnackRank{};
+    std::int16_t KnackUpper = 0;
+    FixedText<1> Kind;
+    std::int16_t BuyMode = 0;
+    std::array<std::int16_t, 4> Pick{};
+    std::int16_t Cost = 0;
+    std::int16_t Bought = kFalse;
+    bool operator==(const SkillRec&) const = default;
+};
+
+struct KnackRec {
+    FixedText<31> Name;
+    FixedText<1> Kind;
+    std::int16_t Rank = 0;
+    std::int16_t RankCost = 0;
+    bool operator==(const KnackRec&) const = default;
+};
+
+struct SchoolRec {
+    FixedText<30> Name;
+    std::int16_t Nation = 0;
+    std::int16_t Bought = kFalse;
+    std::array<std::int16_t, 5> KnackIdx{};
+    std::array<std::int16_t, 5> KnackRank{};
+    std::array<std::int16_t, 3> SkillIdx{};
+    bool operator==(const SchoolRec&) const = default;
+};
+
+struct AdvantageOpt {
+    FixedText<50> Text;
+    std::int16_t Cost = 0;
+    std::int16_t Bought = kFalse;
+    bool operator==(const AdvantageOpt&) const = default;
+};
+
+struct AdvantageRec {
+    FixedText<25> Name;
+    std::int16_t OptUpper = 0;
+    std::array<AdvantageOpt, kOptionCapacity> Opt{};
+    bool operator==(const AdvantageRec&) const = default;
+};
+
+// What the points label shows: the balance as text, on red at 0 or below, otherwise on the
+// button-face colour.
+struct PointsDisplay {
+    std::string Text;
+    bool Red = false;
+    bool operator==(const PointsDisplay&) const = default;
+};
+
+using PointsListener = std::function<void(const PointsDisplay&)>;
+
+// The listener belongs to the live object, not to the value: copies start without one, and
+// assigning a value (a reader replacing the state on success) keeps the listener in place.
+class PointsListenerSlot {
+public:
+    PointsListenerSlot() = default;
+    PointsListenerSlot(const PointsListenerSlot&) {}
+    PointsListenerSlot& operator=(const PointsListenerSlot&) { return *this; }
+    void Set(PointsListener listener) { listener_ = std::move(listener); }
+    void Notify(const PointsDisplay& display) const {
+        if (listener_) listener_(display);
+    }
+    bool operator==(const PointsListenerSlot&) const { return true; }
+
+private:
+    PointsListener listener_;
+};
+
+struct CharacterState {
+    CharacterState();
+
+    // Catalogues.
+    std::array<NationRec, kNationCapacity> NationTab{};
+    std::int16_t NationUpper = 0;
+    std::array<SkillRec, kSkillCapacity> SkillTab{};
+    std::int16_t SkillUpper = 0;
+    std::array<KnackRec, kKnackCapacity> KnackTab{};
+    std::int16_t KnackCount = 0;
+    std::array<SchoolRec, kSchoolCapacity> SchoolTab{};
+    std::int16_t SchoolUpper = 0;
+    std::array<AdvantageRec, kAdvantageCapacity> AdvantageTab{};
+    std::int16_t AdvantageUpper = 0;
+    std::array<LanguageRec, kLanguageCapacity> LanguageTab{};
+    std::array<FixedText<20>, kArcanaCount> VertusTab{};
+    std::array<FixedText<20>, kArcanaCount> TraversTab{};
+
+    // The character.
+    std::array<std::int16_t, kTraitCount> CaracValue{};
+    std::array<std::int16_t, kTraitCount> CaracMax{};
+    std::array<std::int16_t, kTraitCount> CaracMin{};
+    std::int16_t Points = 0;
+    std::int16_t NationIndex = 0;
+    std::int16_t IsPC = kFalse;
+    std::int16_t RankMax = 0;
+    std::int16_t MagieBlood = 0;
+    std::int16_t ArcaneChosen = kFalse;
+    std::int16_t ArcaneIndex = 0;
+    std::int16_t ArcanePoints = 0;
+    std::array<FixedText<20>, kKnackPickCapacity> KnackPick{};
+    std::int16_t KnackPickCount = 0;
+
+    // Hand-over values between windows.
+    std::string LoadedName;
+    std::string LoadedPlayer;
+    std::string LoadedArcane;
+    std::string CurrentFile;
+    std::string ViewFile;
+
+    // Told of every change of Points (the sheet's points label).
+    PointsListenerSlot PointsShown;
+
+    bool operator==(const CharacterState&) const = default;
+};
+
+// The texts a character keeps in the sheet's boxes rather than in the state; Save and Export
+// read them from there.
+struct SheetTexts {
+    std::string Name;
+    std::string Player;
+    std::string Arcane;
+    std::string Nationality;
+    bool operator==(const SheetTexts&) const = default;
+};
+
+// The display rule of the points label for a balance.
+PointsDisplay DisplayForPoints(std::int16_t points);
+
+// The only way Points moves after set-up: adds a signed amount (no floor, no ceiling check) and
+// tells the listener. SpendPoints(s, 0) only refreshes the display.
+void SpendPoints(CharacterState& state, int delta);
+
+}  // namespace corsavia
