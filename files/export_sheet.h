@@ -1,0 +1,20 @@
+#pragma once
+// The plain-text character sheet for reading and printing: name and type, nation, traits,
+// arcane, languages, bought advantage options, bought schools with their knacks, and the knacks
+// held through bought skills. Never read back by the program.
+
+#include <string>
+
+#include "files/save_file.h"
+#include "model/character_state.h"
+
+namespace corsavia {
+
+// The export's bytes (CRLF lines, Windows-1252).
+std::string ExportText(const CharacterState& state, const SheetTexts& texts);
+
+// Writes the export at `path` (atomically: a failed write leaves an older export whole).
+bool ExportSheet(const CharacterState& state, const SheetTexts& texts, const std::string& path,
+                 FileError& error);
+
+}  // namespace corsavia

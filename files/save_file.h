@@ -1,0 +1,43 @@
+#pragma once
+// The character save file: the whole state, the sheet's three texts and the character's own copy
+// of every catalogue, as comma-separated items on CRLF lines (Windows-1252). The writer produces
+// the bytes; the reader parses them into a scratch state, validates every count, index, number
+// and flag, and replaces the live state only when the whole file is sound.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/character_state.h"
+
+namespace corsavia {
+
+// Save and Export refuse a negative balance: "No ! no ! no ! You need More Points : -3".
+std::optional<std::string> BalanceRefusal(const CharacterState& state);
+
+struct FileError {
+    std::string Path;
+    int Line = 0;  // 0 when the error is not about one line
+    std::string What;
+    // For a message box: "PATH, line N: WHAT" (or "PATH: WHAT").
+    std::string MessageText() const;
+};
+
+// The bytes of the save file. Fails (writing nothing) when the name, player or arcane text holds
+// a double quote, which the format cannot carry.
+bool WriteSaveBytes(const CharacterState& state, const SheetTexts& texts, std::string& bytes,
+                    FileError& error);
+
+// Reads a save file from memory: as the Load command, it also rebuilds the nations and arcana,
+// sets RankMax from the loaded type, and leaves the three sheet texts in LoadedName,
+// LoadedPlayer and LoadedArcane. On failure the state is exactly as it was.
+bool ReadSaveBytes(CharacterState& state, std::string_view bytes, const std::string& path,
+                   FileError& error);
+
+// The same, reading the file at `path`.
+bool LoadCharacter(CharacterState& state, const std::string& path, FileError& error);
+// Writes the save file at `path` atomically, keeping the replaced file as PATH~.
+bool SaveCharacter(const CharacterState& state, const SheetTexts& texts, const std::string& path,
+                   FileError& error);
+
+}  // namespace corsavia

@@ -1,0 +1,109 @@
+#pragma once
+// The purchase rules as operations on the character state. Every charge and refund goes through
+// SpendPoints; nothing is refused for lack of points. The windows call these and then redraw;
+// the command-line tool and the tests call them directly. Indexes are those of the tables (and
+// so the rows of the sheet's lists); an operation given an index outside the part of the table in
+// use does nothing.
+
+#include <optional>
+#include <string>
+
+#include "model/character_state.h"
+#include "model/rules_file.h"
+#include "rules/host.h"
+
+namespace corsavia {
+
+// ---- New character ------------------------------------------------------------------------
+
+// The three choices of the start-up window.
+struct NewChoices {
+    std::optional<int> Nation;  // 0..6, or none selected (NationIndex is then kept)
+    bool IsPC = true;
+    int BudgetOption = 1;  // 0 "50 pts", 1 "100 pts", 2 "200 pts", 3 "400 pts"; ignored for a PC
+};
+
+// Sets up a fresh character from the rules data file at `rulesPath`. When the file is missing
+// or malformed the state is left exactly as it was and the report says why; its notices
+// ("anomalie interne ! ...") are for the caller to show.
+RulesReport NewCharacter(CharacterState& state, const NewChoices& choices, const std::string& rulesPath);
+
+// The price rule of the one advantage each nation buys cheaper, applied to a freshly built
+// catalogue.
+void ApplyNationPrice(CharacterState& state);
+
+// ---- Traits -------------------------------------------------------------------------------
+
+void RaiseTrait(CharacterState& state, int trait);
+void LowerTrait(CharacterState& state, int trait);
+
+// ---- Skills and knack ranks ---------------------------------------------------------------
+
+// Free ranks of slot j of skill s: what the purchase gave and Drop and "-" do not refund.
+int FreeRanks(const CharacterState& state, int skill, int slot);
+// Buys skill s (not bought): may open the knack picker through the host, and shows the rank
+// warning then undoes the purchase when a knack already stands at RankMax.
+void BuySkill(CharacterState& state, int skill, Host& host);
+void DropSkill(CharacterState& state, int skill);
+// "+" and "-" on slot j of skill s.
+void RaiseKnack(CharacterState& state, int skill, int slot);
+void LowerKnack(CharacterState& state, int skill, int slot);
+
+// Rows of the sheet's lists, in Windows-1252 ("\xA4" is the currency sign of the bought marker).
+std::string SkillRow(const CharacterState& state, int skill);
+std::string KnackRow(const CharacterState& state, int skill, int slot);
+
+// ---- Advantages ---------------------------------------------------------------------------
+
+void BuyAdvantage(CharacterState& state, int advantage, int option);
+void DropAdvantage(CharacterState& state, int advantage, int option);
+std::string AdvantageOptionRow(const CharacterState& state, int advantage, int option);
+// "Warning : NAME Only to : NATION" when the advantage is reserved to another nation than the
+// character's; nothing otherwise.
+std::optional<std::string> NationRestriction(const CharacterState& state, int advantage);
+// The Buy button: BuyAdvantage, then, for a restricted advantage, the warning and the drop.
+// Returns true when the option ends bought.
+bool BuyAdvantageChecked(CharacterState& state, int advantage, int option, Host& host);
+
+// ---- Swordsman schools --------------------------------------------------------------------
+
+int SchoolPrice(const CharacterState& state, int school);
+// What the school purchase or drop left selected in the skill list: the last skill it selected
+// (bought or dropped through the skill rules), or -1 when it selected none.
+struct SchoolOutcome {
+    int SelectedSkill = -1;
+};
+SchoolOutcome BuySchool(CharacterState& state, int school, Host& host);
+SchoolOutcome DropSchool(CharacterState& state, int school);
+void RaiseSchoolKnack(CharacterState& state, int school, int slot);
+std::string SchoolRow(const CharacterState& state, int school);
+std::string SchoolKnackRow(const CharacterState& state, int school, int slot);
+
+// ---- Sorcery ------------------------------------------------------------------------------
+
+int SorceryPrice(int blood);  // 40, 40, 20 for blood options 0, 1, 2
+// Buys blood option k while none is bought; for a nation without sorcery shows
+// "No magic in " and the 20-character nation name, changes nothing and returns false.
+bool BuySorcery(CharacterState& state, int blood, Host& host);
+void DropSorcery(CharacterState& state);
+
+// ---- Arcana -------------------------------------------------------------------------------
+
+enum class ArcaneList { Vertus, Travers };
+// Ok on row `row` of a list: undoes a previous arcane, takes this one; returns the text the
+// sheet's arcane box then shows (the 20-character name with its blanks).
+std::string TakeArcane(CharacterState& state, ArcaneList list, int row);
+// Aucune: undoes the arcane if one is taken; the arcane box is then empty.
+void TakeNoArcane(CharacterState& state);
+
+// ---- Languages ----------------------------------------------------------------------------
+
+// A click on the language box of entry i (1..11) that left it ticked or not. Unticking a
+// language also gives up its reading and writing, with its point. The boxes then show
+// LanguageBoxTicked and ReadWriteBoxTicked.
+void ClickLanguage(CharacterState& state, int entry, bool ticked);
+void ClickReadWrite(CharacterState& state, int entry, bool ticked);
+bool LanguageBoxTicked(const CharacterState& state, int entry);
+bool ReadWriteBoxTicked(const CharacterState& state, int entry);
+
+}  // namespace corsavia
