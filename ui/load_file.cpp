@@ -1,0 +1,262 @@
+#include "ui/load_file.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "ui/app.h"
+
+namespace corsavia {
+
+namespace {
+
+const QString kUp = QStringLiteral("..");
+
+// Why the folder cannot be listed, or the empty text when it can.
+QString FolderProblem(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return QStringLiteral("it does not exist");
+    if (!info.isDir()) return QStringLiteral("it is not a folder");
+    if (!info.isReadable() || !info.isExecutable()) return QStringLiteral("access denied");
+    return QString();
+}
+
+// The folder is chosen in the folder list: a name that reaches into another folder or stands for
+// several files cannot be saved under as typed.
+bool HoldsSeparatorOrWildcard(const QString& name) {
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char('*') || c == QLatin1Char('?') ||
+            c == QLatin1Char('[')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// The current folder above the folder list; a long path is cut in the middle, whole in its tip.
+class FolderPathLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    void setPath(const QString& path) {
+        path_ = QDir::toNativeSeparators(path);
+        setToolTip(path_);
+        Elide();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        Elide();
+    }
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+private:
+    void Elide() { setText(fontMetrics().elidedText(path_, Qt::ElideMiddle, qMax(width(), 40))); }
+    QString path_;
+};
+
+LoadFile::LoadFile(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("LoadFile"));
+    setWindowTitle(QStringLiteral("Open File"));
+
+    driveLst_ = new QComboBox(this);
+    driveLst_->setObjectName(QStringLiteral("DriveLst"));
+    for (const QFileInfo& drive : QDir::drives()) {
+        driveLst_->addItem(QDir::toNativeSeparators(drive.absolutePath()), drive.absolutePath());
+    }
+    dirPath_ = new FolderPathLabel(this);
+    dirPath_->setObjectName(QStringLiteral("DirPath"));
+    dirLst_ = new QListWidget(this);
+    dirLst_->setObjectName(QStringLiteral("DirLst"));
+    fileLst_ = new QListWidget(this);
+    fileLst_->setObjectName(QStringLiteral("FileLst"));
+    fileWin_ = new QLineEdit(this);
+    fileWin_->setObjectName(QStringLiteral("FileWin"));
+    patternText_ = new QLineEdit(this);
+    patternText_->setObjectName(QStringLiteral("PatternText"));
+    patternText_->setReadOnly(true);
+    patternText_->setFocusPolicy(Qt::NoFocus);
+    QPalette grey = patternText_->palette();
+    grey.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
+    grey.setColor(QPalette::Text, Qt::black);
+    patternText_->setPalette(grey);
+    okBut_ = new QPushButton(QStringLiteral("Ok"), this);
+    okBut_->setObjectName(QStringLiteral("OkBut"));
+    okBut_->setDefault(true);
+    cancelbut_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelbut_->setObjectName(QStringLiteral("Cancelbut"));
+
+    auto* lists = new QGridLayout;
+    lists->addWidget(driveLst_, 0, 0);
+    lists->addWidget(dirPath_, 1, 0);
+    lists->addWidget(dirLst_, 2, 0);
+    lists->addWidget(fileLst_, 0, 1, 3, 1);
+    lists->setRowStretch(2, 1);
+    lists->setColumnStretch(0, 1);
+    lists->setColumnStretch(1, 1);
+    auto* names = new QHBoxLayout;
+    names->addWidget(fileWin_, 3);
+    names->addWidget(patternText_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okBut_);
+    buttons->addWidget(cancelbut_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(lists, 1);
+    layout->addLayout(names);
+    layout->addLayout(buttons);
+    resize(560, 380);
+
+    connect(driveLst_, &QComboBox::activated, this, &LoadFile::DriveLstChange);
+    connect(dirLst_, &QListWidget::itemActivated, this, &LoadFile::DirLstActivate);
+    connect(fileLst_, &QListWidget::itemClicked, this, &LoadFile::FileLstClick);
+    connect(fileLst_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        FileLstClick(item);
+        OkButClick();
+    });
+    connect(okBut_, &QPushButton::clicked, this, &LoadFile::OkButClick);
+    connect(cancelbut_, &QPushButton::clicked, this, &LoadFile::CancelbutClick);
+
+    ChangeFolder(QDir::currentPath());
+}
+
+void LoadFile::setPattern(const QString& pattern) {
+    pattern_ = pattern;
+    ChangeFolder(folder_);
+}
+
+void LoadFile::setFolder(const QString& path) { ChangeFolder(path); }
+
+void LoadFile::setPatternText(const QString& text) { patternText_->setText(text); }
+
+void LoadFile::setFileName(const QString& name) { fileWin_->setText(name); }
+
+void LoadFile::setCaption(const QString& caption) { setWindowTitle(caption); }
+
+void LoadFile::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    if (QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    fileWin_->setFocus();
+    if (!pendingMessage_.isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            const QString text = pendingMessage_;
+            pendingMessage_.clear();
+            ShowMessageBox(this, text);
+        });
+    }
+}
+
+void LoadFile::Tell(const QString& text) {
+    if (shown_) {
+        ShowMessageBox(this, text);
+    } else {
+        pendingMessage_ = text;
+    }
+}
+
+void LoadFile::ChangeFolder(const QString& path) {
+    folder_ = QDir::cleanPath(QDir(path).absolutePath());
+    if (!shown_) pendingMessage_.clear();
+    dirPath_->setPath(folder_);
+
+    // The drive list follows the folder: the longest root that holds it.
+    {
+        const QSignalBlocker blocker(driveLst_);
+        int best = -1;
+        qsizetype bestLength = -1;
+        for (int i = 0; i < driveLst_->count(); ++i) {
+            const QString root = driveLst_->itemData(i).toString();
+            if (folder_.startsWith(root, Qt::CaseInsensitive) && root.size() > bestLength) {
+                best = i;
+                bestLength = root.size();
+            }
+        }
+        driveLst_->setCurrentIndex(best);
+    }
+
+    dirLst_->clear();
+    fileLst_->clear();
+    const QDir dir(folder_);
+    if (!dir.isRoot()) {
+        dirLst_->addItem(new QListWidgetItem(style()->standardIcon(QStyle::SP_FileDialogToParent), kUp));
+    }
+    const QString problem = FolderProblem(folder_);
+    if (!problem.isEmpty()) {
+        Tell(QStringLiteral("Cannot show the folder %1 : %2").arg(QDir::toNativeSeparators(folder_), problem));
+        return;
+    }
+    const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+        auto* item = new QListWidgetItem(folderIcon, name);
+        item->setData(Qt::UserRole, name);
+        dirLst_->addItem(item);
+    }
+    const QStringList patterns = pattern_.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    fileLst_->addItems(dir.entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase));
+}
+
+void LoadFile::DriveLstChange(int index) {
+    if (index >= 0) ChangeFolder(driveLst_->itemData(index).toString());
+}
+
+void LoadFile::DirLstActivate(QListWidgetItem* item) {
+    if (item == nullptr) return;
+    const QString name = item->data(Qt::UserRole).toString();
+    // The way up has no name of its own; a folder's name is kept apart from its row text.
+    ChangeFolder(name.isEmpty() ? QDir::cleanPath(folder_ + QStringLiteral("/..")) : QDir(folder_).filePath(name));
+}
+
+void LoadFile::FileLstClick(QListWidgetItem* item) {
+    if (item != nullptr) fileWin_->setText(item->text());
+}
+
+void LoadFile::OkButClick() {
+    const QString name = fileWin_->text();
+    if (name.trimmed().isEmpty()) {
+        ShowMessageBox(this, QStringLiteral("SVP Entrer un nom de fichier"));
+        return;
+    }
+    if (HoldsSeparatorOrWildcard(name)) {
+        ShowMessageBox(this, QStringLiteral("A file name cannot hold / \\ * ? or [ : choose the folder in the "
+                                            "folder list and type the bare name of the file."));
+        return;
+    }
+    const QString path = QDir(folder_).filePath(name);
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        ShowMessageBox(this, QStringLiteral("%1 is a folder: choose it in the folder list.").arg(name));
+        return;
+    }
+    if (info.exists() && windowTitle().trimmed() != QStringLiteral("Open File") &&
+        !AskOkCancel(this, QStringLiteral("File name existe ! erase ?"))) {
+        return;
+    }
+    currentFile_ = path;
+    accept();
+}
+
+void LoadFile::CancelbutClick() {
+    currentFile_.clear();
+    reject();
+}
+
+}  // namespace corsavia

@@ -1,0 +1,71 @@
+#pragma once
+// The file chooser of Load, Save and Export. The caller sets it up (pattern, folder, pattern
+// box, proposed name, caption, in that order), runs exec() and reads currentFile(): the folder
+// of the folder list joined with the name typed, or the empty text when nothing was chosen. It
+// reads and writes no file; it only looks whether the chosen one exists, to ask before a save
+// or an export replaces it. The caption is its mode: "Open File" never asks.
+
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+namespace corsavia {
+
+class FolderPathLabel;
+
+class LoadFile final : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit LoadFile(QWidget* parent = nullptr);
+
+    // The pattern of the file list, such as "*.sav" (several may be joined by ';').
+    void setPattern(const QString& pattern);
+    // The folder of the folder list; the file list follows it.
+    void setFolder(const QString& path);
+    // What the grey pattern box shows; nothing reads it back.
+    void setPatternText(const QString& text);
+    // The proposed name in the file name box.
+    void setFileName(const QString& name);
+    void setCaption(const QString& caption);
+
+    QString folder() const { return folder_; }
+    // The chosen path after Ok; empty after Cancel or the window's close button.
+    QString currentFile() const { return currentFile_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ChangeFolder(const QString& path);
+    void DriveLstChange(int index);
+    void DirLstActivate(QListWidgetItem* item);
+    void FileLstClick(QListWidgetItem* item);
+    void OkButClick();
+    void CancelbutClick();
+    void Tell(const QString& text);
+
+    QComboBox* driveLst_;
+    FolderPathLabel* dirPath_;
+    QListWidget* dirLst_;
+    QListWidget* fileLst_;
+    QLineEdit* fileWin_;
+    QLineEdit* patternText_;
+    QPushButton* okBut_;
+    QPushButton* cancelbut_;
+
+    QString pattern_ = QStringLiteral("*");
+    QString folder_;
+    QString currentFile_;
+    // A folder that could not be shown while the dialog was still being set up: said once it
+    // is on the screen.
+    QString pendingMessage_;
+    bool shown_ = false;
+};
+
+}  // namespace corsavia
