@@ -1,0 +1,45 @@
+#pragma once
+// The text viewer: one list row per line of a plain-text file (Windows-1252, CRLF or LF line
+// ends) in the fixed-pitch font, and a Close button. It shows the help file and the text sheet
+// just exported. A file it cannot open gives an empty list and a message saying why.
+
+#include <QDialog>
+#include <QString>
+
+#include "ui/app.h"
+
+class QListWidget;
+class QPushButton;
+
+namespace corsavia {
+
+class HelpForm final : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit HelpForm(const QString& path, QWidget* parent = nullptr);
+
+    // Why the file could not be read, or the empty text when it was.
+    QString loadError() const { return loadError_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QListWidget* helpLst_;
+    QPushButton* fermer_;
+    QString loadError_;
+    bool shown_ = false;
+};
+
+// Which window's Help button was pressed: the two say the missing file differently.
+enum class HelpCaller { MenuForm, Perso };
+
+// The path of the help file in the program's folder.
+QString HelpFilePath(const AppContext& app);
+
+// The Help buttons: shows the help file in the viewer, modally over `parent` (ViewFile is set to
+// it), or says that it is missing.
+void ShowHelp(AppContext& app, QWidget* parent, HelpCaller caller);
+
+}  // namespace corsavia
