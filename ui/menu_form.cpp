@@ -1,0 +1,246 @@
+#include "ui/menu_form.h"
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringDecoder>
+#include <QVBoxLayout>
+
+#include "model/rules_file.h"
+#include "rules/rules.h"
+#include "ui/controls.h"
+#include "ui/perso.h"
+
+namespace corsavia {
+
+namespace {
+
+const std::array<const char*, 7> kNationCaptions = {"Brennach", "Solmera", "Dravenn", "Orvanne",
+                                                    "Norrvik",  "Lissara", "Zhevria"};
+const std::array<const char*, 4> kBudgetCaptions = {"50 pts", "100 pts", "200 pts", "400 pts"};
+constexpr QSize kImageBox(300, 100);
+
+// The core's messages are Windows-1252 text, but a path in them comes from the file system,
+// which speaks UTF-8 here: take the text as UTF-8 when it is, as Windows-1252 otherwise.
+QString CoreMessage(const std::string& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(QByteArray::fromStdString(bytes));
+    return utf8.hasError() ? FromCp1252(bytes) : text;
+}
+
+// The decorative picture of the start-up window: the seven nation emblems on parchment under
+// the game's name. An emblem whose picture is missing is left out.
+QPixmap DrawEmblems(const QString& programFolder) {
+    QPixmap picture(kImageBox);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QLinearGradient parchment(0, 0, 0, kImageBox.height());
+    parchment.setColorAt(0, QColor(246, 236, 212));
+    parchment.setColorAt(1, QColor(231, 214, 178));
+    painter.fillRect(picture.rect(), parchment);
+    painter.setPen(QPen(QColor(150, 118, 60), 2));
+    painter.drawRect(picture.rect().adjusted(1, 1, -2, -2));
+
+    QFont title(QStringLiteral("Serif"));
+    title.setBold(true);
+    title.setPixelSize(26);
+    title.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+    painter.setFont(title);
+    painter.setPen(QColor(70, 45, 20));
+    painter.drawText(QRect(0, 6, kImageBox.width(), 36), Qt::AlignCenter, QStringLiteral("CORSAVIA"));
+
+    // Each card is 240x300 with its shield in the top 250 rows; the shields sit in one row.
+    const int count = 7;
+    const int gap = 4;
+    const int cell = (kImageBox.width() - 16 - gap * (count - 1)) / count;
+    const int shieldHeight = cell * 250 / 220;
+    int x = 8;
+    for (int n = 0; n < count; ++n, x += cell + gap) {
+        QPixmap card;
+        if (!card.load(programFolder + QStringLiteral("/system/nation%1.jpg").arg(n))) continue;
+        const QRect shield(10, 10, 220, 250);
+        painter.drawPixmap(QRect(x, 44, cell, shieldHeight), card, shield);
+    }
+    return picture;
+}
+
+}  // namespace
+
+MenuForm::MenuForm(const AppContext& context, QWidget* parent)
+    : QWidget(parent), context_(context), endProgram_([] { QCoreApplication::exit(0); }) {
+    setObjectName(QStringLiteral("MenuForm"));
+    setWindowTitle(ApplicationTitle());
+
+    auto* frame1 = new QGroupBox(QStringLiteral("Nationality"), this);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    nations_ = new QButtonGroup(frame1);
+    auto* nationLayout = new QVBoxLayout(frame1);
+    for (int n = 0; n < 7; ++n) {
+        optNation_[n] = new QRadioButton(QLatin1String(kNationCaptions[n]), frame1);
+        optNation_[n]->setObjectName(ArrayName("OptNation", n));
+        nations_->addButton(optNation_[n], n);
+        nationLayout->addWidget(optNation_[n]);
+    }
+    nationLayout->addStretch();
+
+    image1_ = new QLabel(this);
+    image1_->setObjectName(QStringLiteral("Image1"));
+    image1_->setFixedSize(kImageBox);
+    image1_->setScaledContents(true);
+    image1_->setPixmap(DrawEmblems(context_.ProgramFolder));
+
+    auto* frame2 = new QGroupBox(QStringLiteral("Type"), this);
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    types_ = new QButtonGroup(frame2);
+    auto* typeLayout = new QVBoxLayout(frame2);
+    const std::array<const char*, 2> typeCaptions = {"PC", "NPC"};
+    for (int t = 0; t < 2; ++t) {
+        typeOpt_[t] = new QRadioButton(QLatin1String(typeCaptions[t]), frame2);
+        typeOpt_[t]->setObjectName(ArrayName("TypeOpt", t));
+        types_->addButton(typeOpt_[t], t);
+        typeLayout->addWidget(typeOpt_[t]);
+    }
+    typeLayout->addStretch();
+
+    auto* frame3 = new QGroupBox(QStringLiteral("PNJ"), this);
+    frame3->setObjectName(QStringLiteral("Frame3"));
+    budgets_ = new QButtonGroup(frame3);
+    auto* budgetLayout = new QGridLayout(frame3);
+    budgetLayout->setHorizontalSpacing(16);
+    for (int b = 0; b < 4; ++b) {
+        pnjOpt_[b] = new QRadioButton(QLatin1String(kBudgetCaptions[b]), frame3);
+        pnjOpt_[b]->setObjectName(ArrayName("PNJOpt", b));
+        budgets_->addButton(pnjOpt_[b], b);
+        // 50 and 100 in the left column, 200 and 400 in the right.
+        budgetLayout->addWidget(pnjOpt_[b], b % 2, b / 2);
+    }
+    budgetLayout->setRowStretch(2, 1);
+
+    commandNouveau_ = new QPushButton(QStringLiteral("&New"), this);
+    commandNouveau_->setObjectName(QStringLiteral("CommandNouveau"));
+    commandCharger_ = new QPushButton(QStringLiteral("&Load"), this);
+    commandCharger_->setObjectName(QStringLiteral("CommandChargerPNJOpt"));
+    commandAide_ = new QPushButton(QStringLiteral("&Help"), this);
+    commandAide_->setObjectName(QStringLiteral("CommandAide"));
+    commandeAbout_ = new QPushButton(QStringLiteral("&About"), this);
+    commandeAbout_->setObjectName(QStringLiteral("CommandeAbout"));
+    commandQuitter_ = new QPushButton(QStringLiteral("E&xit"), this);
+    commandQuitter_->setObjectName(QStringLiteral("CommandQuitter"));
+    connect(commandNouveau_, &QPushButton::clicked, this, &MenuForm::CommandNouveauClick);
+    connect(commandCharger_, &QPushButton::clicked, this, &MenuForm::LoadRequested);
+    connect(commandAide_, &QPushButton::clicked, this, &MenuForm::HelpRequested);
+    connect(commandeAbout_, &QPushButton::clicked, this, &MenuForm::CommandeAboutClick);
+    connect(commandQuitter_, &QPushButton::clicked, this, &MenuForm::CommandQuitterClick);
+
+    label1_ = new QLabel(
+        QStringLiteral("Corsavia is a game of the Maison Corsavienne des Jeux"), this);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label1_->setAlignment(Qt::AlignCenter);
+    label1_->setWordWrap(true);
+    QFont creditFont = label1_->font();
+    creditFont.setItalic(true);
+    label1_->setFont(creditFont);
+
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(frame2, 1);
+    choices->addWidget(frame3, 2);
+    auto* right = new QVBoxLayout;
+    right->addWidget(image1_, 0, Qt::AlignRight | Qt::AlignTop);
+    right->addLayout(choices, 1);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {commandNouveau_, commandCharger_, commandAide_, commandeAbout_, commandQuitter_}) {
+        buttons->addWidget(button);
+    }
+
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(12, 12, 12, 10);
+    layout->setHorizontalSpacing(12);
+    layout->setVerticalSpacing(10);
+    layout->addWidget(frame1, 0, 0);
+    layout->addLayout(right, 0, 1);
+    layout->addLayout(buttons, 1, 0, 1, 2);
+    layout->addWidget(label1_, 2, 0, 1, 2);
+
+    // Opening: a player character on the usual budget, and no nation until the user picks one.
+    typeOpt_[0]->setChecked(true);
+    pnjOpt_[1]->setChecked(true);
+    commandNouveau_->setFocus();
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    CentreOnScreen(this);
+    EnsureWorkingFolders();
+}
+
+void MenuForm::SetEndProgram(std::function<void()> endProgram) { endProgram_ = std::move(endProgram); }
+
+void MenuForm::EnsureWorkingFolders() {
+    QStringList failed;
+    for (const QString& name : {QStringLiteral("SAVE"), QStringLiteral("PERSO")}) {
+        const QString path = QDir(context_.ProgramFolder).filePath(name);
+        if (QFileInfo(path).isDir()) continue;
+        if (!QDir().mkdir(path)) failed << path;
+    }
+    // Saving and exporting will fail into these folders; say so once and let the user go on.
+    if (!failed.isEmpty()) {
+        ShowMessageBox(this, QStringLiteral("Impossible de creer le dossier : ") + failed.join(QStringLiteral("\n")));
+    }
+}
+
+Perso* MenuForm::OpenSheet() {
+    auto* sheet = new Perso(context_, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->show();
+    return sheet;
+}
+
+void MenuForm::CommandNouveauClick() {
+    NewChoices choices;
+    if (nations_->checkedId() >= 0) choices.Nation = nations_->checkedId();
+    choices.IsPC = typeOpt_[0]->isChecked();
+    // With no budget chosen the largest one applies, as when "400 pts" is chosen.
+    choices.BudgetOption = budgets_->checkedId() >= 0 ? budgets_->checkedId() : 3;
+
+    const std::string rulesPath = RulesFilePath(QFile::encodeName(context_.ProgramFolder).toStdString());
+    const RulesReport report = NewCharacter(context_.State, choices, rulesPath);
+    switch (report.Result) {
+    case RulesReport::Outcome::Missing:
+        ShowMessageBox(this, CoreMessage(report.MessageText()));
+        endProgram_();
+        return;
+    case RulesReport::Outcome::Malformed:
+        ShowMessageBox(this, CoreMessage(report.MessageText()));
+        return;
+    case RulesReport::Outcome::Loaded:
+        break;
+    }
+    for (const RulesNotice& notice : report.Notices) ShowMessageBox(this, CoreMessage(notice.Text));
+    OpenSheet();
+}
+
+void MenuForm::CommandeAboutClick() {
+    const QStringList lines = {
+        QStringLiteral("         Caractere Genrerator V1.0 BETA For Corsavia"),
+        QString(),
+        QStringLiteral("Corsavia, the game, is published by the Maison Corsavienne des Jeux"),
+        QStringLiteral("Generator written by the Corsavia generator team"),
+        QStringLiteral("It is a Player and MG help and does not want to replace the rules Book"),
+        QStringLiteral("Thanks to every player who tried the beta and told us what broke"),
+    };
+    ShowMessageBox(this, lines.join(QLatin1Char('\n')));
+}
+
+void MenuForm::CommandQuitterClick() { endProgram_(); }
+
+}  // namespace corsavia

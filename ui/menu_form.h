@@ -1,0 +1,64 @@
+#pragma once
+// The start-up window, open for the whole run: the nation, type and budget of the next new
+// character, and the commands New, Load, Help, About and Exit. New builds the character in the
+// shared state and opens the sheet over this window; the sheet is modal, so this window waits
+// beneath it until it is closed.
+
+#include <array>
+#include <functional>
+
+#include <QWidget>
+
+#include "ui/app.h"
+
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace corsavia {
+
+class Perso;
+
+class MenuForm final : public QWidget {
+    Q_OBJECT
+public:
+    explicit MenuForm(const AppContext& context, QWidget* parent = nullptr);
+
+    // How the program ends (Exit, or a missing rules data file): the application's event loop
+    // by default; tests put a recorder in its place.
+    void SetEndProgram(std::function<void()> endProgram);
+
+    // Opens a fresh sheet on the state, modal over this window; it is discarded when closed.
+    Perso* OpenSheet();
+
+signals:
+    // Load and Help run in windows of their own, which connect here.
+    void LoadRequested();
+    void HelpRequested();
+
+private:
+    void EnsureWorkingFolders();
+    void CommandNouveauClick();
+    void CommandeAboutClick();
+    void CommandQuitterClick();
+
+    AppContext context_;
+    std::function<void()> endProgram_;
+
+    QButtonGroup* nations_ = nullptr;
+    std::array<QRadioButton*, 7> optNation_{};
+    QLabel* image1_ = nullptr;
+    QButtonGroup* types_ = nullptr;
+    std::array<QRadioButton*, 2> typeOpt_{};
+    QButtonGroup* budgets_ = nullptr;
+    std::array<QRadioButton*, 4> pnjOpt_{};
+    QPushButton* commandNouveau_ = nullptr;
+    QPushButton* commandCharger_ = nullptr;
+    QPushButton* commandAide_ = nullptr;
+    QPushButton* commandeAbout_ = nullptr;
+    QPushButton* commandQuitter_ = nullptr;
+    QLabel* label1_ = nullptr;
+};
+
+}  // namespace corsavia

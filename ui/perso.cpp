@@ -1,0 +1,674 @@
+#include "ui/perso.h"
+
+#include <algorithm>
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "rules/rules.h"
+#include "ui/controls.h"
+#include "ui/qt_host.h"
+
+namespace corsavia {
+
+namespace {
+
+// Widths of the list rows, in characters: marker and name fields at their fixed widths.
+constexpr int kSkillRowWidth = 4 + 20;
+constexpr int kKnackRowWidth = 2 + 2 + 1 + 3 + 31;
+constexpr int kSchoolRowWidth = 4 + 30;
+constexpr int kSchoolKnackRowWidth = 2 + 1 + 31;
+constexpr int kAdvantageRowWidth = 25;
+constexpr int kOptionRowWidth = 2 + 5 + 50;
+
+constexpr QSize kNationPictureBox(128, 160);
+
+const std::array<const char*, 3> kMagieCaptions = {"Full Blooded 40 pts", "Mixed Blood  40 pts",
+                                                   "Half Blood    20 pts"};
+
+QPushButton* MakeButton(const QString& caption, const char* name, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+QPushButton* MakeSmallButton(const QString& caption, const QString& name, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setFixedWidth(30);
+    return button;
+}
+
+QListWidget* MakeList(const char* name, int columns, int rows, QWidget* parent) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    SizeListForRows(list, columns, rows);
+    return list;
+}
+
+QLabel* MakeBoldLabel(const QString& caption, const QString& name, QWidget* parent) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+// The sheet's frames keep their captions as written; a doubled ampersand shows as one.
+QGroupBox* MakeFrame(const QString& caption, const char* name, QWidget* parent) {
+    auto* frame = new QGroupBox(caption, parent);
+    frame->setObjectName(QLatin1String(name));
+    return frame;
+}
+
+QLineEdit* MakeTextBox(const char* name, QWidget* parent) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+}  // namespace
+
+Perso::Perso(const AppContext& context, QWidget* parent)
+    : QDialog(parent), state_(context.State), programFolder_(context.ProgramFolder) {
+    setObjectName(QStringLiteral("Perso"));
+    setWindowTitle(QString());
+    setWindowModality(Qt::ApplicationModal);
+
+    BuildIdentity();
+    BuildSchoolFrame();
+    BuildMagieFrame();
+    BuildSkillFrame();
+    BuildMiscFrame();
+    BuildAdvantageFrame();
+    LayOut();
+
+    // Enter in a text box must not press a button of the sheet.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+
+    state_.PointsShown.Set([this](const PointsDisplay& display) { ShowPoints(display); });
+    Open();
+    CentreOnScreen(this);
+}
+
+Perso::~Perso() {
+    // The state outlives the sheet; it must not call back into a closed window.
+    state_.PointsShown.Set(nullptr);
+}
+
+SheetTexts Perso::Texts() const {
+    return SheetTexts{ToCp1252(nameText_->text()), ToCp1252(playerText_->text()), ToCp1252(arcaneText_->text()),
+                      ToCp1252(nationalityText_->text())};
+}
+
+// ---- Building ------------------------------------------------------------------------------
+
+void Perso::BuildIdentity() {
+    // The save file quotes these texts, so a double quote typed or pasted is left out.
+    auto* noQuote = new NoQuoteValidator(this);
+
+    nameLabel_ = MakeBoldLabel(QStringLiteral("Name"), QStringLiteral("Name"), this);
+    nameText_ = MakeTextBox("NameText", this);
+    nameText_->setValidator(noQuote);
+    nameLabel_->setBuddy(nameText_);
+
+    for (int i = 0; i < kTraitCount; ++i) {
+        caract_[i] = MakeBoldLabel(QLatin1String(kTraitNames[i]), ArrayName("Caract", i), this);
+        caracVal_[i] = new QLineEdit(this);
+        caracVal_[i]->setObjectName(ArrayName("CaracVal", i));
+        caracVal_[i]->setReadOnly(true);
+        caracVal_[i]->setFocusPolicy(Qt::NoFocus);
+        caracVal_[i]->setAlignment(Qt::AlignCenter);
+        caracVal_[i]->setFixedWidth(40);
+        carPlus_[i] = MakeSmallButton(QStringLiteral("+"), ArrayName("CarPlus", i), this);
+        carMoin_[i] = MakeSmallButton(QStringLiteral("-"), ArrayName("CarMoin", i), this);
+        connect(carPlus_[i], &QPushButton::clicked, this, [this, i] { CarPlusClick(i); });
+        connect(carMoin_[i], &QPushButton::clicked, this, [this, i] { CarMoinClick(i); });
+    }
+
+    imageNat_ = new QLabel(this);
+    imageNat_->setObjectName(QStringLiteral("ImageNat"));
+    imageNat_->setFixedSize(kNationPictureBox);
+    imageNat_->setAlignment(Qt::AlignCenter);
+
+    label2_ = new QLabel(QStringLiteral("Player"), this);
+    label2_->setObjectName(QStringLiteral("Label2"));
+    playerText_ = MakeTextBox("PlayerText", this);
+    playerText_->setValidator(noQuote);
+    label2_->setBuddy(playerText_);
+
+    label1_ = new QLabel(QStringLiteral("Nationality"), this);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    nationalityText_ = MakeTextBox("NationalityText", this);
+    nationalityText_->setValidator(noQuote);
+    label1_->setBuddy(nationalityText_);
+
+    label3_ = new QLabel(QStringLiteral("Arcane"), this);
+    label3_->setObjectName(QStringLiteral("Label3"));
+    arcaneText_ = MakeTextBox("ArcaneText", this);
+    arcaneText_->setValidator(noQuote);
+    label3_->setBuddy(arcaneText_);
+
+    caractPointLabel_ = new QLabel(QStringLiteral("Caractere Points"), this);
+    caractPointLabel_->setObjectName(QStringLiteral("CaractPointLabel"));
+    caracPointShow_ = new QLabel(this);
+    caracPointShow_->setObjectName(QStringLiteral("CaracPointShow"));
+    caracPointShow_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    caracPointShow_->setLineWidth(1);
+    caracPointShow_->setAlignment(Qt::AlignCenter);
+    caracPointShow_->setAutoFillBackground(true);
+    caracPointShow_->setMinimumSize(90, 28);
+    QFont pointsFont = caracPointShow_->font();
+    pointsFont.setBold(true);
+    pointsFont.setPointSizeF(pointsFont.pointSizeF() * 1.25);
+    caracPointShow_->setFont(pointsFont);
+    QPalette palette = caracPointShow_->palette();
+    palette.setColor(QPalette::Window, QColor(Qt::lightGray));
+    caracPointShow_->setPalette(palette);
+
+    export_ = MakeButton(QStringLiteral("&Export"), "Export", this);
+    aide_ = MakeButton(QStringLiteral("&Help"), "Aide", this);
+    save_ = MakeButton(QStringLiteral("&Save"), "Save", this);
+    exit_ = MakeButton(QStringLiteral("&Quit"), "exit", this);
+    connect(export_, &QPushButton::clicked, this, &Perso::ExportRequested);
+    connect(aide_, &QPushButton::clicked, this, &Perso::HelpRequested);
+    connect(save_, &QPushButton::clicked, this, &Perso::SaveRequested);
+    connect(exit_, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void Perso::BuildSchoolFrame() {
+    auto* frame = MakeFrame(QStringLiteral("Swordman School"), "Frame1", this);
+    frame1_ = frame;
+    ssList_ = MakeList("SSList", kSchoolRowWidth, 5, frame);
+    ssKlist_ = MakeList("SSKlist", kSchoolKnackRowWidth, 5, frame);
+    ssPlus_ = MakeSmallButton(QStringLiteral("+"), QStringLiteral("SSplus"), frame);
+    ssMoins_ = MakeSmallButton(QStringLiteral("-"), QStringLiteral("SSmoins"), frame);
+    ssBuy_ = MakeButton(QStringLiteral("Bu&y"), "SSBuy", frame);
+    ssDrop_ = MakeButton(QStringLiteral("Dr&op"), "SSDrop", frame);
+    ssBuy_->setEnabled(false);
+    ssDrop_->setEnabled(false);
+    outputlist_ = new QListWidget(frame);
+    outputlist_->setObjectName(QStringLiteral("Outputlist"));
+    outputlist_->setSortingEnabled(true);
+    outputlist_->hide();
+
+    connect(ssList_, &QListWidget::itemSelectionChanged, this, &Perso::SSListClick);
+    connect(ssBuy_, &QPushButton::clicked, this, &Perso::SSBuyClick);
+    connect(ssDrop_, &QPushButton::clicked, this, &Perso::SSDropClick);
+    connect(ssPlus_, &QPushButton::clicked, this, &Perso::SSplusClick);
+    // The school's "-" has no action: ranks raised through a school go only with the school.
+
+    auto* plusMinus = new QHBoxLayout;
+    plusMinus->setSpacing(4);
+    plusMinus->addWidget(ssPlus_);
+    plusMinus->addWidget(ssMoins_);
+    plusMinus->addStretch();
+    auto* buttons = new QVBoxLayout;
+    buttons->addLayout(plusMinus);
+    buttons->addWidget(ssBuy_);
+    buttons->addWidget(ssDrop_);
+    buttons->addStretch();
+    auto* layout = new QHBoxLayout(frame);
+    layout->addWidget(ssList_, 1);
+    layout->addWidget(ssKlist_, 1);
+    layout->addLayout(buttons);
+}
+
+void Perso::BuildMagieFrame() {
+    auto* frame = MakeFrame(QStringLiteral("Magie"), "MagieFrame", this);
+    magieFrame_ = frame;
+    magieGroup_ = new QButtonGroup(frame);
+    auto* layout = new QVBoxLayout(frame);
+    for (int k = 0; k < 3; ++k) {
+        magieOption_[k] = new QRadioButton(QLatin1String(kMagieCaptions[k]), frame);
+        magieOption_[k]->setObjectName(ArrayName("MagieOption", k));
+        // The captions line up their prices with blanks.
+        magieOption_[k]->setFont(FixedFont());
+        magieGroup_->addButton(magieOption_[k], k);
+        layout->addWidget(magieOption_[k]);
+    }
+    magieAchat_ = MakeButton(QStringLiteral("Buy"), "MagieAchat", frame);
+    magieRejet_ = MakeButton(QStringLiteral("Dro&p"), "MagieRejet", frame);
+    magieAchat_->setEnabled(false);
+    magieRejet_->setEnabled(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(magieAchat_);
+    buttons->addWidget(magieRejet_);
+    layout->addLayout(buttons);
+    layout->addStretch();
+
+    connect(magieGroup_, &QButtonGroup::idClicked, this, &Perso::MagieOptionClick);
+    connect(magieAchat_, &QPushButton::clicked, this, &Perso::MagieAchatClick);
+    connect(magieRejet_, &QPushButton::clicked, this, &Perso::MagieRejetClick);
+}
+
+void Perso::BuildSkillFrame() {
+    auto* frame = MakeFrame(QStringLiteral("Skills && Knack"), "Skillframe", this);
+    skillframe_ = frame;
+    skillLst_ = MakeList("SkillLst", kSkillRowWidth, 8, frame);
+    knacklst_ = MakeList("Knacklst", kKnackRowWidth, 8, frame);
+    skillPlus_ = MakeSmallButton(QStringLiteral("+"), QStringLiteral("SkillPlus"), frame);
+    skillMoins_ = MakeSmallButton(QStringLiteral("-"), QStringLiteral("SkillMoins"), frame);
+    skillBuy_ = MakeButton(QStringLiteral("&Buy"), "SkillBuy", frame);
+    skillDrop_ = MakeButton(QStringLiteral("&Drop"), "SkillDrop", frame);
+
+    connect(skillLst_, &QListWidget::itemSelectionChanged, this, &Perso::SkillLstClick);
+    connect(skillBuy_, &QPushButton::clicked, this, &Perso::SkillBuyClick);
+    connect(skillDrop_, &QPushButton::clicked, this, &Perso::SkillDropClick);
+    connect(skillPlus_, &QPushButton::clicked, this, &Perso::SkillPlusClick);
+    connect(skillMoins_, &QPushButton::clicked, this, &Perso::SkillMoinsClick);
+
+    auto* plusMinus = new QHBoxLayout;
+    plusMinus->setSpacing(4);
+    plusMinus->addWidget(skillPlus_);
+    plusMinus->addWidget(skillMoins_);
+    plusMinus->addStretch();
+    auto* buttons = new QVBoxLayout;
+    buttons->addLayout(plusMinus);
+    buttons->addWidget(skillBuy_);
+    buttons->addWidget(skillDrop_);
+    buttons->addStretch();
+    auto* layout = new QHBoxLayout(frame);
+    layout->addWidget(skillLst_, 2);
+    layout->addWidget(knacklst_, 3);
+    layout->addLayout(buttons);
+}
+
+void Perso::BuildMiscFrame() {
+    auto* frame = MakeFrame(QStringLiteral("Misc."), "Frame2", this);
+    frame2_ = frame;
+    langues_ = MakeButton(QStringLiteral("&Language"), "Langues", frame);
+    arcanes_ = MakeButton(QStringLiteral("&Arcanes"), "Arcanes", frame);
+    command1_ = MakeButton(QStringLiteral("-----------"), "Command1", frame);
+    command1_->setEnabled(false);
+    connect(langues_, &QPushButton::clicked, this, &Perso::LanguagesRequested);
+    connect(arcanes_, &QPushButton::clicked, this, &Perso::ArcanesRequested);
+
+    auto* layout = new QVBoxLayout(frame);
+    layout->addWidget(langues_);
+    layout->addWidget(arcanes_);
+    layout->addWidget(command1_);
+    layout->addStretch();
+}
+
+void Perso::BuildAdvantageFrame() {
+    auto* frame = MakeFrame(QStringLiteral("Advantage"), "Advantageframe", this);
+    advantageframe_ = frame;
+    advanLst_ = MakeList("AdvanLst", kAdvantageRowWidth, 5, frame);
+    advanSubLst_ = MakeList("AdvanSubLst", kOptionRowWidth, 5, frame);
+    avantageBuy_ = MakeButton(QStringLiteral("B&uy"), "AvantageBuy", frame);
+    avantageDrop_ = MakeButton(QStringLiteral("D&rop"), "AvantageDrop", frame);
+
+    connect(advanLst_, &QListWidget::itemSelectionChanged, this, &Perso::AdvanLstClick);
+    connect(advanSubLst_, &QListWidget::itemSelectionChanged, this, &Perso::AdvanSubLstClick);
+    connect(avantageBuy_, &QPushButton::clicked, this, &Perso::AvantageBuyClick);
+    connect(avantageDrop_, &QPushButton::clicked, this, &Perso::AvantageDropClick);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(avantageBuy_);
+    buttons->addWidget(avantageDrop_);
+    buttons->addStretch();
+    auto* layout = new QHBoxLayout(frame);
+    layout->addWidget(advanLst_, 1);
+    layout->addWidget(advanSubLst_, 2);
+    layout->addLayout(buttons);
+}
+
+void Perso::LayOut() {
+    auto* traits = new QGridLayout;
+    traits->setHorizontalSpacing(6);
+    traits->setVerticalSpacing(3);
+    traits->addWidget(nameLabel_, 0, 0);
+    traits->addWidget(nameText_, 0, 1, 1, 4);
+    for (int i = 0; i < kTraitCount; ++i) {
+        traits->addWidget(caract_[i], i + 1, 0);
+        traits->addWidget(caracVal_[i], i + 1, 1);
+        traits->addWidget(carPlus_[i], i + 1, 2);
+        traits->addWidget(carMoin_[i], i + 1, 3);
+    }
+    traits->addWidget(imageNat_, 0, 5, kTraitCount + 1, 1, Qt::AlignRight | Qt::AlignVCenter);
+    traits->setColumnStretch(4, 1);
+
+    auto* identity = new QGridLayout;
+    identity->setHorizontalSpacing(8);
+    identity->setVerticalSpacing(3);
+    identity->addWidget(label2_, 0, 0);
+    identity->addWidget(playerText_, 0, 1);
+    identity->addWidget(label1_, 1, 0);
+    identity->addWidget(nationalityText_, 1, 1);
+    identity->addWidget(label3_, 2, 0);
+    identity->addWidget(arcaneText_, 2, 1);
+    identity->addWidget(caractPointLabel_, 3, 0);
+    identity->addWidget(caracPointShow_, 3, 1, Qt::AlignLeft);
+    auto* commands = new QHBoxLayout;
+    commands->addWidget(export_);
+    commands->addWidget(aide_);
+    commands->addWidget(save_);
+    commands->addWidget(exit_);
+    identity->addLayout(commands, 4, 0, 1, 2);
+    identity->setRowStretch(5, 1);
+    identity->setColumnStretch(1, 1);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(10, 10, 10, 10);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+    grid->addLayout(traits, 0, 0);
+    grid->addLayout(identity, 0, 1);
+    grid->addWidget(frame1_, 1, 0);
+    grid->addWidget(magieFrame_, 1, 1);
+    grid->addWidget(skillframe_, 2, 0);
+    grid->addWidget(frame2_, 2, 1);
+    grid->addWidget(advantageframe_, 3, 0, 1, 2);
+    grid->setRowStretch(2, 1);
+
+    // Reading order, region by region.
+    QList<QWidget*> order{nameText_};
+    for (int i = 0; i < kTraitCount; ++i) order << carPlus_[i] << carMoin_[i];
+    order << playerText_ << nationalityText_ << arcaneText_ << export_ << aide_ << save_ << exit_;
+    order << ssList_ << ssKlist_ << ssPlus_ << ssMoins_ << ssBuy_ << ssDrop_;
+    order << magieOption_[0] << magieOption_[1] << magieOption_[2] << magieAchat_ << magieRejet_;
+    order << skillLst_ << knacklst_ << skillPlus_ << skillMoins_ << skillBuy_ << skillDrop_;
+    order << langues_ << arcanes_ << command1_;
+    order << advanLst_ << advanSubLst_ << avantageBuy_ << avantageDrop_;
+    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+// ---- Opening -------------------------------------------------------------------------------
+
+void Perso::Open() {
+    ShowNationPicture();
+    for (int i = 0; i < kTraitCount; ++i) ShowTrait(i);
+    SpendPoints(state_, 0);
+    FillSkillList();
+    if (state_.NationIndex >= 0 && state_.NationIndex < kNationCapacity) {
+        nationalityText_->setText(FromCp1252(state_.NationTab[state_.NationIndex].Name.Raw()));
+    }
+    skillBuy_->setEnabled(false);
+    skillDrop_->setEnabled(false);
+    avantageBuy_->setEnabled(false);
+    avantageDrop_->setEnabled(false);
+    const int advantageUpper = std::min<int>(state_.AdvantageUpper, kAdvantageCapacity - 1);
+    for (int a = 0; a <= advantageUpper; ++a) advanLst_->addItem(FromCp1252(state_.AdvantageTab[a].Name.Raw()));
+    FillSchoolList();
+    if (state_.MagieBlood >= 0) {
+        magieRejet_->setEnabled(true);
+        MagieOptionClick(state_.MagieBlood);
+    }
+    nameText_->setFocus();
+}
+
+void Perso::ShowPoints(const PointsDisplay& display) {
+    caracPointShow_->setText(QString::fromStdString(display.Text));
+    QPalette palette = caracPointShow_->palette();
+    const QColor face = this->palette().color(QPalette::Button);
+    palette.setColor(QPalette::Window, display.Red ? QColor(255, 0, 0) : face);
+    caracPointShow_->setPalette(palette);
+}
+
+void Perso::ShowNationPicture() {
+    const QString path = programFolder_ + QStringLiteral("/system/nation") + QString::number(state_.NationIndex) +
+                         QStringLiteral(".jpg");
+    QPixmap picture;
+    // Without its picture the sheet still works; the box simply stays empty.
+    if (!picture.load(path)) {
+        imageNat_->clear();
+        return;
+    }
+    imageNat_->setPixmap(picture.scaled(kNationPictureBox, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void Perso::ShowTrait(int trait) { caracVal_[trait]->setText(QString::number(state_.CaracValue[trait])); }
+
+// ---- Traits --------------------------------------------------------------------------------
+
+void Perso::CarPlusClick(int trait) {
+    RaiseTrait(state_, trait);
+    ShowTrait(trait);
+}
+
+void Perso::CarMoinClick(int trait) {
+    LowerTrait(state_, trait);
+    ShowTrait(trait);
+}
+
+// ---- Skills and knack ranks ----------------------------------------------------------------
+
+void Perso::FillSkillList() {
+    const QSignalBlocker blocker(skillLst_);
+    skillLst_->clear();
+    const int upper = std::min<int>(state_.SkillUpper, kSkillCapacity - 1);
+    for (int s = 0; s <= upper; ++s) skillLst_->addItem(FromCp1252(SkillRow(state_, s)));
+}
+
+void Perso::SkillLstClick() {
+    const int s = SelectedRow(skillLst_);
+    if (s < 0) return;
+    const bool bought = IsSet(state_.SkillTab[s].Bought);
+    skillBuy_->setEnabled(!bought);
+    skillDrop_->setEnabled(bought);
+    FillKnackList();
+}
+
+void Perso::FillKnackList() {
+    knacklst_->clear();
+    const int s = SelectedRow(skillLst_);
+    if (s < 0) return;
+    const int upper = std::min<int>(state_.SkillTab[s].KnackUpper, kSkillSlotCapacity - 1);
+    for (int j = 0; j <= upper; ++j) knacklst_->addItem(FromCp1252(KnackRow(state_, s, j)));
+}
+
+void Perso::RedrawKnackRows() {
+    // A rank bought through one list also shows in the other: both show the knack's total rank.
+    const int s = SelectedRow(skillLst_);
+    if (s >= 0) {
+        for (int j = 0; j < knacklst_->count(); ++j) knacklst_->item(j)->setText(FromCp1252(KnackRow(state_, s, j)));
+    }
+    if (shownSchool_ >= 0 && ssKlist_->count() == kSchoolKnackSlots) {
+        for (int j = 0; j < kSchoolKnackSlots; ++j) {
+            ssKlist_->item(j)->setText(FromCp1252(SchoolKnackRow(state_, shownSchool_, j)));
+        }
+    }
+}
+
+void Perso::SkillBuyClick() {
+    const int s = SelectedRow(skillLst_);
+    if (s < 0) return;
+    QtHost host(this);
+    BuySkill(state_, s, host);
+    skillLst_->item(s)->setText(FromCp1252(SkillRow(state_, s)));
+    SkillLstClick();
+    RedrawKnackRows();
+}
+
+void Perso::SkillDropClick() {
+    const int s = SelectedRow(skillLst_);
+    if (s < 0) return;
+    DropSkill(state_, s);
+    skillLst_->item(s)->setText(FromCp1252(SkillRow(state_, s)));
+    SkillLstClick();
+    RedrawKnackRows();
+}
+
+void Perso::SkillPlusClick() {
+    const int s = SelectedRow(skillLst_);
+    const int j = SelectedRow(knacklst_);
+    if (s < 0 || j < 0) return;
+    RaiseKnack(state_, s, j);
+    RedrawKnackRows();
+}
+
+void Perso::SkillMoinsClick() {
+    const int s = SelectedRow(skillLst_);
+    const int j = SelectedRow(knacklst_);
+    if (s < 0 || j < 0) return;
+    LowerKnack(state_, s, j);
+    RedrawKnackRows();
+}
+
+// ---- Advantages ----------------------------------------------------------------------------
+
+void Perso::AdvanLstClick() {
+    avantageBuy_->setEnabled(false);
+    avantageDrop_->setEnabled(false);
+    const QSignalBlocker blocker(advanSubLst_);
+    advanSubLst_->clear();
+    const int a = SelectedRow(advanLst_);
+    if (a < 0) return;
+    const int upper = std::min<int>(state_.AdvantageTab[a].OptUpper, kOptionCapacity - 1);
+    for (int o = 0; o <= upper; ++o) advanSubLst_->addItem(FromCp1252(AdvantageOptionRow(state_, a, o)));
+}
+
+void Perso::AdvanSubLstClick() {
+    const int a = SelectedRow(advanLst_);
+    const int o = SelectedRow(advanSubLst_);
+    if (a < 0 || o < 0) return;
+    const bool bought = IsSet(state_.AdvantageTab[a].Opt[o].Bought);
+    avantageBuy_->setEnabled(!bought);
+    avantageDrop_->setEnabled(bought);
+}
+
+void Perso::AvantageBuyClick() {
+    const int a = SelectedRow(advanLst_);
+    const int o = SelectedRow(advanSubLst_);
+    if (a < 0 || o < 0) return;
+    QtHost host(this);
+    const bool kept = BuyAdvantageChecked(state_, a, o, host);
+    AdvanLstClick();
+    if (kept) {
+        SelectRowQuietly(advanSubLst_, o);
+        AdvanSubLstClick();
+    }
+    for (int i = 0; i < kTraitCount; ++i) ShowTrait(i);
+}
+
+void Perso::AvantageDropClick() {
+    const int a = SelectedRow(advanLst_);
+    const int o = SelectedRow(advanSubLst_);
+    if (a < 0 || o < 0) return;
+    DropAdvantage(state_, a, o);
+    AdvanLstClick();
+    // Dropping a Legendary Trait may bring a trait back under its old ceiling.
+    for (int i = 0; i < kTraitCount; ++i) ShowTrait(i);
+}
+
+// ---- Schools -------------------------------------------------------------------------------
+
+void Perso::FillSchoolList() {
+    const QSignalBlocker blocker(ssList_);
+    ssList_->clear();
+    const int upper = std::min<int>(state_.SchoolUpper, kSchoolCapacity - 1);
+    for (int s = 0; s <= upper; ++s) ssList_->addItem(FromCp1252(SchoolRow(state_, s)));
+}
+
+void Perso::FillSchoolKnackList(int school) {
+    ssKlist_->clear();
+    shownSchool_ = school;
+    if (school < 0) return;
+    for (int j = 0; j < kSchoolKnackSlots; ++j) ssKlist_->addItem(FromCp1252(SchoolKnackRow(state_, school, j)));
+}
+
+void Perso::SSListClick() {
+    const int s = SelectedRow(ssList_);
+    if (s < 0) return;
+    const bool bought = IsSet(state_.SchoolTab[s].Bought);
+    ssBuy_->setEnabled(!bought);
+    ssDrop_->setEnabled(bought);
+    FillSchoolKnackList(s);
+}
+
+void Perso::ShowSchoolOutcome(int selectedSkill) {
+    // The school bought or dropped its skills by selecting each in the skill list; the list is
+    // left on the last one it selected, with that skill's knacks and buttons.
+    for (int s = 0; s < skillLst_->count(); ++s) skillLst_->item(s)->setText(FromCp1252(SkillRow(state_, s)));
+    if (selectedSkill >= 0 && selectedSkill < skillLst_->count()) {
+        SelectRowQuietly(skillLst_, selectedSkill);
+        SkillLstClick();
+    }
+}
+
+void Perso::SSBuyClick() {
+    const int s = SelectedRow(ssList_);
+    if (s < 0) return;
+    QtHost host(this);
+    const SchoolOutcome outcome = BuySchool(state_, s, host);
+    ShowSchoolOutcome(outcome.SelectedSkill);
+    FillSchoolList();
+    SelectRowQuietly(ssList_, s);
+    SSListClick();
+    // The purchase raised the four knacks one after the other, leaving the last one selected.
+    SelectRowQuietly(ssKlist_, kSchoolKnackSlots - 1);
+    ssBuy_->setEnabled(false);
+    ssDrop_->setEnabled(true);
+    RedrawKnackRows();
+}
+
+void Perso::SSDropClick() {
+    const int s = SelectedRow(ssList_);
+    if (s < 0) return;
+    const int knackRow = SelectedRow(ssKlist_);
+    const SchoolOutcome outcome = DropSchool(state_, s);
+    ShowSchoolOutcome(outcome.SelectedSkill);
+    FillSchoolKnackList(s);
+    SelectRowQuietly(ssKlist_, knackRow);
+    FillSchoolList();
+    // Buy stays enabled with no school selected; it does nothing until one is chosen.
+    ssBuy_->setEnabled(true);
+    ssDrop_->setEnabled(false);
+    RedrawKnackRows();
+}
+
+void Perso::SSplusClick() {
+    const int s = SelectedRow(ssList_);
+    const int j = SelectedRow(ssKlist_);
+    if (s < 0 || j < 0) return;
+    RaiseSchoolKnack(state_, s, j);
+    RedrawKnackRows();
+}
+
+// ---- Sorcery -------------------------------------------------------------------------------
+
+void Perso::MagieOptionClick(int blood) {
+    if (magieRejet_->isEnabled()) {
+        // Bought sorcery cannot change blood without a drop: the bought option stays shown.
+        if (state_.MagieBlood >= 0 && state_.MagieBlood < 3) magieOption_[state_.MagieBlood]->setChecked(true);
+        return;
+    }
+    if (blood >= 0 && blood < 3) magieAchat_->setEnabled(true);
+}
+
+void Perso::MagieAchatClick() {
+    const int blood = magieGroup_->checkedId();
+    if (blood < 0) return;
+    QtHost host(this);
+    if (!BuySorcery(state_, blood, host)) return;
+    magieAchat_->setEnabled(false);
+    magieRejet_->setEnabled(true);
+}
+
+void Perso::MagieRejetClick() {
+    DropSorcery(state_);
+    // An exclusive group never lets its last checked button go.
+    magieGroup_->setExclusive(false);
+    for (QRadioButton* option : magieOption_) option->setChecked(false);
+    magieGroup_->setExclusive(true);
+    magieAchat_->setEnabled(false);
+    magieRejet_->setEnabled(false);
+}
+
+}  // namespace corsavia
