@@ -1,0 +1,40 @@
+#include "rules/rules.h"
+
+namespace corsavia {
+
+namespace {
+
+// A virtue costs 10 points and a hubris gives 10; ArcanePoints holds what undoing it gives back.
+constexpr int kArcaneValue = 10;
+
+// The arcane box's text for the arcane taken, or empty when none is.
+std::string TakenArcaneText(const CharacterState& state) {
+    if (!IsSet(state.ArcaneChosen) || state.ArcaneIndex < 0 || state.ArcaneIndex >= kArcanaCount) return {};
+    if (state.ArcanePoints > 0) return state.VertusTab[state.ArcaneIndex].Raw();
+    if (state.ArcanePoints < 0) return state.TraversTab[state.ArcaneIndex].Raw();
+    return {};
+}
+
+}  // namespace
+
+std::string TakeArcane(CharacterState& state, ArcaneList list, int row) {
+    // No row selected: Ok only closes the dialog.
+    if (row < 0 || row >= kArcanaCount) return TakenArcaneText(state);
+    if (IsSet(state.ArcaneChosen)) SpendPoints(state, state.ArcanePoints);
+    const bool virtue = list == ArcaneList::Vertus;
+    state.ArcaneChosen = kTrue;
+    state.ArcaneIndex = static_cast<std::int16_t>(row);
+    state.ArcanePoints = static_cast<std::int16_t>(virtue ? kArcaneValue : -kArcaneValue);
+    SpendPoints(state, virtue ? -kArcaneValue : kArcaneValue);
+    return virtue ? state.VertusTab[row].Raw() : state.TraversTab[row].Raw();
+}
+
+void TakeNoArcane(CharacterState& state) {
+    if (!IsSet(state.ArcaneChosen)) return;
+    state.ArcaneChosen = kFalse;
+    state.ArcaneIndex = -1;
+    SpendPoints(state, state.ArcanePoints);
+    state.ArcanePoints = 0;
+}
+
+}  // namespace corsavia

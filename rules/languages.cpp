@@ -1,0 +1,57 @@
+#include "rules/rules.h"
+#include "rules/table_access.h"
+
+namespace corsavia {
+
+namespace {
+
+constexpr int kReadWriteCost = 1;
+
+void GiveUpReadWrite(CharacterState& state, LanguageRec& lang) {
+    if (!IsSet(lang.ReadWrite)) return;
+    lang.ReadWrite = kFalse;
+    SpendPoints(state, kReadWriteCost);
+}
+
+}  // namespace
+
+void ClickLanguage(CharacterState& state, int entry, bool ticked) {
+    if (!detail::ValidLanguage(entry)) return;
+    LanguageRec& lang = state.LanguageTab[entry];
+    // The native language costs nothing and cannot be given up: its box ticks itself again.
+    if (lang.Cost < 1) return;
+    if (ticked) {
+        if (IsSet(lang.Known)) return;
+        lang.Known = kTrue;
+        SpendPoints(state, -lang.Cost);
+    } else {
+        if (!IsSet(lang.Known)) return;
+        lang.Known = kFalse;
+        SpendPoints(state, lang.Cost);
+        // Reading and writing count only for a spoken language; its point must not be lost.
+        GiveUpReadWrite(state, lang);
+    }
+}
+
+void ClickReadWrite(CharacterState& state, int entry, bool ticked) {
+    if (!detail::ValidLanguage(entry)) return;
+    LanguageRec& lang = state.LanguageTab[entry];
+    if (!IsSet(lang.Known)) return;
+    if (ticked) {
+        if (IsSet(lang.ReadWrite)) return;
+        lang.ReadWrite = kTrue;
+        SpendPoints(state, -kReadWriteCost);
+    } else {
+        GiveUpReadWrite(state, lang);
+    }
+}
+
+bool LanguageBoxTicked(const CharacterState& state, int entry) {
+    return detail::ValidLanguage(entry) && IsSet(state.LanguageTab[entry].Known);
+}
+
+bool ReadWriteBoxTicked(const CharacterState& state, int entry) {
+    return LanguageBoxTicked(state, entry) && IsSet(state.LanguageTab[entry].ReadWrite);
+}
+
+}  // namespace corsavia

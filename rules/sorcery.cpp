@@ -1,0 +1,43 @@
+#include "rules/rules.h"
+#include "rules/table_access.h"
+
+namespace corsavia {
+
+namespace {
+
+constexpr int kNoSorcery = -1;
+
+bool ValidBlood(int blood) { return blood >= 0 && blood <= 2; }
+
+}  // namespace
+
+int SorceryPrice(int blood) {
+    switch (blood) {
+        case 0:
+        case 1: return 40;
+        case 2: return 20;
+        default: return 0;
+    }
+}
+
+bool BuySorcery(CharacterState& state, int blood, Host& host) {
+    // One blood at a time: the sheet offers no change without a drop first.
+    if (!ValidBlood(blood) || ValidBlood(state.MagieBlood)) return false;
+    if (!detail::ValidNation(state, state.NationIndex)) return false;
+    const NationRec& nation = state.NationTab[state.NationIndex];
+    if (!IsSet(nation.MagieAllowed)) {
+        host.ShowMessage("No magic in " + nation.Name.Raw());
+        return false;
+    }
+    SpendPoints(state, -SorceryPrice(blood));
+    state.MagieBlood = static_cast<std::int16_t>(blood);
+    return true;
+}
+
+void DropSorcery(CharacterState& state) {
+    if (!ValidBlood(state.MagieBlood)) return;
+    SpendPoints(state, SorceryPrice(state.MagieBlood));
+    state.MagieBlood = kNoSorcery;
+}
+
+}  // namespace corsavia

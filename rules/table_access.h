@@ -1,0 +1,31 @@
+#pragma once
+// Bounds of the parts of the tables in use, shared by the rule files. The operations take any
+// index (the command-line tool and the fuzzers pass whatever they are given) and the uppers of a
+// state come from files, so every lookup goes through these and a bad index means "nothing".
+
+#include "model/character_state.h"
+
+namespace corsavia::detail {
+
+bool ValidTrait(int trait);
+bool ValidNation(const CharacterState& state, int nation);
+bool ValidSkill(const CharacterState& state, int skill);
+bool ValidKnack(const CharacterState& state, int knack);
+bool ValidSchool(const CharacterState& state, int school);
+bool ValidAdvantage(const CharacterState& state, int advantage);
+bool ValidOption(const CharacterState& state, int advantage, int option);
+bool ValidLanguage(int entry);
+
+// Number of knack slots of a skill in use (KnackUpper + 1, kept within the record).
+int SlotCount(const SkillRec& skill);
+bool ValidSlot(const CharacterState& state, int skill, int slot);
+// The knack of slot `slot` of skill `skill`, or nullptr when the slot or the knack it names is
+// outside the tables.
+KnackRec* SlotKnack(CharacterState& state, int skill, int slot);
+const KnackRec* SlotKnack(const CharacterState& state, int skill, int slot);
+
+// Markers of the bought state in the sheet's list rows (\xA4 is the currency sign).
+inline constexpr const char* kBoughtMarker = "(\xA4) ";
+inline constexpr const char* kNotBoughtMarker = "( ) ";
+
+}  // namespace corsavia::detail

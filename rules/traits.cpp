@@ -1,0 +1,27 @@
+#include "rules/rules.h"
+#include "rules/table_access.h"
+
+namespace corsavia {
+
+namespace {
+
+// Every step of a trait costs the same, whatever the level.
+constexpr int kTraitStepCost = 8;
+
+}  // namespace
+
+void RaiseTrait(CharacterState& state, int trait) {
+    if (!detail::ValidTrait(trait)) return;
+    if (state.CaracValue[trait] >= state.CaracMax[trait]) return;
+    state.CaracValue[trait] = static_cast<std::int16_t>(state.CaracValue[trait] + 1);
+    SpendPoints(state, -kTraitStepCost);
+}
+
+void LowerTrait(CharacterState& state, int trait) {
+    if (!detail::ValidTrait(trait)) return;
+    if (state.CaracValue[trait] <= state.CaracMin[trait]) return;
+    state.CaracValue[trait] = static_cast<std::int16_t>(state.CaracValue[trait] - 1);
+    SpendPoints(state, kTraitStepCost);
+}
+
+}  // namespace corsavia

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/catalogues.h"
+#include "rules/rules.h"
+#include "rules/scripted_host.h"
+#include "rules_test_support.h"
+
+namespace corsavia {
+namespace {
+
+using namespace corsavia::testing;
+
+// Buying a thing and dropping it again, in whatever state the character has reached, gives back
+// every point, rank, price, flag and limit. The walk between checks uses every operation, so the
+// checks meet shared knacks, knacks at the limit, held schools, the price advantages and
+// closed-early pickers.
+class Walk {
+public:
+    explicit Walk(unsigned seed) : rng_(seed) {}
+
+    int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+    bool Coin() { return Below(2) == 0; }
+
+    // A script for the pickers a purchase may open: knack names (some not offered), and now
+    // and then an early close.
+    ScriptedHost RandomHost(const CharacterState& state) {
+        std::vector<std::string> picks;
+        const int count = Below(5);
+        for (int i = 0; i < count; ++i) {
+            if (Below(6) == 0) {
+                picks.push_back(ScriptedHost::kClosePicker);
+            } else {
+                picks.push_back(state.KnackTab[Below(state.KnackCount)].Name.Trimmed());
+            }
+        }
+        return ScriptedHost(picks);
+    }
+
+    void NewCharacterAtRandom(CharacterState& state) {
+        StartCharacter(state, NewChoices{Below(kNationCount), Coin(), Below(4)});
+    }
+
+    // One step of a user at the sheet.
+    void Step(CharacterState& state) {
+        ScriptedHost host = RandomHost(state);
+        const int skill = Below(state.SkillUpper + 1);
+        const int slot = Below(state.SkillTab[skill].KnackUpper + 2);
+        const int advantage = Below(state.AdvantageUpper + 1);
+        const int option = Below(state.AdvantageTab[advantage].OptUpper + 1);
+        const int school = Below(state.SchoolUpper + 1);
+        switch (Below(16)) {
+            case 0: RaiseTrait(state, Below(kTraitCount)); break;
+            case 1: LowerTrait(state, Below(kTraitCount)); break;
+            case 2:
+            case 3: BuySkill(state, skill, host); break;
+            case 4: DropSkill(state, skill); break;
+            case 5:
+            case 6: RaiseKnack(state, skill, slot); break;
+            case 7: LowerKnack(state, skill, slot); break;
+            case 8: BuyAdvantageChecked(state, advantage, option, host); break;
+            case 9: DropAdvantage(state, advantage, option); break;
+            case 10: BuySchool(state, school, host); break;
+            case 11:
+                if (Coin()) {
+                    DropSchool(state, school);
+                } else {
+                    RaiseSchoolKnack(state, school, Below(4));
+                }
+                break;
+            case 12:
+                if (Coin()) {
+                    BuySorcery(state, Below(3), host);
+                } else {
+                    DropSorcery(state);
+                }
+                break;
+            case 13:
+                if (Coin()) {
+                    TakeArcane(state, Coin() ? ArcaneList::Vertus : ArcaneList::Travers, Below(kArcanaCount));
+                } else {
+                    TakeNoArcane(state);
+                }
+                break;
+            case 14: ClickLanguage(state, 1 + Below(11), Coin()); break;
+            case 15: ClickReadWrite(state, 1 + Below(11), Coin()); break;
+        }
+    }
+
+    enum Kind { kSkill, kAdvantage, kSorcery, kArcane, kLanguage, kKinds };
+    std::array<int, kKinds> checked{};
+
+    // Buys one thing and drops it again, counting the checks that really bought something.
+    void Check(CharacterState& state) {
+        const CharacterState before = state;
+        const int kind = Below(kKinds);
+        switch (kind) {
+            case kSkill: {
+                const int skill = Below(state.SkillUpper + 1);
+                if (IsSet(state.SkillTab[skill].Bought)) return;
+                ScriptedHost host = RandomHost(state);
+                BuySkill(state, skill, host);
+                if (!IsSet(state.SkillTab[skill].Bought)) {
+                    EXPECT_EQ(WithoutPicks(state), WithoutPicks(before)) << "refused " << skill;
+                    return;
+                }
+                DropSkill(state, skill);
+                EXPECT_EQ(WithoutPicks(state), WithoutPicks(before)) << "skill " << skill;
+                break;
+            }
+            case kAdvantage: {
+                const int a = Below(state.AdvantageUpper + 1);
+                const int o = Below(state.AdvantageTab[a].OptUpper + 1);
+                if (IsSet(state.AdvantageTab[a].Opt[o].Bought)) return;
+                ScriptedHost host;
+                if (BuyAdvantageChecked(state, a, o, host)) DropAdvantage(state, a, o);
+                EXPECT_EQ(state, before) << "advantage " << a << " option " << o;
+                break;
+            }
+            case kSorcery: {
+                if (state.MagieBlood != -1) return;
+                ScriptedHost host;
+                if (BuySorcery(state, Below(3), host)) DropSorcery(state);
+                EXPECT_EQ(state, before) << "sorcery";
+                break;
+            }
+            case kArcane: {
+                CharacterState expected = before;
+                if (IsSet(state.ArcaneChosen)) {
+                    // Taking the arcane already taken changes nothing.
+                    const ArcaneList list = state.ArcanePoints > 0 ? ArcaneList::Vertus : ArcaneList::Travers;
+                    TakeArcane(state, list, state.ArcaneIndex);
+                } else {
+                    TakeArcane(state, Coin() ? ArcaneList::Vertus : ArcaneList::Travers, Below(kArcanaCount));
+                    TakeNoArcane(state);
+                    expected.ArcaneIndex = -1;
+                    expected.ArcanePoints = 0;
+                }
+                EXPECT_EQ(state, expected) << "arcane";
+                break;
+            }
+            case kLanguage: {
+                const int entry = 1 + Below(11);
+                if (IsSet(state.LanguageTab[entry].Known)) {
+                    if (IsSet(state.LanguageTab[entry].ReadWrite)) return;
+                    ClickReadWrite(state, entry, true);
+                    ClickReadWrite(state, entry, false);
+                } else {
+                    ClickLanguage(state, entry, true);
+                    if (Coin()) ClickReadWrite(state, entry, true);
+                    ClickLanguage(state, entry, false);
+                }
+                EXPECT_EQ(state, before) << "language " << entry;
+                break;
+            }
+        }
+        ++checked[kind];
+    }
+
+private:
+    std::mt19937 rng_;
+};
+
+TEST(BuyThenDrop, GivesBackEverythingInAnyReachableState) {
+    constexpr unsigned kSeed = 31415926;
+    std::cout << "[          ] buy-then-drop walk, seed " << kSeed << std::endl;
+    Walk walk(kSeed);
+    CharacterState state;
+    for (int round = 0; round < 40 && !HasFailure(); ++round) {
+        walk.NewCharacterAtRandom(state);
+        for (int step = 0; step < 100 && !HasFailure(); ++step) {
+            SCOPED_TRACE("seed " + std::to_string(kSeed) + ", round " + std::to_string(round) + ", step " +
+                         std::to_string(step));
+            walk.Step(state);
+            walk.Check(state);
+        }
+    }
+    // The walk must really have bought things of every kind, or it proves nothing.
+    for (int count : walk.checked) EXPECT_GT(count, 200);
+}
+
+}  // namespace
+}  // namespace corsavia

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "rules/rules.h"
+#include "rules/scripted_host.h"
+#include "rules_test_support.h"
+
+namespace corsavia {
+namespace {
+
+using namespace corsavia::testing;
+
+// ---- Sorcery ------------------------------------------------------------------------------
+
+struct BloodCase {
+    const char* name;
+    int blood;
+    int price;
+};
+
+class SorceryBlood : public ::testing::TestWithParam<BloodCase> {};
+
+TEST_P(SorceryBlood, CostsItsPriceAndDropGivesItBack) {
+    const BloodCase& c = GetParam();
+    CharacterState state = NewFromCases(Pc(3));
+    ScriptedHost host;
+    EXPECT_EQ(SorceryPrice(c.blood), c.price);
+    EXPECT_TRUE(BuySorcery(state, c.blood, host));
+    EXPECT_EQ(state.Points, 100 - c.price);
+    EXPECT_EQ(state.MagieBlood, c.blood);
+    // Another blood while one is held: nothing changes.
+    EXPECT_FALSE(BuySorcery(state, (c.blood + 1) % 3, host));
+    EXPECT_EQ(state.MagieBlood, c.blood);
+    DropSorcery(state);
+    EXPECT_EQ(state.Points, 100);
+    EXPECT_EQ(state.MagieBlood, -1);
+    DropSorcery(state);
+    EXPECT_EQ(state.Points, 100);
+    EXPECT_TRUE(host.Messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bloods, SorceryBlood,
+                         ::testing::Values(BloodCase{"FullBlooded", 0, 40}, BloodCase{"MixedBlood", 1, 40},
+                                           BloodCase{"HalfBlood", 2, 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Sorcery, ANationWithoutMagicGetsTheMessageWithTheFullName) {
+    for (int nation : {1, 2}) {
+        CharacterState state = NewFromCases(Pc(nation));
+        const CharacterState before = state;
+        ScriptedHost host;
+        EXPECT_FALSE(BuySorcery(state, 0, host));
+        EXPECT_EQ(state, before);
+        EXPECT_EQ(host.Messages(), std::vector<std::string>{"No magic in " + Padded(nation == 1 ? "Solmera" : "Dravenn", 20)});
+    }
+}
+
+TEST(Sorcery, BuyingWithTooFewPointsGoesNegative) {
+    CharacterState state = NewFromCases(Pc(0));
+    state.Points = 10;
+    ScriptedHost host;
+    EXPECT_TRUE(BuySorcery(state, 0, host));
+    EXPECT_EQ(state.Points, -30);
+}
+
+// ---- Arcana -------------------------------------------------------------------------------
+
+TEST(Arcana, VirtueThenHubrisThenNone) {
+    CharacterState state = NewFromCases(Pc(0));
+    EXPECT_EQ(TakeArcane(state, ArcaneList::Vertus, 10), Padded("Fortunate", 20));
+    EXPECT_EQ(state.Points, 90);
+    EXPECT_EQ(state.ArcanePoints, 10);
+    EXPECT_EQ(TakeArcane(state, ArcaneList::Vertus, 10), Padded("Fortunate", 20));  // the same again
+    EXPECT_EQ(state.Points, 90);
+    EXPECT_EQ(TakeArcane(state, ArcaneList::Travers, 21), Padded("Greedy", 20));
+    EXPECT_EQ(state.Points, 110);
+    EXPECT_EQ(state.ArcanePoints, -10);
+    EXPECT_EQ(state.ArcaneIndex, 21);
+    TakeNoArcane(state);
+    EXPECT_EQ(state.Points, 100);
+    EXPECT_FALSE(IsSet(state.ArcaneChosen));
+    EXPECT_EQ(state.ArcaneIndex, -1);
+    EXPECT_EQ(state.ArcanePoints, 0);
+    const CharacterState none = state;
+    TakeNoArcane(state);
+    EXPECT_EQ(state, none);
+}
+
+TEST(Arcana, NoRowSelectedChangesNothing) {
+    CharacterState state = NewFromCases(Pc(0));
+    TakeArcane(state, ArcaneList::Travers, 3);
+    const CharacterState before = state;
+    EXPECT_EQ(TakeArcane(state, ArcaneList::Vertus, -1), Padded("Lecherous", 20));
+    EXPECT_EQ(TakeArcane(state, ArcaneList::Vertus, 22), Padded("Lecherous", 20));
+    EXPECT_EQ(state, before);
+}
+
+TEST(Arcana, ANewCharacterTakesAHubrisFromTheNewBudget) {
+    CharacterState state = NewFromCases(Pc(0));
+    TakeArcane(state, ArcaneList::Vertus, 0);
+    StartCharacter(state, Npc(0, 2));
+    TakeArcane(state, ArcaneList::Travers, 0);
+    EXPECT_EQ(state.Points, 210);
+}
+
+// ---- Languages ----------------------------------------------------------------------------
+
+TEST(Languages, TheNativeLanguageCannotBeGivenUp) {
+    CharacterState state = NewFromCases(Pc(1));
+    EXPECT_TRUE(LanguageBoxTicked(state, 2));
+    EXPECT_EQ(state.LanguageTab[2].Cost, 0);
+    const CharacterState before = state;
+    ClickLanguage(state, 2, false);
+    EXPECT_EQ(state, before);
+    EXPECT_TRUE(LanguageBoxTicked(state, 2));
+}
+
+TEST(Languages, LearningCostsThePriceAndForgettingGivesItBack) {
+    CharacterState state = NewFromCases(Pc(1));
+    ClickLanguage(state, 8, true);
+    EXPECT_EQ(state.Points, 96);
+    EXPECT_TRUE(LanguageBoxTicked(state, 8));
+    ClickLanguage(state, 8, true);  // already known
+    EXPECT_EQ(state.Points, 96);
+    ClickLanguage(state, 8, false);
+    EXPECT_EQ(state.Points, 100);
+    EXPECT_FALSE(LanguageBoxTicked(state, 8));
+}
+
+TEST(Languages, ReadWriteOnlyForASpokenLanguage) {
+    CharacterState state = NewFromCases(Pc(1));
+    ClickReadWrite(state, 8, true);
+    EXPECT_FALSE(ReadWriteBoxTicked(state, 8));
+    EXPECT_FALSE(IsSet(state.LanguageTab[8].ReadWrite));
+    EXPECT_EQ(state.Points, 100);
+    ClickReadWrite(state, 2, true);  // the native one too
+    EXPECT_TRUE(ReadWriteBoxTicked(state, 2));
+    EXPECT_EQ(state.Points, 99);
+    ClickReadWrite(state, 2, false);
+    EXPECT_EQ(state.Points, 100);
+}
+
+// Forgetting a language also gives up its reading and writing, with the point.
+TEST(Languages, ForgettingALanguageGivesBackItsReadWritePoint) {
+    CharacterState state = NewFromCases(Pc(1));
+    const CharacterState before = state;
+    ClickLanguage(state, 8, true);
+    ClickReadWrite(state, 8, true);
+    EXPECT_EQ(state.Points, 95);
+    ClickLanguage(state, 8, false);
+    EXPECT_EQ(state, before);
+    EXPECT_FALSE(ReadWriteBoxTicked(state, 8));
+    // Learning it again does not bring the reading and writing back for free or charge it twice.
+    ClickLanguage(state, 8, true);
+    ClickReadWrite(state, 8, true);
+    EXPECT_EQ(state.Points, 95);
+}
+
+TEST(Languages, LinguistPricesWhatIsLearntAfterIt) {
+    CharacterState state = NewFromCases(Pc(0));  // Lunarel 3, Dravenn 1
+    BuyAdvantage(state, AdvantageNamed(state, "Linguist"), 0);
+    EXPECT_EQ(state.LanguageTab[3].Cost, 2);
+    EXPECT_EQ(state.LanguageTab[5].Cost, 1);
+    ClickLanguage(state, 3, true);
+    EXPECT_EQ(state.Points, 98 - 2);
+}
+
+}  // namespace
+}  // namespace corsavia
