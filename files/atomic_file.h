@@ -22,6 +22,11 @@ public:
     virtual int Link(const std::string& from, const std::string& to) = 0;
     virtual int Remove(const std::string& path) = 0;
     virtual bool Exists(const std::string& path) = 0;
+    // The whole content of an existing file; EFBIG when it is longer than `limit`. Used to copy
+    // the replaced file into the backup where hard links are refused, and by the readers.
+    virtual int Read(const std::string& path, std::string& bytes, std::size_t limit) = 0;
+    // Makes a rename inside `folder` durable; a failure here is ignored by the writer.
+    virtual int SyncFolder(const std::string& folder) = 0;
 };
 
 FileSystem& RealFileSystem();
@@ -30,8 +35,10 @@ struct WriteOptions {
     bool KeepBackup = false;
 };
 
-// Returns true when `bytes` are in place at `path`; otherwise false with `error` saying why (the
-// system's reason), the previous file untouched and no temporary file left behind.
+// Returns true when `bytes` are in place at `path`; otherwise false with `error` saying which step
+// failed and why ("Cannot write /x/Ines.sav: No space left on device"), the previous file and its
+// backup untouched and no temporary file left behind. On success `error` is empty, unless the
+// new file is in place but the replaced one could not be kept as PATH~ (then it says so).
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, const WriteOptions& options,
                          std::string& error, FileSystem& fs = RealFileSystem());
 

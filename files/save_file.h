@@ -19,7 +19,10 @@ struct FileError {
     std::string Path;
     int Line = 0;  // 0 when the error is not about one line
     std::string What;
-    // For a message box: "PATH, line N: WHAT" (or "PATH: WHAT").
+    // For a message box. A fault inside the file gives "PATH, line N: WHAT"; an error that is
+    // not about one line (a file that cannot be read or written, a text the format cannot carry)
+    // has a WHAT that is a whole sentence naming the file itself, and gives WHAT alone:
+    // "Cannot read /x/Ines.sav: Permission denied".
     std::string MessageText() const;
 };
 

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "characters.h"
+#include "files/atomic_file.h"
+
+namespace corsavia {
+namespace {
+
+using namespace corsavia::testing;
+namespace fs = std::filesystem;
+
+// Files in memory. Any call can be made to fail: the n-th call of an operation returns an errno.
+class FakeFileSystem final : public FileSystem {
+public:
+    std::map<std::string, std::string> files;
+    std::size_t maxWrite = static_cast<std::size_t>(-1);  // bytes taken by one Write at most
+    int folderSyncs = 0;
+
+    void FailCall(const std::string& op, int nth, int error) { failures_[{op, nth}] = error; }
+    std::size_t OpenFiles() const { return open_.size(); }
+
+    int Create(const std::string& path, int& fd) override {
+        if (int e = Injected("Create")) return e;
+        if (files.count(path) != 0) return EEXIST;
+        files[path];
+        fd = nextFd_++;
+        open_[fd] = path;
+        return 0;
+    }
+    int Write(int fd, const char* data, std::size_t size, std::size_t& written) override {
+        if (int e = Injected("Write")) return e;
+        written = std::min(size, maxWrite);
+        files[open_.at(fd)].append(data, written);
+        return 0;
+    }
+    int Sync(int fd) override {
+        EXPECT_EQ(open_.count(fd), 1u);
+        return Injected("Sync");
+    }
+    int Close(int fd) override {
+        EXPECT_EQ(open_.erase(fd), 1u);
+        return Injected("Close");
+    }
+    int Rename(const std::string& from, const std::string& to) override {
+        if (int e = Injected("Rename")) return e;
+        if (files.count(from) == 0) return ENOENT;
+        files[to] = files[from];
+        files.erase(from);
+        return 0;
+    }
+    int Link(const std::string& from, const std::string& to) override {
+        if (int e = Injected("Link")) return e;
+        if (files.count(from) == 0) return ENOENT;
+        if (files.count(to) != 0) return EEXIST;
+        files[to] = files[from];
+        return 0;
+    }
+    int Remove(const std::string& path) override {
+        if (int e = Injected("Remove")) return e;
+        return files.erase(path) == 1 ? 0 : ENOENT;
+    }
+    bool Exists(const std::string& path) override { return files.count(path) != 0; }
+    int Read(const std::string& path, std::string& bytes, std::size_t limit) override {
+        if (int e = Injected("Read")) return e;
+        if (files.count(path) == 0) return ENOENT;
+        if (files[path].size() > limit) return EFBIG;
+        bytes = files[path];
+        return 0;
+    }
+    int SyncFolder(const std::string& folder) override {
+        EXPECT_EQ(folder, "/s");
+        ++folderSyncs;
+        return Injected("SyncFolder");
+    }
+
+private:
+    int Injected(const std::string& op) {
+        const int nth = ++calls_[op];
+        const auto it = failures_.find({op, nth});
+        return it == failures_.end() ? 0 : it->second;
+    }
+
+    std::map<std::pair<std::string, int>, int> failures_;
+    std::map<std::string, int> calls_;
+    std::map<int, std::string> open_;
+    int nextFd_ = 3;
+};
+
+const std::string kPath = "/s/Ines.sav";
+
+FakeFileSystem WithOldVersions() {
+    FakeFileSystem fake;
+    fake.files[kPath] = "old";
+    fake.files[kPath + "~"] = "older";
+    return fake;
+}
+
+using Files = std::map<std::string, std::string>;
+
+struct FailedStep {
+    const char* name;
+    friend void PrintTo(const FailedStep& c, std::ostream* os) { *os << c.name; }
+    std::vector<std::tuple<const char*, int, int>> failures;  // operation, n-th call, errno
+    std::string says;
+};
+
+class AtomicWriteFails : public ::testing::TestWithParam<FailedStep> {};
+
+TEST_P(AtomicWriteFails, LeavesFileAndBackupWholeAndNoTemporary) {
+    FakeFileSystem fake = WithOldVersions();
+    fake.maxWrite = 4;  // several writes per file, so that a later one can fail
+    for (const auto& [op, nth, error] : GetParam().failures) fake.FailCall(op, nth, error);
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(kPath, "the new content", WriteOptions{.KeepBackup = true}, error, fake));
+    EXPECT_EQ(fake.files, (Files{{kPath, "old"}, {kPath + "~", "older"}}));
+    EXPECT_EQ(fake.OpenFiles(), 0u);
+    EXPECT_EQ(error, GetParam().says);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, AtomicWriteFails,
+    ::testing::Values(
+        FailedStep{"CreateNoSpace", {{"Create", 1, ENOSPC}},
+                   "Cannot create a temporary file beside /s/Ines.sav: No space left on device"},
+        FailedStep{"CreateRefused", {{"Create", 1, EACCES}},
+                   "Cannot create a temporary file beside /s/Ines.sav: Permission denied"},
+        FailedStep{"FirstWrite", {{"Write", 1, ENOSPC}}, "Cannot write /s/Ines.sav: No space left on device"},
+        FailedStep{"LaterWrite", {{"Write", 3, EDQUOT}}, "Cannot write /s/Ines.sav: " + std::string(std::strerror(EDQUOT))},
+        FailedStep{"Sync", {{"Sync", 1, EIO}}, "Cannot flush to disk /s/Ines.sav: Input/output error"},
+        FailedStep{"Close", {{"Close", 1, ENOSPC}}, "Cannot write /s/Ines.sav: No space left on device"},
+        FailedStep{"BackupLink", {{"Link", 1, EACCES}}, "Cannot keep a backup of /s/Ines.sav: Permission denied"},
+        FailedStep{"BackupCopyRead", {{"Link", 1, EXDEV}, {"Read", 1, EIO}},
+                   "Cannot keep a backup of /s/Ines.sav: Input/output error"},
+        FailedStep{"BackupCopyCreate", {{"Link", 1, EPERM}, {"Create", 2, ENOSPC}},
+                   "Cannot keep a backup of /s/Ines.sav: No space left on device"},
+        FailedStep{"BackupCopyWrite", {{"Link", 1, ENOTSUP}, {"Write", 5, ENOSPC}},
+                   "Cannot keep a backup of /s/Ines.sav: No space left on device"},
+        FailedStep{"BackupCopySync", {{"Link", 1, EPERM}, {"Sync", 2, EIO}},
+                   "Cannot keep a backup of /s/Ines.sav: Input/output error"},
+        FailedStep{"RenameOverTheFile", {{"Rename", 1, EACCES}}, "Cannot replace /s/Ines.sav: Permission denied"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WriteFileAtomically, KeepsTheReplacedFileAsBackup) {
+    FakeFileSystem fake = WithOldVersions();
+    std::string error = "stale";
+    ASSERT_TRUE(WriteFileAtomically(kPath, "new", WriteOptions{.KeepBackup = true}, error, fake)) << error;
+    EXPECT_EQ(fake.files, (Files{{kPath, "new"}, {kPath + "~", "old"}}));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(fake.folderSyncs, 1);
+}
+
+TEST(WriteFileAtomically, CopiesTheBackupWhereLinksAreRefused) {
+    for (const int refusal : {EPERM, EXDEV, ENOTSUP}) {
+        FakeFileSystem fake = WithOldVersions();
+        fake.FailCall("Link", 1, refusal);
+        std::string error;
+        ASSERT_TRUE(WriteFileAtomically(kPath, "new", WriteOptions{.KeepBackup = true}, error, fake)) << error;
+        EXPECT_EQ(fake.files, (Files{{kPath, "new"}, {kPath + "~", "old"}})) << refusal;
+    }
+}
+
+TEST(WriteFileAtomically, ShortWritesAreContinuedAndInterruptedOnesRetried) {
+    FakeFileSystem fake;
+    fake.maxWrite = 3;
+    fake.FailCall("Write", 2, EINTR);
+    std::string error;
+    const std::string content = "a content longer than one write";
+    ASSERT_TRUE(WriteFileAtomically(kPath, content, WriteOptions{}, error, fake)) << error;
+    EXPECT_EQ(fake.files, (Files{{kPath, content}}));
+}
+
+TEST(WriteFileAtomically, AWriteThatMakesNoProgressFails) {
+    FakeFileSystem fake = WithOldVersions();
+    fake.maxWrite = 0;
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(kPath, "new", WriteOptions{}, error, fake));
+    EXPECT_EQ(error, "Cannot write /s/Ines.sav: Input/output error");
+    EXPECT_EQ(fake.files, (Files{{kPath, "old"}, {kPath + "~", "older"}}));
+}
+
+TEST(WriteFileAtomically, NoBackupWithoutTheOptionOrWithoutAnOldFile) {
+    FakeFileSystem fake = WithOldVersions();
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(kPath, "new", WriteOptions{}, error, fake)) << error;
+    EXPECT_EQ(fake.files, (Files{{kPath, "new"}, {kPath + "~", "older"}}));
+
+    FakeFileSystem empty;
+    ASSERT_TRUE(WriteFileAtomically(kPath, "first", WriteOptions{.KeepBackup = true}, error, empty)) << error;
+    EXPECT_EQ(empty.files, (Files{{kPath, "first"}}));
+}
+
+TEST(WriteFileAtomically, TakenTemporaryNamesAreSkipped) {
+    FakeFileSystem fake;
+    fake.FailCall("Create", 1, EEXIST);
+    fake.FailCall("Create", 2, EEXIST);
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(kPath, "new", WriteOptions{}, error, fake)) << error;
+    EXPECT_EQ(fake.files, (Files{{kPath, "new"}}));
+}
+
+TEST(WriteFileAtomically, ABackupThatCannotBeRenamedStillSavesAndSaysSo) {
+    FakeFileSystem fake = WithOldVersions();
+    fake.FailCall("Rename", 2, EACCES);
+    fake.FailCall("SyncFolder", 1, EIO);  // ignored
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(kPath, "new", WriteOptions{.KeepBackup = true}, error, fake));
+    EXPECT_EQ(fake.files, (Files{{kPath, "new"}, {kPath + "~", "older"}}));
+    EXPECT_EQ(error, "/s/Ines.sav was saved, but the version it replaced could not be kept as /s/Ines.sav~: "
+                     "Permission denied");
+}
+
+class RealFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("corsavia-atomic-" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(folder_);
+    }
+    std::set<std::string> Names() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_)) names.insert(entry.path().filename().string());
+        return names;
+    }
+    fs::path folder_;
+};
+
+TEST_F(RealFolder, TheBackupHoldsThePreviousVersion) {
+    const std::string path = (folder_ / "Ines.sav").string();
+    std::string error;
+    for (const char* content : {"one", "two", "three"}) {
+        ASSERT_TRUE(WriteFileAtomically(path, content, WriteOptions{.KeepBackup = true}, error)) << error;
+    }
+    EXPECT_EQ(ReadFile(path), "three");
+    EXPECT_EQ(ReadFile(path + "~"), "two");
+    EXPECT_EQ(Names(), (std::set<std::string>{"Ines.sav", "Ines.sav~"}));
+}
+
+TEST_F(RealFolder, AFolderThatRefusesWritingKeepsTheOldFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes in any folder";
+    const std::string path = (folder_ / "Ines.sav").string();
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path, "old", WriteOptions{.KeepBackup = true}, error)) << error;
+    fs::permissions(folder_, fs::perms::owner_write, fs::perm_options::remove);
+    EXPECT_FALSE(WriteFileAtomically(path, "new", WriteOptions{.KeepBackup = true}, error));
+    EXPECT_EQ(error, "Cannot create a temporary file beside " + path + ": Permission denied");
+    EXPECT_EQ(ReadFile(path), "old");
+    EXPECT_EQ(Names(), (std::set<std::string>{"Ines.sav"}));
+}
+
+TEST_F(RealFolder, ReadRefusesAFileOverTheLimit) {
+    const std::string path = (folder_ / "big").string();
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path, std::string(100000, 'x'), WriteOptions{}, error)) << error;
+    std::string bytes;
+    EXPECT_EQ(RealFileSystem().Read(path, bytes, 99999), EFBIG);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(RealFileSystem().Read(path, bytes, 100000), 0);
+    EXPECT_EQ(bytes.size(), 100000u);
+}
+
+}  // namespace
+}  // namespace corsavia

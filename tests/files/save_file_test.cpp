@@ -1,0 +1,568 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <unistd.h>
+
+#include "characters.h"
+#include "files/save_file.h"
+
+namespace corsavia {
+namespace {
+
+using namespace corsavia::testing;
+namespace fs = std::filesystem;
+
+std::string Save(const CharacterState& s, const SheetTexts& texts) {
+    std::string bytes;
+    FileError error;
+    EXPECT_TRUE(WriteSaveBytes(s, texts, bytes, error)) << error.MessageText();
+    return bytes;
+}
+
+std::string ShippedRules() { return ReadFile(std::string(CORSAVIA_DATA_DIR) + "/corsavia.ini"); }
+
+// A character already in memory when a file is loaded: another nation, other rules, more skills
+// and knacks than the small character, and hand-over values of its own.
+CharacterState Dirty() {
+    CharacterState s = FreshCharacter(ShippedRules(), 1, false);
+    s.SkillTab[3].Bought = kTrue;
+    s.AdvantageTab[5].Opt[2].Bought = kTrue;
+    s.LanguageTab[0].Name = "never used";
+    s.KnackPick[0].Set("Oils");
+    s.KnackPickCount = 1;
+    s.CurrentFile = "/x/SAVE/old.sav";
+    s.ViewFile = "/x/PERSO/old.txt";
+    s.LoadedName = "Old";
+    s.LoadedArcane = "Rash";
+    return s;
+}
+
+template <std::size_t N>
+std::string Padded(const char* text) {
+    return FixedText<N>(text).Raw();
+}
+
+std::string ClearedKnackLine() { return "0,0,\"" + std::string(31, '\0') + "\",\"" + std::string(1, '\0') + "\""; }
+
+TEST(WriteSaveBytes, SmallCharacterGivesTheFixtureByteForByte) {
+    const CharacterState s = SmallCharacter();
+    const std::string bytes = Save(s, SmallTexts(s));
+    const std::string expected = Fixture("small_character.sav");
+    EXPECT_TRUE(bytes == expected) << "written:\n" << Visible(bytes) << "\nexpected:\n" << Visible(expected);
+}
+
+TEST(WriteSaveBytes, TypeLineHoldsNationTypeAndPoints) {
+    CharacterState npc = FreshCharacter(Crlf(kSmallRules), 0, false);
+    npc.Points = 12;
+    EXPECT_EQ(LinesOf(Save(npc, {})).at(1), "0,#FALSE#,12");
+    CharacterState pc = FreshCharacter(Crlf(kSmallRules), 5, true);
+    pc.Points = -7;
+    EXPECT_EQ(LinesOf(Save(pc, {})).at(1), "5,#TRUE#,-7");
+}
+
+TEST(WriteSaveBytes, EmptyTablesWriteMinusOneAndNoRecords) {
+    CharacterState s = FreshCharacter("[VERSION]\r\nnothing\r\n", 2, true);
+    s.AdvantageUpper = -1;
+    ASSERT_EQ(s.SkillUpper, -1);
+    ASSERT_EQ(s.SchoolUpper, -1);
+    ASSERT_EQ(s.KnackCount, 0);
+    const std::vector<std::string> lines = LinesOf(Save(s, {"A", "", "", ""}));
+    // identity, type, 5 traits, 11 languages, sorcery, arcane: 20 lines before the school count.
+    const std::vector<std::string> tail(lines.begin() + 20, lines.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"-1", "-1", "-1", "0", ClearedKnackLine()}));
+}
+
+TEST(WriteSaveBytes, SkillSlotsFollowKnackUpper) {
+    CharacterState s = FreshCharacter(Crlf("[SKILL]\nOne\nC\n0\nSolo\n[AKNACK]\n\n[SKILL]\nNone\nC\n0\n[AKNACK]\n\n"), 0,
+                                      true);
+    s.AdvantageUpper = -1;
+    ASSERT_EQ(s.SkillTab[0].KnackUpper, 0);
+    ASSERT_EQ(s.SkillTab[1].KnackUpper, -1);
+    s.SkillTab[0].KnackRank[0] = 2;
+    const std::vector<std::string> lines = LinesOf(Save(s, {}));
+    const std::vector<std::string> skills(lines.begin() + 22, lines.begin() + 31);
+    EXPECT_EQ(skills, (std::vector<std::string>{"1",
+                                                "#FALSE#,2,0",
+                                                "2,0",
+                                                "\"One                 \",0",
+                                                "0,0,0",
+                                                "\"C\"",
+                                                "#FALSE#,2,-1",
+                                                "\"None                \",0",
+                                                "0,0,0"}));
+}
+
+TEST(WriteSaveBytes, FortyKnacksGiveFortyOneRecordsTheLastCleared) {
+    std::string rules = "[SKILL]\nMany\nC\n0\n";
+    for (int k = 0; k < 40; ++k) rules += "Knack " + std::to_string(k) + "\n";
+    rules += "[AKNACK]\n\n";
+    CharacterState s = FreshCharacter(Crlf(rules), 0, true);
+    ASSERT_EQ(s.KnackCount, 40);
+    const std::vector<std::string> lines = LinesOf(Save(s, {}));
+    const std::size_t count = lines.size() - 42;
+    EXPECT_EQ(lines[count], "40");
+    EXPECT_EQ(lines[count + 1], "1,0,\"" + Padded<31>("Knack 0") + "\",\"B\"");
+    EXPECT_EQ(lines[count + 40], "1,0,\"" + Padded<31>("Knack 39") + "\",\"B\"");
+    EXPECT_EQ(lines[count + 41], ClearedKnackLine());
+}
+
+TEST(WriteSaveBytes, FixedFieldsKeepTheirPaddingFreeTextsTheirOwnLength) {
+    CharacterState s = SmallCharacter();
+    const std::vector<std::string> lines = LinesOf(Save(s, {" Ines ", "", "Courageous   ", ""}));
+    EXPECT_EQ(lines[0], "\" Ines \",\"\"");
+    EXPECT_EQ(lines[16], "#TRUE#,0,#FALSE#,\"Norrvik\",#FALSE#");
+    EXPECT_EQ(lines[19], "\"Courageous   \",#TRUE#,10,8");
+    EXPECT_EQ(lines[21], "\"" + Padded<30>("Tollbridge") + "\",#TRUE#,4,1,0");
+    EXPECT_EQ(lines[39], "\"" + Padded<20>("Lamplighting") + "\",0");
+}
+
+TEST(WriteSaveBytes, AnyNonZeroFlagIsWrittenTrue) {
+    CharacterState s = SmallCharacter();
+    s.IsPC = 1;
+    s.SchoolTab[0].Bought = 7;
+    const std::vector<std::string> lines = LinesOf(Save(s, SmallTexts(s)));
+    EXPECT_EQ(lines[1], "4,#TRUE#,12");
+    EXPECT_EQ(lines[21].substr(32), ",#TRUE#,4,1,0");
+}
+
+struct RefusalCase {
+    const char* name;
+    friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+    std::function<void(CharacterState&, SheetTexts&)> change;
+    const char* says;
+};
+
+class WriterRefuses : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(WriterRefuses, WritesNothingAndSaysWhy) {
+    CharacterState s = SmallCharacter();
+    SheetTexts texts = SmallTexts(s);
+    GetParam().change(s, texts);
+    std::string bytes = "left over";
+    FileError error;
+    EXPECT_FALSE(WriteSaveBytes(s, texts, bytes, error));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_NE(error.MessageText().find(GetParam().says), std::string::npos) << error.MessageText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, WriterRefuses,
+    ::testing::Values(
+        RefusalCase{"QuoteInName", [](CharacterState&, SheetTexts& t) { t.Name = "Ines \"la Rouge\""; },
+                    "The character name holds a double quote"},
+        RefusalCase{"QuoteInPlayer", [](CharacterState&, SheetTexts& t) { t.Player = "\""; },
+                    "The player name holds a double quote"},
+        RefusalCase{"QuoteInArcane", [](CharacterState&, SheetTexts& t) { t.Arcane = "Cou\"rageous"; },
+                    "The arcane text holds a double quote"},
+        // The rules reader keeps a quote that stands inside an unquoted item.
+        RefusalCase{"QuoteInAKnackOfTheRulesFile",
+                    [](CharacterState& s, SheetTexts&) {
+                        s = FreshCharacter(Crlf("[SKILL]\nPike\nM\n0\nThe \"Long\" Thrust\n[AKNACK]\n\n"), 0, true);
+                    },
+                    "the name of knack 0 (The \"Long\" Thrust) holds a double quote"},
+        RefusalCase{"SchoolCountBeyondTheTable", [](CharacterState& s, SheetTexts&) { s.SchoolUpper = 13; },
+                    "the school count is 13, outside -1..12"},
+        RefusalCase{"KnackCountBeyondTheTable", [](CharacterState& s, SheetTexts&) { s.KnackCount = 302; },
+                    "the knack count is 302"},
+        RefusalCase{"OptionCountBeyondTheRecord", [](CharacterState& s, SheetTexts&) { s.AdvantageTab[1].OptUpper = 11; },
+                    "the option count of advantage 1 is 11"},
+        RefusalCase{"KnackSlotsBeyondTheRecord", [](CharacterState& s, SheetTexts&) { s.SkillTab[1].KnackUpper = 51; },
+                    "the knack slot count of skill 1 is 51"},
+        RefusalCase{"SkillKnackOutsideTheKnacks", [](CharacterState& s, SheetTexts&) { s.SkillTab[1].KnackIdx[2] = 8; },
+                    "the knack of slot 2 of skill 1 is 8, outside 0..7"},
+        RefusalCase{"NationOutsideTheTable", [](CharacterState& s, SheetTexts&) { s.NationIndex = 7; },
+                    "the nation is 7"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RoundTripCase {
+    const char* name;
+    friend void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+    std::function<CharacterState()> character;
+    std::function<SheetTexts(const CharacterState&)> texts;
+};
+
+class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(RoundTrip, LoadGivesTheCharacterBackAndSavingAgainTheSameBytes) {
+    const CharacterState saved = GetParam().character();
+    const SheetTexts texts = GetParam().texts(saved);
+    const std::string bytes = Save(saved, texts);
+
+    CharacterState loaded = Dirty();
+    const CharacterState target = loaded;
+    FileError error;
+    ASSERT_TRUE(ReadSaveBytes(loaded, bytes, "Ines.sav", error)) << error.MessageText();
+    const CharacterState expected = AfterLoad(saved, texts, target);
+    EXPECT_TRUE(loaded == expected) << "differs in:" << Differences(loaded, expected);
+
+    const SheetTexts reloaded{loaded.LoadedName, loaded.LoadedPlayer, loaded.LoadedArcane, ""};
+    EXPECT_TRUE(Save(loaded, reloaded) == bytes);
+}
+
+CharacterState FullCatalogueCharacter() {
+    CharacterState s = FreshCharacter(ShippedRules(), 6, false);
+    s.Points = 0;
+    s.SkillTab[0].Bought = kTrue;
+    s.SkillTab[0].Pick = {2, 4, 5, 0};
+    s.SkillTab[s.SkillUpper].Bought = kTrue;
+    s.SkillTab[s.SkillUpper].Cost = 1;
+    s.KnackTab[s.KnackCount - 1].Rank = 5;
+    s.KnackTab[s.KnackCount - 1].RankCost = 1;
+    s.SchoolTab[s.SchoolUpper].Bought = kTrue;
+    s.AdvantageTab[13].Opt[9].Bought = kTrue;
+    s.AdvantageTab[23].Opt[0].Bought = kTrue;  // the option text with accented letters
+    s.LanguageTab[3].Known = kTrue;
+    s.LanguageTab[3].LinguistCut = kTrue;
+    s.LanguageTab[3].Cost = 1;
+    s.ArcaneChosen = kTrue;
+    s.ArcanePoints = -10;
+    s.ArcaneIndex = 21;
+    s.MagieBlood = 2;
+    s.CaracMax[0] = 6;
+    return s;
+}
+
+// 301 knacks: six skills of 50 basic knacks and a seventh of one.
+std::string FullKnackRules() {
+    std::string rules;
+    int knack = 0;
+    for (int skill = 0; skill < 7; ++skill) {
+        rules += "[SKILL]\nSkill " + std::to_string(skill) + "\nC\n2\n";
+        for (int j = 0; j < (skill < 6 ? 50 : 1); ++j) rules += "Knack number " + std::to_string(knack++) + "\n";
+        rules += "[AKNACK]\n\n";
+    }
+    return Crlf(rules);
+}
+
+CharacterState FullKnackCharacter() {
+    CharacterState s = FreshCharacter(FullKnackRules(), 3, true);
+    EXPECT_EQ(s.KnackCount, 301);
+    s.SkillTab[6].Bought = kTrue;
+    s.SkillTab[6].Pick = {300, -1, -1, 0};
+    s.KnackTab[300].Rank = 1;
+    return s;
+}
+
+SheetTexts NamedTexts(const CharacterState& s) { return SmallTexts(s); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, RoundTrip,
+    ::testing::Values(
+        RoundTripCase{"SmallCharacter", SmallCharacter, NamedTexts},
+        RoundTripCase{"FullCatalogueNonPlayer", FullCatalogueCharacter,
+                      [](const CharacterState&) { return SheetTexts{"Zora", "", "", ""}; }},
+        RoundTripCase{"EmptyTables",
+                      [] {
+                          CharacterState s = FreshCharacter("", 0, true);
+                          s.AdvantageUpper = -1;
+                          return s;
+                      },
+                      [](const CharacterState&) { return SheetTexts{}; }},
+        RoundTripCase{"FullKnackTable", FullKnackCharacter, NamedTexts},
+        // Free texts carry commas, line ends, blanks and code 0 through unchanged.
+        RoundTripCase{"AwkwardTexts", SmallCharacter,
+                      [](const CharacterState&) {
+                          return SheetTexts{std::string(" Ines,\r\nde\0Varga ", 18), "a,b", std::string(3, '\0'), ""};
+                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadSaveBytes, FullKnackTableEndsWithTheRecordThatHasNoSlot) {
+    const CharacterState s = FullKnackCharacter();
+    const std::vector<std::string> lines = LinesOf(Save(s, {}));
+    EXPECT_EQ(lines[lines.size() - 303], "301");
+    EXPECT_EQ(lines[lines.size() - 2], "1,1,\"" + Padded<31>("Knack number 300") + "\",\"B\"");
+    EXPECT_EQ(lines.back(), ClearedKnackLine());
+}
+
+TEST(ReadSaveBytes, RankMaxFollowsTheLoadedType) {
+    for (const bool pc : {true, false}) {
+        CharacterState saved = SmallCharacter();
+        saved.IsPC = Flag(pc);
+        const std::string bytes = Save(saved, {});
+        for (const int before : {0, 3, 5}) {
+            CharacterState s;  // as at program start, when no New has run
+            s.RankMax = static_cast<std::int16_t>(before);
+            FileError error;
+            ASSERT_TRUE(ReadSaveBytes(s, bytes, "x.sav", error)) << error.MessageText();
+            EXPECT_EQ(s.RankMax, pc ? 3 : 5);
+            EXPECT_EQ(s.NationTab[4].Name.Trimmed(), "Norrvik");
+            EXPECT_EQ(s.VertusTab[8].Trimmed(), "Courageous");
+        }
+    }
+}
+
+TEST(ReadSaveBytes, AcceptsOtherLineEndsItemsAcrossLinesAndBlankLinesAtTheEnd) {
+    const std::string crlf = Fixture("small_character.sav");
+    // Every separator of the file but the final line end, changed.
+    const std::string body = crlf.substr(0, crlf.size() - 2);
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string out;
+        for (std::size_t i = 0; i < body.size(); ++i) {
+            if (body.compare(i, from.size(), from) == 0) {
+                out += to;
+                i += from.size() - 1;
+            } else {
+                out += body[i];
+            }
+        }
+        return out + "\r\n";
+    };
+    CharacterState reference = Dirty();
+    FileError error;
+    ASSERT_TRUE(ReadSaveBytes(reference, crlf, "a.sav", error)) << error.MessageText();
+    const std::vector<std::pair<const char*, std::string>> variants = {
+        {"LF", replaced("\r\n", "\n")},
+        {"CR", replaced("\r\n", "\r")},
+        {"one item a line", replaced(",", "\r\n")},
+        {"all on one line", replaced("\r\n", ",")},
+        {"blank lines after the last record", crlf + "\r\n  \r\n\t\n"},
+        {"no line end after the last record", body},
+    };
+    for (const auto& [name, bytes] : variants) {
+        CharacterState s = Dirty();
+        EXPECT_TRUE(ReadSaveBytes(s, bytes, "a.sav", error)) << name << ": " << error.MessageText();
+        EXPECT_TRUE(s == reference) << name << " differs in:" << Differences(s, reference);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Malformed files. The small fixture has these lines: 1 names, 2 type, 3-7 traits, 8-18
+// languages, 19 sorcery, 20 arcane, 21 school count, 22-26 the school, 27 advantage count, 28-34
+// three advantages, 35 skill count, 36-42 and 43-49 two skills, 50 knack count, 51-58 eight
+// knacks, 59 the cleared record.
+
+std::string WithLine(int number, const std::string& text) {
+    std::vector<std::string> lines = LinesOf(Fixture("small_character.sav"));
+    lines.at(number - 1) = text;
+    std::string out;
+    for (const std::string& line : lines) out += line + "\r\n";
+    return out;
+}
+
+std::string WithoutLastLine() {
+    std::vector<std::string> lines = LinesOf(Fixture("small_character.sav"));
+    lines.pop_back();
+    std::string out;
+    for (const std::string& line : lines) out += line + "\r\n";
+    return out;
+}
+
+struct BadFile {
+    const char* name;
+    friend void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
+    std::function<std::string()> bytes;
+    int line;
+    const char* says;
+};
+
+class MalformedSave : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(MalformedSave, IsRefusedWithItsLineAndTheStateIsUntouched) {
+    CharacterState s = Dirty();
+    const CharacterState before = s;
+    FileError error;
+    EXPECT_FALSE(ReadSaveBytes(s, GetParam().bytes(), "/x/SAVE/Ines.sav", error));
+    EXPECT_EQ(error.Path, "/x/SAVE/Ines.sav");
+    EXPECT_EQ(error.Line, GetParam().line) << error.What;
+    EXPECT_NE(error.What.find(GetParam().says), std::string::npos) << error.What;
+    EXPECT_EQ(error.MessageText(), "/x/SAVE/Ines.sav, line " + std::to_string(GetParam().line) + ": " + error.What);
+    EXPECT_TRUE(s == before) << "changed:" << Differences(s, before);
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MalformedSave,
+    ::testing::Values(
+        BadFile{"EmptyFile", [] { return std::string(); }, 1,
+                "expected a text in double quotes for the character name, found the end of the file"},
+        BadFile{"NameNotQuoted", [] { return WithLine(1, "Ines,\"Ana\""); }, 1,
+                "expected a text in double quotes for the character name, found \"Ines\""},
+        BadFile{"JunkAfterClosingQuote", [] { return WithLine(1, "\"Ines\"x,\"Ana\""); }, 1,
+                "after the text of the character name"},
+        BadFile{"QuoteRunsOnToAnotherText", [] { return WithLine(1, "\"Ines,Ana"); }, 8,
+                "after the text of the character name"},
+        BadFile{"FileEndsInsideAText",
+                [] {
+                    const std::string full = Fixture("small_character.sav");
+                    return full.substr(0, full.size() - 4);
+                },
+                59, "the text of the record after the last knack has no closing double quote"},
+        BadFile{"NationBeyondTheTable", [] { return WithLine(2, "7,#TRUE#,12"); }, 2,
+                "expected a number from 0 to 6 for the nation, found \"7\""},
+        BadFile{"NationNegative", [] { return WithLine(2, "-1,#TRUE#,12"); }, 2, "from 0 to 6 for the nation"},
+        BadFile{"TypeMisspelled", [] { return WithLine(2, "4,#true#,12"); }, 2,
+                "expected #TRUE# or #FALSE# for the type"},
+        BadFile{"TypeAsANumber", [] { return WithLine(2, "4,-1,12"); }, 2, "#TRUE# or #FALSE# for the type"},
+        BadFile{"PointsBeyondSixteenBits", [] { return WithLine(2, "4,#TRUE#,40000"); }, 2,
+                "expected a whole number (16 bits) for the points, found \"40000\""},
+        BadFile{"PointsBelowSixteenBits", [] { return WithLine(2, "4,#TRUE#,-32769"); }, 2, "for the points"},
+        BadFile{"PointsNotWhole", [] { return WithLine(2, "4,#TRUE#,12.5"); }, 2, "found \"12.5\""},
+        BadFile{"PointsQuoted", [] { return WithLine(2, "4,#TRUE#,\"12\""); }, 2, "found the text \"12\""},
+        BadFile{"PointsWithBlanks", [] { return WithLine(2, "4,#TRUE#, 12"); }, 2, "found \" 12\""},
+        BadFile{"PointsEmpty", [] { return WithLine(2, "4,#TRUE#,"); }, 2, "found an empty item"},
+        BadFile{"MissingItemShiftsTheRest", [] { return WithLine(2, "4,#TRUE#"); }, 8,
+                "expected a whole number (16 bits) for the value of Panache, found \"#FALSE#\""},
+        BadFile{"LanguageNameNotQuoted", [] { return WithLine(8, "#FALSE#,1,#FALSE#,Brennach,#FALSE#"); }, 8,
+                "a text in double quotes for the name of language 1"},
+        BadFile{"SorceryBloodBeyondTheOptions", [] { return WithLine(19, "3"); }, 19,
+                "from -1 to 2 for the sorcery blood"},
+        BadFile{"ArcaneIndexBeyondTheList", [] { return WithLine(20, "\"Courageous\",#TRUE#,10,22"); }, 20,
+                "from -1 to 21 for the arcane index"},
+        BadFile{"SchoolCountNotANumber", [] { return WithLine(21, "x"); }, 21,
+                "expected a whole number (16 bits) for the school count, found \"x\""},
+        BadFile{"SchoolCountBeyondTheTable", [] { return WithLine(21, "13"); }, 21,
+                "expected a number from -1 to 12 for the school count, found \"13\""},
+        BadFile{"SchoolNationBeyondTheTable", [] { return Replace(Fixture("small_character.sav"), "#TRUE#,4,1,0", "#TRUE#,9,1,0"); },
+                22, "for the nation of school 0"},
+        BadFile{"SchoolSkillBeyondTheSkills", [] { return Replace(Fixture("small_character.sav"), "#TRUE#,4,1,0", "#TRUE#,4,2,0"); },
+                22, "expected a skill index from 0 to 1 for skill 0 of school 0 (the file has 2 skills), found \"2\""},
+        BadFile{"SchoolKnackBeyondTheKnacks", [] { return WithLine(23, "8,1"); }, 23,
+                "expected a knack index from 0 to 7 for the knack of slot 0 of school 0 (the file has 8 knacks), "
+                "found \"8\""},
+        BadFile{"AdvantageCountBeyondTheTable", [] { return WithLine(27, "31"); }, 27,
+                "from -1 to 30 for the advantage count"},
+        BadFile{"OptionCountBeyondTheRecord", [] { return WithLine(32, "\"" + Padded<25>("Appearance") + "\",11"); },
+                32, "from 0 to 10 for the option count of advantage 2"},
+        BadFile{"OptionCountMinusOne", [] { return WithLine(32, "\"" + Padded<25>("Appearance") + "\",-1"); }, 32,
+                "from 0 to 10 for the option count of advantage 2, found \"-1\""},
+        BadFile{"SkillCountBeyondTheTable", [] { return WithLine(35, "51"); }, 35, "from -1 to 50 for the skill count"},
+        BadFile{"SkillBoughtNotAFlag", [] { return WithLine(36, "#YES#,2,2"); }, 36,
+                "expected #TRUE# or #FALSE# for whether skill 0 is bought, found \"#YES#\""},
+        BadFile{"KnackSlotsBeyondTheRecord", [] { return WithLine(36, "#TRUE#,2,51"); }, 36,
+                "from -1 to 50 for the knack slot count of skill 0"},
+        BadFile{"SkillKnackBeyondTheKnacks", [] { return WithLine(37, "1,8"); }, 37,
+                "for the knack of slot 0 of skill 0 (the file has 8 knacks), found \"8\""},
+        BadFile{"SkillKnackNegative", [] { return WithLine(38, "1,-1"); }, 38, "for the knack of slot 1 of skill 0"},
+        BadFile{"PickBeyondTheKnacks", [] { return WithLine(41, "0,0,9"); }, 41, "from -1 to 7 for pick 2 of skill 0"},
+        BadFile{"PickBelowMinusOne", [] { return WithLine(48, "-2,0,0"); }, 48, "for pick 0 of skill 1"},
+        BadFile{"KnackCountBeyondTheTable", [] { return WithLine(50, "302"); }, 50,
+                "expected a number from 0 to 301 for the knack count, found \"302\""},
+        BadFile{"KnackCountNegative", [] { return WithLine(50, "-1"); }, 50, "from 0 to 301 for the knack count"},
+        BadFile{"KnackNameNotQuoted", [] { return WithLine(51, "1,1,Tapers,\"B\""); }, 51,
+                "a text in double quotes for the name of knack 0"},
+        BadFile{"MoreKnacksCountedThanWritten", [] { return WithLine(50, "9"); }, 60,
+                "for the record after the last knack, found the end of the file"},
+        BadFile{"FewerKnacksCountedThanWritten", [] { return WithLine(50, "7"); }, 59, "expected nothing after"},
+        BadFile{"KnackCountBelowAnIndexInUse", [] { return Replace(WithoutLastLine(), "\r\n8\r\n", "\r\n7\r\n"); }, 26,
+                "for the knack of slot 3 of school 0 (the file has 7 knacks), found \"7\""},
+        BadFile{"GarbageAfterTheLastRecord", [] { return Fixture("small_character.sav") + "\r\nx\r\n"; }, 61,
+                "expected nothing after the record that follows the last knack, found \"x"},
+        BadFile{"CommaAfterTheLastRecord",
+                [] {
+                    const std::string full = Fixture("small_character.sav");
+                    return full.substr(0, full.size() - 2) + ",\r\n";
+                },
+                59, "expected nothing after"},
+        BadFile{"TruncatedInsideTheSkills",
+                [] {
+                    const std::string full = Fixture("small_character.sav");
+                    return full.substr(0, full.find("\"Pike Drill"));
+                },
+                47, "for the name of skill 1, found the end of the file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadSaveBytes, EveryTruncationIsRefusedAndChangesNothing) {
+    const std::string full = Fixture("small_character.sav");
+    CharacterState s = Dirty();
+    const CharacterState before = s;
+    // Only the final line end may go: cutting anything else leaves a text open or a record short.
+    for (std::size_t size = 0; size + 2 < full.size(); ++size) {
+        FileError error;
+        ASSERT_FALSE(ReadSaveBytes(s, std::string_view(full).substr(0, size), "cut.sav", error)) << size;
+        ASSERT_GT(error.Line, 0) << size;
+        ASSERT_TRUE(s == before) << size;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The file-level wrappers.
+
+class SaveFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("corsavia-save-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+    std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+
+    fs::path folder_;
+};
+
+TEST_F(SaveFolder, SaveThenLoadKeepsTheReplacedFileAsBackup) {
+    CharacterState first = SmallCharacter();
+    CharacterState second = SmallCharacter();
+    second.Points = 0;
+    const std::string path = PathOf("Ines.sav");
+    FileError error;
+    ASSERT_TRUE(SaveCharacter(first, SmallTexts(first), path, error)) << error.MessageText();
+    ASSERT_TRUE(SaveCharacter(second, SmallTexts(second), path, error)) << error.MessageText();
+    EXPECT_EQ(ReadFile(path), Save(second, SmallTexts(second)));
+    EXPECT_EQ(ReadFile(path + "~"), Fixture("small_character.sav"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
+
+    CharacterState loaded;
+    ASSERT_TRUE(LoadCharacter(loaded, path, error)) << error.MessageText();
+    EXPECT_EQ(loaded.Points, 0);
+    EXPECT_EQ(loaded.LoadedName, "Ines Varga");
+}
+
+TEST_F(SaveFolder, RefusedTextWritesNoFile) {
+    const CharacterState s = SmallCharacter();
+    const std::string path = PathOf("Quote.sav");
+    FileError error;
+    EXPECT_FALSE(SaveCharacter(s, {"Ines \"X\"", "", "", ""}, path, error));
+    EXPECT_EQ(error.Path, path);
+    EXPECT_EQ(error.MessageText().rfind("The character name holds a double quote", 0), 0u);
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(SaveFolder, MissingFolderSaysWhy) {
+    const CharacterState s = SmallCharacter();
+    const std::string path = PathOf("SAVE/Ines.sav");
+    FileError error;
+    EXPECT_FALSE(SaveCharacter(s, SmallTexts(s), path, error));
+    EXPECT_EQ(error.MessageText(), "Cannot create a temporary file beside " + path + ": No such file or directory");
+}
+
+TEST_F(SaveFolder, UnreadableFilesNameThePathAndTheReason) {
+    CharacterState s = Dirty();
+    const CharacterState before = s;
+    FileError error;
+    const std::string missing = PathOf("Nobody.sav");
+    EXPECT_FALSE(LoadCharacter(s, missing, error));
+    EXPECT_EQ(error.MessageText(), "Cannot read " + missing + ": No such file or directory");
+    EXPECT_FALSE(LoadCharacter(s, folder_.string(), error));
+    EXPECT_EQ(error.MessageText(), "Cannot read " + folder_.string() + ": Is a directory");
+
+    const std::string broken = PathOf("Broken.sav");
+    std::ofstream(broken, std::ios::binary) << WithLine(21, "x");
+    EXPECT_FALSE(LoadCharacter(s, broken, error));
+    EXPECT_EQ(error.MessageText(),
+              broken + ", line 21: expected a whole number (16 bits) for the school count, found \"x\"");
+    EXPECT_TRUE(s == before);
+}
+
+TEST(BalanceRefusal, OnlyANegativeBalanceIsRefused) {
+    CharacterState s;
+    s.Points = 0;
+    EXPECT_EQ(BalanceRefusal(s), std::nullopt);
+    s.Points = -1;
+    EXPECT_EQ(BalanceRefusal(s), "No ! no ! no ! You need More Points : -1");
+    s.Points = -23;
+    EXPECT_EQ(BalanceRefusal(s), "No ! no ! no ! You need More Points : -23");
+}
+
+}  // namespace
+}  // namespace corsavia
