@@ -1,0 +1,107 @@
+#include "ui/arcane_form.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "rules/rules.h"
+#include "ui/controls.h"
+
+namespace corsavia {
+
+namespace {
+
+QLabel* Heading(const QString& text, const QString& name, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QListWidget* ArcanaList(const std::array<FixedText<20>, kArcanaCount>& table, const QString& name,
+                        QWidget* parent) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(name);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    SizeListForRows(list, 20, 16);
+    for (const FixedText<20>& arcane : table) list->addItem(FromCp1252(arcane.Raw()));
+    return list;
+}
+
+}  // namespace
+
+ArcaneForm::ArcaneForm(AppContext& app, QWidget* parent) : QDialog(parent), app_(app) {
+    setObjectName(QStringLiteral("ArcaneForm"));
+    setWindowTitle(QStringLiteral("Arcane"));
+
+    vertusLst_ = ArcanaList(app_.State.VertusTab, QStringLiteral("VertusLst"), this);
+    traversLst_ = ArcanaList(app_.State.TraversTab, QStringLiteral("TraversLst"), this);
+    ok_ = new QPushButton(QStringLiteral("Ok"), this);
+    ok_->setObjectName(QStringLiteral("Ok"));
+    aucune_ = new QPushButton(QStringLiteral("Aucune"), this);
+    aucune_->setObjectName(QStringLiteral("Aucune"));
+    ok_->setDefault(true);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(Heading(QStringLiteral("Vertues :"), QStringLiteral("Label1(0)"), this));
+    left->addWidget(vertusLst_);
+    auto* right = new QVBoxLayout;
+    right->addWidget(Heading(QStringLiteral("Travers :"), QStringLiteral("Label1(1)"), this));
+    right->addWidget(traversLst_);
+    auto* lists = new QHBoxLayout;
+    lists->addLayout(left);
+    lists->addLayout(right);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ok_);
+    buttons->addStretch();
+    buttons->addWidget(aucune_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(lists);
+    layout->addLayout(buttons);
+
+    // One arcane at most: a row selected in one list clears the other.
+    connect(vertusLst_, &QListWidget::itemSelectionChanged, this, [this] {
+        if (SelectedRow(vertusLst_) >= 0) traversLst_->clearSelection();
+    });
+    connect(traversLst_, &QListWidget::itemSelectionChanged, this, [this] {
+        if (SelectedRow(traversLst_) >= 0) vertusLst_->clearSelection();
+    });
+    connect(ok_, &QPushButton::clicked, this, &ArcaneForm::OkClick);
+    connect(aucune_, &QPushButton::clicked, this, &ArcaneForm::AucuneClick);
+
+    // The arcane already taken is shown selected; the sign of its points tells the list.
+    const CharacterState& state = app_.State;
+    const int row = state.ArcaneIndex;
+    if (IsSet(state.ArcaneChosen) && row >= 0 && row < kArcanaCount && state.ArcanePoints != 0) {
+        QListWidget* list = state.ArcanePoints > 0 ? vertusLst_ : traversLst_;
+        list->setCurrentRow(row);
+        list->scrollToItem(list->item(row));
+    }
+    CentreOnScreen(this);
+}
+
+void ArcaneForm::OkClick() {
+    const auto take = [this](QListWidget* list, ArcaneList which) {
+        const int row = SelectedRow(list);
+        if (row < 0) return false;
+        arcaneText_ = FromCp1252(TakeArcane(app_.State, which, row));
+        return true;
+    };
+    if (take(vertusLst_, ArcaneList::Vertus) || take(traversLst_, ArcaneList::Travers)) {
+        accept();
+    } else {
+        reject();
+    }
+}
+
+void ArcaneForm::AucuneClick() {
+    TakeNoArcane(app_.State);
+    arcaneText_ = QString();
+    accept();
+}
+
+}  // namespace corsavia
