@@ -1,0 +1,97 @@
+#include "ui/langages_form.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "rules/rules.h"
+#include "ui/controls.h"
+
+namespace corsavia {
+
+namespace {
+
+// The dialog's own captions; entry 3 is stored as "Lunarel", which is what the export prints.
+constexpr std::array<const char*, kLastLanguage> kCaptions = {
+    "Brennach", "Solmera", "Lunaran", "Hight Dravenn", "Dravenn", "Orvanne",
+    "Ostrel",   "Vetrani", "Zhevria", "Norrvik",       "Lissara"};
+
+}  // namespace
+
+LangagesForm::LangagesForm(AppContext& app, QWidget* parent) : QDialog(parent), app_(app) {
+    setObjectName(QStringLiteral("LangagesForm"));
+    setWindowTitle(QStringLiteral("Langages"));
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(16);
+    const int costWidth = fontMetrics().horizontalAdvance(QStringLiteral("-000")) + 12;
+    for (int i = kFirstLanguage; i <= kLastLanguage; ++i) {
+        auto* langage = new QCheckBox(QString::fromLatin1(kCaptions[i - 1]), this);
+        langage->setObjectName(ArrayName("LangageCheck", i));
+        auto* lutEcrit = new QCheckBox(QStringLiteral("R/W"), this);
+        lutEcrit->setObjectName(ArrayName("LutEcritCheck", i));
+        auto* cost = new QLineEdit(this);
+        cost->setObjectName(ArrayName("CostText", i));
+        cost->setReadOnly(true);
+        cost->setFocusPolicy(Qt::NoFocus);
+        cost->setAlignment(Qt::AlignRight);
+        cost->setFixedWidth(costWidth);
+
+        grid->addWidget(langage, i - 1, 0);
+        grid->addWidget(lutEcrit, i - 1, 1);
+        grid->addWidget(cost, i - 1, 2);
+        langageCheck_[i] = langage;
+        lutEcritCheck_[i] = lutEcrit;
+        costText_[i] = cost;
+
+        // clicked, not toggled: only the user's clicks are charged.
+        connect(langage, &QCheckBox::clicked, this, [this, i](bool ticked) { LangageCheckClick(i, ticked); });
+        connect(lutEcrit, &QCheckBox::clicked, this, [this, i](bool ticked) { LutEcritCheckClick(i, ticked); });
+    }
+
+    okButton_ = new QPushButton(QStringLiteral("Ok"), this);
+    okButton_->setObjectName(QStringLiteral("OkButton"));
+    okButton_->setDefault(true);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okButton_);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    ShowTable();
+    CentreOnScreen(this);
+}
+
+void LangagesForm::ShowTable() {
+    Loading = true;
+    const CharacterState& state = app_.State;
+    for (int i = kFirstLanguage; i <= kLastLanguage; ++i) {
+        costText_[i]->setText(QString::number(state.LanguageTab[i].Cost));
+        langageCheck_[i]->setChecked(LanguageBoxTicked(state, i));
+        lutEcritCheck_[i]->setChecked(ReadWriteBoxTicked(state, i));
+    }
+    Loading = false;
+}
+
+void LangagesForm::LangageCheckClick(int entry, bool ticked) {
+    if (Loading) return;
+    ClickLanguage(app_.State, entry, ticked);
+    ShowTable();
+}
+
+void LangagesForm::LutEcritCheckClick(int entry, bool ticked) {
+    if (Loading) return;
+    ClickReadWrite(app_.State, entry, ticked);
+    ShowTable();
+}
+
+}  // namespace corsavia
