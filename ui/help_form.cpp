@@ -6,9 +6,10 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include "ui/controls.h"
 
 namespace corsavia {
 
@@ -67,28 +68,25 @@ HelpForm::HelpForm(const QString& path, QWidget* parent) : QDialog(parent) {
         loadError_ = QStringLiteral("Cannot read the file %1 : %2").arg(QDir::toNativeSeparators(path), loadError_);
     }
 
-    // A page of text: 84 columns (an 80-column line, the scroll bar and the margins) by 36 rows,
-    // less on a small screen.
-    const QFontMetrics metrics(helpLst_->font());
-    QSize page(metrics.horizontalAdvance(QString(84, QLatin1Char('M'))),
-               metrics.lineSpacing() * 36 + fermer_->sizeHint().height() * 2);
-    if (const QScreen* screen = this->screen()) page = page.boundedTo(screen->availableGeometry().size() * 0.9);
-    resize(page);
+    CentreOnScreen(this);
 }
 
 void HelpForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    if (QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
     // Over the viewer, once it is on the screen, so the user sees what stayed empty.
     if (!loadError_.isEmpty()) {
         QTimer::singleShot(0, this, [this] { ShowMessageBox(this, loadError_); });
     }
+}
+
+QSize HelpForm::sizeHint() const {
+    // A page of text: an 80-column line with the scroll bar and margins, and about 36 rows; the
+    // centring keeps the window within two thirds of the screen.
+    const QFontMetrics metrics(helpLst_->font());
+    return QSize(metrics.horizontalAdvance(QString(84, QLatin1Char('M'))),
+                 metrics.lineSpacing() * 36 + fermer_->sizeHint().height() * 2);
 }
 
 QString HelpFilePath(const AppContext& app) {

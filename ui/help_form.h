@@ -22,6 +22,8 @@ public:
     // Why the file could not be read, or the empty text when it was.
     QString loadError() const { return loadError_; }
 
+    QSize sizeHint() const override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -9,13 +9,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "ui/app.h"
+#include "ui/controls.h"
 
 namespace corsavia {
 
@@ -118,7 +118,6 @@ LoadFile::LoadFile(QWidget* parent) : QDialog(parent) {
     layout->addLayout(lists, 1);
     layout->addLayout(names);
     layout->addLayout(buttons);
-    resize(560, 380);
 
     connect(driveLst_, &QComboBox::activated, this, &LoadFile::DriveLstChange);
     connect(dirLst_, &QListWidget::itemActivated, this, &LoadFile::DirLstActivate);
@@ -131,7 +130,10 @@ LoadFile::LoadFile(QWidget* parent) : QDialog(parent) {
     connect(cancelbut_, &QPushButton::clicked, this, &LoadFile::CancelbutClick);
 
     ChangeFolder(QDir::currentPath());
+    CentreOnScreen(this);
 }
+
+QSize LoadFile::sizeHint() const { return QDialog::sizeHint().expandedTo(QSize(560, 380)); }
 
 void LoadFile::setPattern(const QString& pattern) {
     pattern_ = pattern;
@@ -150,11 +152,6 @@ void LoadFile::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    if (QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
     fileWin_->setFocus();
     if (!pendingMessage_.isEmpty()) {
         QTimer::singleShot(0, this, [this] {

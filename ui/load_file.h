@@ -38,6 +38,8 @@ public:
     // The chosen path after Ok; empty after Cancel or the window's close button.
     QString currentFile() const { return currentFile_; }
 
+    QSize sizeHint() const override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
