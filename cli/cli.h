@@ -1,0 +1,43 @@
+#pragma once
+// corsavia-cli drives the core without a window: it checks a rules data file, exports a saved
+// character, or plays a script of sheet actions. Everything here works on streams and paths, so
+// the tests run it in-process; main.cpp only finds the program's folder and hands over argv.
+//
+// Terminal text is UTF-8 (the core's Windows-1252 texts are converted on the way out, script
+// words on the way in); files are written in the core's own bytes. Paths are passed through as
+// given.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace corsavia::cli {
+
+struct CliOptions {
+    // The rules data file that `new` reads until a script's `rules` line names another.
+    std::string RulesPath;
+};
+
+// What `corsavia-cli` prints for --help and after a wrong command line.
+std::string UsageText();
+
+// `check RULES_FILE`: one line of counts and 0, or one line per problem and 1.
+int CheckRules(const std::string& path, std::ostream& out, std::ostream& err);
+
+// `export SAVE_FILE [OUT_FILE]`: to OUT_FILE in the export's own bytes, or to `out` as UTF-8
+// lines. An empty `outPath` means the terminal.
+int ExportSaved(const std::string& savePath, const std::string& outPath, std::ostream& out,
+                std::ostream& err);
+
+// `run SCRIPT`: plays the script read from `in`; `scriptName` names it in error lines
+// (SCRIPT:LINE: what is wrong). Returns 0 when every line was played, 1 at the first line that
+// could not be.
+int RunScript(std::istream& in, const std::string& scriptName, std::ostream& out, std::ostream& err,
+              const CliOptions& options);
+
+// The whole command line after the program name. `in` is the standard input for `run -`.
+// Returns the exit status: 0 done, 1 failed, 2 wrong command line.
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+           std::ostream& err, const CliOptions& options);
+
+}  // namespace corsavia::cli

@@ -1,0 +1,179 @@
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <istream>
+#include <ostream>
+
+#include "cli/cli.h"
+#include "cli/script_player.h"
+#include "cli/output_file.h"
+#include "cli/script_words.h"
+#include "cli/terminal.h"
+#include "files/export_sheet.h"
+#include "files/save_file.h"
+#include "model/catalogues.h"
+#include "model/rules_file.h"
+
+namespace corsavia::cli {
+
+namespace {
+
+constexpr const char* kProgram = "corsavia-cli";
+constexpr int kFailed = 1;
+constexpr int kWrongCommandLine = 2;
+
+const char* const kUsage =
+    "usage: corsavia-cli check RULES_FILE\n"
+    "       corsavia-cli export SAVE_FILE [OUT_FILE]\n"
+    "       corsavia-cli run SCRIPT_FILE|-\n"
+    "       corsavia-cli --help\n";
+
+const char* const kHelp =
+    "\n"
+    "  check   read a rules data file; print its counts, or each problem as FILE:LINE: message\n"
+    "  export  the text export of a saved character, to OUT_FILE or to the terminal\n"
+    "  run     play a script of sheet actions, one per line; - reads standard input\n"
+    "\n"
+    "Script actions (words in double quotes may hold blanks; indexes count from 0):\n"
+    "  rules PATH                    new NATION pc|npc [BUDGET]      load PATH\n"
+    "  save PATH                     export PATH                     points\n"
+    "  name TEXT                     player TEXT\n"
+    "  trait raise|lower I           skill buy NAME [PICK...]        skill drop NAME\n"
+    "  knack raise|lower SKILL SLOT  advantage buy|drop NAME OPTION\n"
+    "  school buy NAME [PICK...]     school drop NAME                school raise NAME SLOT\n"
+    "  magic buy K                   magic drop\n"
+    "  arcane virtue NAME            arcane hubris NAME              arcane none\n"
+    "  language known I on|off       language rw I on|off\n"
+    "\n"
+    "Without a rules line, new reads system/corsavia.ini in the program's folder.\n";
+
+int WrongCommandLine(std::ostream& err, const std::string& what) {
+    err << kProgram << ": " << what << '\n' << kUsage;
+    return kWrongCommandLine;
+}
+
+}  // namespace
+
+std::string UsageText() { return kUsage; }
+
+int CheckRules(const std::string& path, std::ostream& out, std::ostream& err) {
+    (void)err;
+    CharacterState state;
+    // Schools name their nation, so the reader needs the nations in place.
+    BuildNations(state);
+    const RulesReport report = LoadRulesFile(state, path);
+    switch (report.Result) {
+        case RulesReport::Outcome::Missing:
+            out << ToTerminal(report.MessageText(), path) << '\n';
+            return kFailed;
+        case RulesReport::Outcome::Malformed:
+            out << path;
+            if (report.Line > 0) out << ':' << report.Line;
+            out << ": " << ToTerminal(report.Error) << '\n';
+            return kFailed;
+        case RulesReport::Outcome::Loaded: break;
+    }
+    if (!report.Notices.empty()) {
+        for (const RulesNotice& notice : report.Notices) {
+            out << path << ':' << notice.Line << ": " << ToTerminal(notice.Text) << '\n';
+        }
+        return kFailed;
+    }
+    out << "skills: " << state.SkillUpper + 1 << ", knacks: " << state.KnackCount
+        << ", schools: " << state.SchoolUpper + 1 << '\n';
+    return 0;
+}
+
+int ExportSaved(const std::string& savePath, const std::string& outPath, std::ostream& out,
+                std::ostream& err) {
+    CharacterState state;
+    FileError error;
+    if (!LoadCharacter(state, savePath, error)) {
+        err << kProgram << ": " << ToTerminal(error.MessageText(), savePath) << '\n';
+        return kFailed;
+    }
+    const SheetTexts texts{state.LoadedName, state.LoadedPlayer, state.LoadedArcane, NationalityText(state)};
+    // The sheet's Export button refuses a negative balance; a hand-edited file gets no further.
+    if (auto refusal = BalanceRefusal(state)) {
+        err << kProgram << ": " << ToTerminal(*refusal) << '\n';
+        return kFailed;
+    }
+    if (outPath.empty()) {
+        out << ExportForTerminal(ExportText(state, texts));
+        return 0;
+    }
+    std::string target;
+    std::string refused;
+    if (!OutputTarget(outPath, target, refused)) {
+        err << kProgram << ": " << refused << '\n';
+        return kFailed;
+    }
+    if (!ExportSheet(state, texts, target, error)) {
+        err << kProgram << ": " << ToTerminal(error.MessageText(), target) << '\n';
+        return kFailed;
+    }
+    return 0;
+}
+
+int RunScript(std::istream& in, const std::string& scriptName, std::ostream& out, std::ostream& err,
+              const CliOptions& options) {
+    ScriptPlayer player(options);
+    std::string line;
+    std::vector<std::string> words;
+    int number = 0;
+    auto stop = [&](const std::string& what) {
+        // Whatever the line showed comes before its error on a shared terminal.
+        out.flush();
+        err << scriptName << ':' << number << ": " << what << '\n';
+        return kFailed;
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+        std::string error;
+        if (!SplitScriptLine(line, words, error)) return stop(error);
+        if (words.empty()) continue;
+        const PlayResult result = player.Play(words);
+        for (const std::string& shown : result.Output) out << shown << '\n';
+        if (result.Error) return stop(*result.Error);
+    }
+    if (in.bad()) {
+        out.flush();
+        err << kProgram << ": cannot read " << scriptName << " after line " << number << '\n';
+        return kFailed;
+    }
+    return 0;
+}
+
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+           std::ostream& err, const CliOptions& options) {
+    if (args.empty()) return WrongCommandLine(err, "a command is needed");
+    const std::string& command = args[0];
+    const std::size_t operands = args.size() - 1;
+    if (command == "--help" || command == "-h" || command == "help") {
+        out << kUsage << kHelp;
+        return 0;
+    }
+    if (command == "check") {
+        if (operands != 1) return WrongCommandLine(err, "check takes one RULES_FILE");
+        return CheckRules(args[1], out, err);
+    }
+    if (command == "export") {
+        if (operands < 1 || operands > 2) return WrongCommandLine(err, "export takes SAVE_FILE [OUT_FILE]");
+        if (operands == 2 && args[2].empty()) return WrongCommandLine(err, "the OUT_FILE name is empty");
+        return ExportSaved(args[1], operands == 2 ? args[2] : std::string(), out, err);
+    }
+    if (command == "run") {
+        if (operands != 1) return WrongCommandLine(err, "run takes one SCRIPT_FILE, or - for standard input");
+        if (args[1] == "-") return RunScript(in, "<stdin>", out, err, options);
+        std::ifstream script(args[1], std::ios::binary);
+        if (!script) {
+            err << kProgram << ": cannot read " << args[1] << ": " << std::strerror(errno) << '\n';
+            return kFailed;
+        }
+        return RunScript(script, args[1], out, err, options);
+    }
+    return WrongCommandLine(err, "unknown command \"" + command + "\"");
+}
+
+}  // namespace corsavia::cli

@@ -1,0 +1,655 @@
+// corsavia-cli played in-process: scripts on the small rules file cli-rules.ini (four skills,
+// twelve knacks, two schools), the check and export commands, and the command line itself.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "cli/script_player.h"
+#include "cli/script_words.h"
+#include "files/export_sheet.h"
+#include "files/save_file.h"
+#include "model/text.h"
+
+namespace corsavia::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFixtures = CORSAVIA_FIXTURES_DIR;
+const std::string kRules = kFixtures + "/cli-rules.ini";
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size())) {
+        text.replace(pos, from.size(), to);
+    }
+    return text;
+}
+
+// A fresh folder for the files a test writes.
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "corsavia-cli-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        tmp_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(tmp_); }
+
+    // $TMP is the test's folder, $FIX the fixtures folder.
+    std::string Expand(const std::string& text) const {
+        return Replace(Replace(text, "$TMP", tmp_), "$FIX", kFixtures);
+    }
+
+    struct Run {
+        int status;
+        std::string out;
+        std::string err;
+    };
+    Run RunText(const std::string& script) const {
+        std::istringstream in(Expand(script));
+        std::ostringstream out;
+        std::ostringstream err;
+        CliOptions options;
+        options.RulesPath = kRules;
+        const int status = RunScript(in, "play.txt", out, err, options);
+        return Run{status, out.str(), err.str()};
+    }
+
+    // Plays every line with ScriptPlayer, failing the test at a line that cannot be played.
+    void Play(ScriptPlayer& player, const std::string& script) const {
+        std::istringstream in(Expand(script));
+        std::string line;
+        std::vector<std::string> words;
+        while (std::getline(in, line)) {
+            std::string error;
+            ASSERT_TRUE(SplitScriptLine(line, words, error)) << line << ": " << error;
+            if (words.empty()) continue;
+            const PlayResult result = player.Play(words);
+            ASSERT_FALSE(result.Error) << line << ": " << *result.Error;
+        }
+    }
+
+    std::string tmp_;
+};
+
+// ---- Scripts: (script, standard output, standard error, exit status) ---------------------
+
+struct ScriptCase {
+    const char* name;
+    const char* script;
+    const char* out;
+    const char* err;
+    int status;
+};
+
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
+
+const ScriptCase kScriptCases[] = {
+    // The road of a first character: a mode-1 skill with its pick (98), Panache up (90).
+    {"typical_road",
+     "new 3 pc\n"
+     "skill buy \"Pike Drill\" Brace\n"
+     "trait raise 4\n"
+     "points\n",
+     "points: 90\n", "", 0},
+
+    // Every sheet action in one flow, the points checked along the way.
+    {"every_action",
+     "new 4 npc 200\n"
+     "name \"Ines Varga\"\n"
+     "player Bob\n"
+     "trait raise 0\n"
+     "trait lower 0\n"
+     "trait lower 2\n"  // Wits is Norrvik's favoured trait: its 2 cannot be sold back
+     "points\n"
+     "skill buy Lamplighting\n"
+     "knack raise Lamplighting 0\n"
+     "knack lower Lamplighting 0\n"
+     "knack lower Lamplighting 0\n"  // at its free rank: only redraws
+     "knack raise Lamplighting 2\n"  // Signal Fires, advanced: 3 points
+     "skill buy \"Salon Manners\" Bowing Bowing \"Small Talk\" Oils\n"
+     "skill drop \"Salon Manners\"\n"
+     "points\n"
+     "advantage buy Linguist 0\n"
+     "language known 3 on\n"  // 3 points, 2 under Linguist
+     "language rw 3 on\n"
+     "advantage drop Linguist 0\n"  // the lowered price of a known language is charged again
+     "language rw 3 off\n"
+     "language known 3 off\n"
+     "points\n"
+     "school buy Tollbridge Brace\n"  // Norrvik's own school: 25; Lamplighting already held
+     "school raise Tollbridge 1\n"
+     "points\n"
+     "school drop Tollbridge\n"
+     "points\n"
+     "magic buy 2\n"
+     "points\n"
+     "magic drop\n"
+     "arcane virtue Fortunate\n"
+     "arcane hubris Greedy\n"
+     "points\n"
+     "arcane none\n"
+     "arcane virtue Fortunate\n"
+     "points\n"
+     "save $TMP/ines.sav\n"
+     "load $TMP/ines.sav\n"
+     "points\n"
+     "export $TMP/ines.txt\n"
+     "rules $FIX/cli-rules.ini\n"
+     "new 0 pc\n"
+     "points\n",
+     "points: 200\npoints: 195\npoints: 195\npoints: 171\npoints: 202\npoints: 182\n"
+     "points: 212\npoints: 192\npoints: 192\npoints: 100\n",
+     "", 0},
+
+    {"pick_three_knacks_ignores_a_second_click_on_the_same_one",
+     "new 0 pc\n"
+     "knack raise \"Salon Manners\" 3\n"  // not bought yet: "+" does nothing
+     "skill buy \"Salon Manners\" Bowing Bowing \"Small Talk\" Oils\n"
+     "points\n"
+     "knack lower \"Salon Manners\" 0\n"  // Bowing at its free rank
+     "knack raise \"Salon Manners\" 3\n"  // Toasting was not picked: 1 point
+     "points\n"
+     "knack lower \"Salon Manners\" 3\n"
+     "points\n",
+     "points: 98\npoints: 97\npoints: 98\n", "", 0},
+
+    {"picker_closed_early_buys_nothing",
+     "new 0 pc\n"
+     "skill buy \"Pike Drill\" /\n"
+     "skill buy \"Pike Drill\"\n"
+     "points\n"
+     "skill drop \"Pike Drill\"\n",
+     "points: 100\n", "play.txt:5: skill \"Pike Drill\" is not bought (Drop is disabled)\n", 1},
+
+    {"school_picks_answer_its_skills_first_skill_first",
+     "new 4 pc\n"
+     "school buy Tollbridge Thrust\n"  // Pike Drill picks Thrust; Lamplighting opens no picker
+     "points\n"
+     "school buy \"Lantern Guard\" Bowing Toasting /\n"  // Salon Manners: two picks, then closed
+     "points\n",
+     "points: 77\npoints: 48\n", "", 0},
+
+    {"no_magic_in_solmera_keeps_the_trailing_blanks",
+     "new 1 pc\n"
+     "magic buy 0\n"
+     "points\n",
+     "message: No magic in Solmera             \npoints: 100\n", "", 0},
+
+    {"advantage_of_another_nation_is_undone",
+     "new 0 pc\n"
+     "advantage buy Skarnel 1\n"
+     "points\n"
+     "advantage drop Skarnel 1\n",
+     "message: Warning : Skarnel Only to : Dravenn\npoints: 100\n",
+     "play.txt:4: option 1 of advantage \"Skarnel\" is not bought (Drop is disabled)\n", 1},
+
+    {"rank_warning_undoes_the_purchase",
+     "new 0 pc\n"
+     "skill buy Lamplighting\n"
+     "knack raise Lamplighting 0\n"
+     "knack raise Lamplighting 0\n"
+     "points\n"
+     "skill buy \"Pike Drill\" Tapers\n"
+     "points\n"
+     "skill drop \"Pike Drill\"\n",
+     "points: 96\n"
+     "message: Warning ! Knack Tapers is allready level 3 !, Please lower it if you want to purchase it\n"
+     "points: 96\n",
+     "play.txt:8: skill \"Pike Drill\" is not bought (Drop is disabled)\n", 1},
+
+    {"negative_balance_refuses_save_and_export_and_goes_on",
+     "new 0 npc 50\n"
+     "trait raise 0\ntrait raise 0\ntrait raise 0\ntrait raise 0\n"
+     "trait raise 1\ntrait raise 1\n"
+     "advantage buy Large 0\n"
+     "save $TMP/x.sav\n"
+     "export $TMP/x.txt\n"
+     "points\n",
+     "message: No ! no ! no ! You need More Points : -3\n"
+     "message: No ! no ! no ! You need More Points : -3\n"
+     "points: -3\n",
+     "", 0},
+
+    {"accented_names_match_as_typed",
+     "new 0 npc\n"
+     "skill buy Pâtisserie\n"
+     "knack raise Pâtisserie 0\n"
+     "points\n"
+     "skill buy Crêpes\n",
+     "points: 97\n", "play.txt:5: no skill named \"Crêpes\"\n", 1},
+
+    {"comments_blank_lines_and_windows_line_ends",
+     "\xEF\xBB\xBF# a character of Orvanne\r\n"
+     "\r\n"
+     "   # indented comment\r\n"
+     "new 3 pc\r\n"
+     "\tpoints   \r\n",
+     "points: 100\n", "", 0},
+
+    {"rules_notices_are_messages",
+     "rules $FIX/cli-rules-anomaly.ini\n"
+     "new 0 pc\n"
+     "points\n",
+     "message: anomalie interne ! Lamplighting\nmessage: anomalie interne ! Ghost Drill\npoints: 100\n",
+     "", 0},
+
+    // ---- Lines that stop the script; the line after one is never played.
+    {"missing_rules_file_shows_its_message_then_stops",
+     "rules $TMP/none.ini\n"
+     "new 3 pc\n"
+     "points\n",
+     "message: Attention manque le fichier : $TMP/none.ini\n",
+     "play.txt:2: the rules data file $TMP/none.ini is missing\n", 1},
+    {"malformed_rules_file_with_the_reader_message",
+     "rules $FIX/cli-rules-malformed.ini\n"
+     "new 0 pc\n",
+     "",
+     "play.txt:2: $FIX/cli-rules-malformed.ini, line 13: the buy mode \"one\" of skill \"Pike Drill\" "
+     "is not a whole number\n",
+     1},
+    {"unknown_action", "new 0 pc\ndance\npoints\n", "", "play.txt:2: unknown action \"dance\"\n", 1},
+    {"unknown_verb", "new 0 pc\nskill sell Lamplighting\n", "",
+     "play.txt:2: unknown action \"skill sell\"; skill takes one of: buy, drop\n", 1},
+    {"group_word_alone", "new 0 pc\ntrait\n", "", "play.txt:2: \"trait\" needs one of: raise, lower\n", 1},
+    {"action_before_new_or_load", "points\n", "",
+     "play.txt:1: points needs a character: play new or load first\n", 1},
+    {"missing_word", "new 0 pc\ntrait raise\n", "",
+     "play.txt:2: wrong number of words for trait raise; usage: trait raise I\n", 1},
+    {"word_too_many", "new 0 pc\nmagic drop now\n", "",
+     "play.txt:2: wrong number of words for magic drop; usage: magic drop\n", 1},
+    {"bad_nation", "new 7 pc\n", "", "play.txt:1: bad nation \"7\": must be 0..6\n", 1},
+    {"bad_type", "new 0 hero\n", "", "play.txt:1: bad type \"hero\": must be pc or npc\n", 1},
+    {"bad_budget", "new 0 npc 300\n", "", "play.txt:1: bad budget \"300\": must be 50, 100, 200 or 400\n", 1},
+    {"bad_trait", "new 0 pc\ntrait raise 5\n", "", "play.txt:2: bad trait \"5\": must be 0..4\n", 1},
+    {"negative_trait", "new 0 pc\ntrait lower -1\n", "", "play.txt:2: bad trait \"-1\": must be 0..4\n", 1},
+    {"bad_knack_slot", "new 0 pc\nknack raise Lamplighting 3\n", "",
+     "play.txt:2: bad knack slot \"3\": must be 0..2 for \"Lamplighting\"\n", 1},
+    {"bad_option", "new 0 pc\nadvantage buy Appearance 2\n", "",
+     "play.txt:2: bad option \"2\": must be 0..1 for \"Appearance\"\n", 1},
+    {"bad_language", "new 0 pc\nlanguage known 0 on\n", "", "play.txt:2: bad language \"0\": must be 1..11\n", 1},
+    {"bad_box_state", "new 0 pc\nlanguage rw 2 yes\n", "",
+     "play.txt:2: bad box state \"yes\": must be on or off\n", 1},
+    {"bad_blood", "new 0 pc\nmagic buy 3\n", "", "play.txt:2: bad blood option \"3\": must be 0..2\n", 1},
+    {"bad_school_slot", "new 0 pc\nschool raise Tollbridge 4\n", "",
+     "play.txt:2: bad school knack slot \"4\": must be 0..3\n", 1},
+    {"no_such_skill", "new 0 pc\nknack raise Fencing 0\n", "", "play.txt:2: no skill named \"Fencing\"\n", 1},
+    {"no_such_advantage", "new 0 pc\nadvantage buy Luck 0\n", "", "play.txt:2: no advantage named \"Luck\"\n", 1},
+    {"no_such_school", "new 0 pc\nschool drop Nowhere\n", "", "play.txt:2: no school named \"Nowhere\"\n", 1},
+    {"a_hubris_is_no_virtue", "new 0 pc\narcane virtue Greedy\n", "",
+     "play.txt:2: no virtue named \"Greedy\"\n", 1},
+    {"a_virtue_is_no_hubris", "new 0 pc\narcane hubris Fortunate\n", "",
+     "play.txt:2: no hubris named \"Fortunate\"\n", 1},
+    {"pick_not_offered", "new 0 pc\nskill buy \"Pike Drill\" Wheel\n", "",
+     "play.txt:2: the knack picker does not offer \"Wheel\"; it offers \"Brace\", \"Thrust\", \"Tapers\"\n", 1},
+    {"picks_left_over", "new 0 pc\nskill buy \"Pike Drill\" Brace Thrust\n", "",
+     "play.txt:2: picks left over once every knack picker had closed: \"Thrust\"\n", 1},
+    {"picks_left_over_after_close", "new 0 pc\nskill buy \"Pike Drill\" / Brace\n", "",
+     "play.txt:2: picks left over once every knack picker had closed: \"Brace\"\n", 1},
+    {"picks_for_a_skill_without_picker", "new 0 pc\nskill buy Lamplighting Tapers\n", "",
+     "play.txt:2: picks left over: \"Tapers\" (no knack picker opened)\n", 1},
+    // The rank warning this purchase would show belongs to a line that is not played.
+    {"a_line_not_played_shows_nothing",
+     "new 0 pc\nskill buy Lamplighting\nknack raise Lamplighting 0\nknack raise Lamplighting 0\n"
+     "skill buy \"Pike Drill\" Tapers Thrust\n",
+     "", "play.txt:5: picks left over once every knack picker had closed: \"Thrust\"\n", 1},
+    {"skill_bought_twice", "new 0 pc\nskill buy Lamplighting\nskill buy Lamplighting\n", "",
+     "play.txt:3: skill \"Lamplighting\" is already bought (Buy is disabled)\n", 1},
+    {"skill_dropped_not_bought", "new 0 pc\nskill drop Lamplighting\n", "",
+     "play.txt:2: skill \"Lamplighting\" is not bought (Drop is disabled)\n", 1},
+    {"advantage_bought_twice", "new 0 pc\nadvantage buy Small 0\nadvantage buy Small 0\n", "",
+     "play.txt:3: option 0 of advantage \"Small\" is already bought (Buy is disabled)\n", 1},
+    {"school_bought_twice", "new 0 pc\nschool buy Tollbridge Brace\nschool buy Tollbridge\n", "",
+     "play.txt:3: school \"Tollbridge\" is already bought (Buy is disabled)\n", 1},
+    {"school_dropped_not_bought", "new 0 pc\nschool drop Tollbridge\n", "",
+     "play.txt:2: school \"Tollbridge\" is not bought (Drop is disabled)\n", 1},
+    {"sorcery_bought_twice", "new 0 pc\nmagic buy 2\nmagic buy 0\n", "",
+     "play.txt:3: sorcery is already bought, blood option 2 (Buy is disabled)\n", 1},
+    {"sorcery_dropped_not_bought", "new 0 pc\nmagic drop\n", "",
+     "play.txt:2: no sorcery is bought (Drop is disabled)\n", 1},
+    {"native_language_box_already_ticked", "new 4 pc\nlanguage known 10 on\n", "",
+     "play.txt:2: the box of language 10 (Norrvik) is already ticked\n", 1},
+    {"read_write_box_already_unticked", "new 4 pc\nlanguage rw 3 off\n", "",
+     "play.txt:2: the R/W box of language 3 (Lunarel) is already unticked\n", 1},
+    // Unticking the native language and ticking R/W of an unknown one are clicks the dialog
+    // takes back: nothing changes and the script goes on.
+    {"clicks_the_dialog_takes_back", "new 4 pc\nlanguage known 10 off\nlanguage rw 3 on\npoints\n",
+     "points: 100\n", "", 0},
+    {"name_with_a_double_quote", "new 0 pc\nname Jo\"e\n", "",
+     "play.txt:2: the sheet's name box takes no double quote: Jo\"e\n", 1},
+    {"player_with_a_double_quote", "new 0 pc\nplayer O\"Neil\n", "",
+     "play.txt:2: the sheet's player box takes no double quote: O\"Neil\n", 1},
+    {"closing_quote_glued_to_a_word", "new 0 pc\nplayer \"Ann \"B\n", "",
+     "play.txt:2: a closing quote must be followed by a blank\n", 1},
+    {"quote_never_closed", "new 0 pc\nname \"Ines Varga\n", "", "play.txt:2: a quoted word is never closed\n", 1},
+};
+
+class ScriptCases : public CliTest, public ::testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(ScriptCases, PrintsAndStopsAsExpected) {
+    const ScriptCase& c = GetParam();
+    const Run run = RunText(c.script);
+    EXPECT_EQ(run.out, Expand(c.out));
+    EXPECT_EQ(run.err, Expand(c.err));
+    EXPECT_EQ(run.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, ScriptCases, ::testing::ValuesIn(kScriptCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- What a script leaves behind ----------------------------------------------------------
+
+TEST_F(CliTest, TypicalRoadBuysThePickedKnackAndTheTrait) {
+    ScriptPlayer player(CliOptions{kRules});
+    Play(player, "new 3 pc\nskill buy \"Pike Drill\" Brace\ntrait raise 4\n");
+    const CharacterState& s = player.State();
+    const SkillRec& pike = s.SkillTab[1];
+    EXPECT_TRUE(IsSet(pike.Bought));
+    EXPECT_EQ(pike.Pick[0], 3);           // Brace
+    EXPECT_EQ(s.KnackTab[3].Rank, 2);     // two free ranks
+    EXPECT_EQ(s.KnackTab[4].Rank, 0);     // Thrust untouched
+    EXPECT_EQ(s.CaracValue[4], 3);        // Panache, Orvanne's favoured trait
+    EXPECT_EQ(s.Points, 90);
+    EXPECT_EQ(player.Texts().Nationality, "Orvanne             ");
+}
+
+TEST_F(CliTest, SaveWritesTheCoreBytesKeepsABackupAndLoadsBack) {
+    ScriptPlayer player(CliOptions{kRules});
+    Play(player,
+         "new 4 npc 200\nname \"Inès Varga\"\nplayer Bob\nskill buy Lamplighting\n"
+         "arcane virtue Fortunate\nsave $TMP/ines.sav\n");
+    const std::string path = tmp_ + "/ines.sav";
+    std::string expected;
+    FileError error;
+    ASSERT_TRUE(WriteSaveBytes(player.State(), player.Texts(), expected, error)) << error.MessageText();
+    const std::string first = ReadFile(path);
+    EXPECT_EQ(first, expected);
+    EXPECT_NE(first.find("\"In\xE8s Varga\",\"Bob\""), std::string::npos);  // Windows-1252 in the file
+
+    Play(player, "trait raise 0\nsave $TMP/ines.sav\n");
+    EXPECT_EQ(ReadFile(path + "~"), first);
+    EXPECT_NE(ReadFile(path), first);
+
+    ScriptPlayer reader(CliOptions{kRules});
+    Play(reader, "load $TMP/ines.sav\n");
+    ASSERT_TRUE(reader.SheetOpen());
+    EXPECT_EQ(reader.Texts().Name, "In\xE8s Varga");
+    EXPECT_EQ(reader.Texts().Player, "Bob");
+    EXPECT_EQ(reader.Texts().Arcane, player.Texts().Arcane);
+    EXPECT_EQ(reader.Texts().Nationality, "Norrvik             ");
+    std::string again;
+    ASSERT_TRUE(WriteSaveBytes(reader.State(), reader.Texts(), again, error));
+    EXPECT_EQ(again, ReadFile(path));
+}
+
+TEST_F(CliTest, ExportWritesExportTextOfTheSheet) {
+    ScriptPlayer player(CliOptions{kRules});
+    Play(player,
+         "new 3 pc\nname \"Ines Varga\"\nplayer Bob\nskill buy \"Pike Drill\" Brace\n"
+         "arcane hubris Greedy\nlanguage known 2 on\nexport $TMP/ines.txt\n");
+    const std::string written = ReadFile(tmp_ + "/ines.txt");
+    EXPECT_EQ(written, ExportText(player.State(), player.Texts()));
+    EXPECT_NE(written.find("Nationality   :  Orvanne             \r\n"), std::string::npos);
+    EXPECT_NE(written.find("Arcane        : Greedy\r\n"), std::string::npos);
+}
+
+TEST_F(CliTest, RefusedSaveAndExportWriteNothing) {
+    const Run run = RunText("new 0 npc 50\nskill buy Lamplighting\nmagic buy 0\nadvantage buy Noble 0\n"
+                            "save $TMP/x.sav\nexport $TMP/x.txt\npoints\n");
+    EXPECT_EQ(run.out,
+              "message: No ! no ! no ! You need More Points : -2\n"
+              "message: No ! no ! no ! You need More Points : -2\n"
+              "points: -2\n");
+    EXPECT_FALSE(fs::exists(tmp_ + "/x.sav"));
+    EXPECT_FALSE(fs::exists(tmp_ + "/x.txt"));
+}
+
+TEST_F(CliTest, ALineThatStopsTheScriptChangesNothing) {
+    ScriptPlayer player(CliOptions{kRules});
+    Play(player, "new 0 pc\nskill buy Lamplighting\nknack raise Lamplighting 0\nknack raise Lamplighting 0\n");
+    const CharacterState before = player.State();
+    const PlayResult result = player.Play({"skill", "buy", "Pike Drill", "Tapers", "Thrust"});
+    ASSERT_TRUE(result.Error);
+    EXPECT_TRUE(result.Output.empty());
+    EXPECT_EQ(player.State(), before);
+}
+
+TEST_F(CliTest, FileErrorsStopWithTheReaderMessage) {
+    WriteFile(tmp_ + "/bad.sav", "\"Ines\",\"Bob\"\r\n0,#MAYBE#,12\r\n");
+    for (const std::string name : {"none.sav", "bad.sav"}) {
+        const std::string path = tmp_ + "/" + name;
+        CharacterState state;
+        FileError error;
+        ASSERT_FALSE(LoadCharacter(state, path, error));
+        const Run run = RunText("new 0 pc\nload " + path + "\npoints\n");
+        EXPECT_EQ(run.err, "play.txt:2: " + error.MessageText() + "\n") << name;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.status, 1);
+    }
+
+    const Run unwritable = RunText("new 0 pc\nsave $TMP/no/such/folder/x.sav\n");
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_EQ(unwritable.err.rfind("play.txt:2: ", 0), 0u) << unwritable.err;
+    EXPECT_NE(unwritable.err.find(tmp_ + "/no/such/folder/x.sav"), std::string::npos) << unwritable.err;
+}
+
+TEST_F(CliTest, SavesAndExportsGoThroughLinksAndNeverOverDevicesOrPipes) {
+    ScriptPlayer player(CliOptions{kRules});
+    Play(player, "new 0 pc\nsave $TMP/real.sav\nexport $TMP/real.txt\n");
+    const std::string oldSave = ReadFile(tmp_ + "/real.sav");
+    fs::create_symlink(tmp_ + "/real.sav", tmp_ + "/link.sav");
+    fs::create_symlink("real.txt", tmp_ + "/link.txt");
+    Play(player, "trait raise 0\nsave $TMP/link.sav\nexport $TMP/link.txt\n");
+    EXPECT_TRUE(fs::is_symlink(tmp_ + "/link.sav"));
+    EXPECT_TRUE(fs::is_symlink(tmp_ + "/link.txt"));
+    EXPECT_EQ(ReadFile(tmp_ + "/real.sav~"), oldSave);
+    EXPECT_NE(ReadFile(tmp_ + "/real.sav"), oldSave);
+    EXPECT_EQ(ReadFile(tmp_ + "/real.txt"), ExportText(player.State(), player.Texts()));
+
+    ASSERT_EQ(mkfifo((tmp_ + "/pipe").c_str(), 0600), 0);
+    fs::create_symlink(tmp_ + "/gone.sav", tmp_ + "/dangling.sav");
+    const struct {
+        std::string line;
+        std::string err;
+    } refused[] = {
+        {"export $TMP/pipe", "Cannot write $TMP/pipe: it is not a plain file"},
+        {"save $TMP", "Cannot write $TMP: it is not a plain file"},
+        {"save $TMP/dangling.sav", "Cannot write $TMP/dangling.sav: it is a symbolic link to a file that does not exist"},
+    };
+    for (const auto& c : refused) {
+        const Run run = RunText("new 0 pc\n" + c.line + "\n");
+        EXPECT_EQ(run.err, Expand("play.txt:2: " + c.err + "\n"));
+        EXPECT_EQ(run.status, 1);
+    }
+    EXPECT_EQ(fs::status(tmp_ + "/pipe").type(), fs::file_type::fifo);
+    EXPECT_FALSE(fs::exists(tmp_ + "/gone.sav"));
+
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(ExportSaved(tmp_ + "/real.sav", tmp_ + "/pipe", out, err), 1);
+    EXPECT_EQ(err.str(), "corsavia-cli: Cannot write " + tmp_ + "/pipe: it is not a plain file\n");
+    EXPECT_EQ(fs::status(tmp_ + "/pipe").type(), fs::file_type::fifo);
+}
+
+// ---- check --------------------------------------------------------------------------------
+
+TEST_F(CliTest, CheckCountsOrListsEveryProblem) {
+    struct Case {
+        std::string path;
+        std::string out;
+        int status;
+    };
+    const Case cases[] = {
+        {kRules, "skills: 4, knacks: 12, schools: 2\n", 0},
+        {kFixtures + "/cli-rules-anomaly.ini",
+         kFixtures + "/cli-rules-anomaly.ini:6: anomalie interne ! Lamplighting\n" + kFixtures +
+             "/cli-rules-anomaly.ini:7: anomalie interne ! Ghost Drill\n",
+         1},
+        {kFixtures + "/cli-rules-malformed.ini",
+         kFixtures + "/cli-rules-malformed.ini:13: the buy mode \"one\" of skill \"Pike Drill\" is not a whole number\n",
+         1},
+        {tmp_ + "/none.ini", "Attention manque le fichier : " + tmp_ + "/none.ini\n", 1},
+        // The rules data file shipped with the program reads without a single notice.
+        {std::string(CORSAVIA_DATA_DIR) + "/corsavia.ini", "skills: 41, knacks: ", 0},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(CheckRules(c.path, out, err), c.status) << c.path;
+        if (c.status == 0 && c.out.back() != '\n') {
+            EXPECT_EQ(out.str().rfind(c.out, 0), 0u) << out.str();
+        } else {
+            EXPECT_EQ(out.str(), c.out);
+        }
+        EXPECT_EQ(err.str(), "");
+    }
+}
+
+// ---- export -------------------------------------------------------------------------------
+
+TEST_F(CliTest, ExportCommandWritesTheExportBytesOrUtf8Lines) {
+    ScriptPlayer player(CliOptions{kRules});
+    Play(player, "new 0 npc\nname \"Inès\"\nskill buy Pâtisserie\nsave $TMP/ines.sav\n");
+    const std::string save = tmp_ + "/ines.sav";
+    CharacterState loaded;
+    FileError error;
+    ASSERT_TRUE(LoadCharacter(loaded, save, error));
+    const std::string bytes = ExportText(
+        loaded, SheetTexts{loaded.LoadedName, loaded.LoadedPlayer, loaded.LoadedArcane, NationalityText(loaded)});
+    ASSERT_NE(bytes.find("Cr\xE8me Br\xFBl\xE9" "e"), std::string::npos);
+
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(ExportSaved(save, tmp_ + "/ines.txt", out, err), 0) << err.str();
+    EXPECT_EQ(ReadFile(tmp_ + "/ines.txt"), bytes);
+    EXPECT_EQ(out.str(), "");
+
+    std::ostringstream terminal;
+    EXPECT_EQ(ExportSaved(save, "", terminal, err), 0) << err.str();
+    EXPECT_EQ(terminal.str(), Replace(Cp1252ToUtf8(bytes), "\r\n", "\n"));
+    EXPECT_NE(terminal.str().find("Nom           :  Inès"), std::string::npos);
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(CliTest, ExportCommandRefusesWhatTheSheetWouldRefuse) {
+    ScriptPlayer player(CliOptions{kRules});
+    Play(player, "new 0 pc\n");
+    CharacterState broke = player.State();
+    broke.Points = -3;
+    std::string bytes;
+    FileError error;
+    ASSERT_TRUE(WriteSaveBytes(broke, player.Texts(), bytes, error));
+    WriteFile(tmp_ + "/broke.sav", bytes);
+
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(ExportSaved(tmp_ + "/broke.sav", tmp_ + "/broke.txt", out, err), 1);
+    EXPECT_EQ(err.str(), "corsavia-cli: No ! no ! no ! You need More Points : -3\n");
+    EXPECT_FALSE(fs::exists(tmp_ + "/broke.txt"));
+
+    std::ostringstream err2;
+    EXPECT_EQ(ExportSaved(tmp_ + "/none.sav", "", out, err2), 1);
+    CharacterState state;
+    ASSERT_FALSE(LoadCharacter(state, tmp_ + "/none.sav", error));
+    EXPECT_EQ(err2.str(), "corsavia-cli: " + error.MessageText() + "\n");
+    EXPECT_EQ(out.str(), "");
+}
+
+// ---- The command line ---------------------------------------------------------------------
+
+TEST_F(CliTest, CommandLine) {
+    WriteFile(tmp_ + "/road.txt", "new 3 pc\nskill buy \"Pike Drill\" Brace\ntrait raise 4\npoints\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string stdinText;
+        std::string out;
+        std::string errStart;
+        int status;
+    };
+    const std::string usage = UsageText();
+    const Case cases[] = {
+        {{}, "", "", "corsavia-cli: a command is needed\n" + usage, 2},
+        {{"frob"}, "", "", "corsavia-cli: unknown command \"frob\"\n" + usage, 2},
+        {{"check"}, "", "", "corsavia-cli: check takes one RULES_FILE\n" + usage, 2},
+        {{"export", "a", "b", "c"}, "", "", "corsavia-cli: export takes SAVE_FILE [OUT_FILE]\n", 2},
+        {{"run", "a", "b"}, "", "", "corsavia-cli: run takes one SCRIPT_FILE", 2},
+        {{"run", tmp_ + "/road.txt"}, "", "points: 90\n", "", 0},
+        {{"run", "-"}, "new 0 pc\npoints\ndance\n", "points: 100\n", "<stdin>:3: unknown action \"dance\"\n", 1},
+        {{"run", tmp_ + "/none.txt"}, "", "", "corsavia-cli: cannot read " + tmp_ + "/none.txt: ", 1},
+        {{"check", kRules}, "", "skills: 4, knacks: 12, schools: 2\n", "", 0},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.stdinText);
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(RunCli(c.args, in, out, err, CliOptions{kRules}), c.status) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(out.str(), c.out) << ::testing::PrintToString(c.args);
+        if (c.errStart.empty()) {
+            EXPECT_EQ(err.str(), "");
+        } else {
+            EXPECT_EQ(err.str().rfind(c.errStart, 0), 0u) << err.str();
+        }
+    }
+
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunCli({"--help"}, in, out, err, CliOptions{kRules}), 0);
+    EXPECT_EQ(out.str().rfind(usage, 0), 0u);
+    EXPECT_NE(out.str().find("language rw I on|off"), std::string::npos);
+}
+
+// ---- Splitting a line into words ----------------------------------------------------------
+
+TEST(ScriptWords, SplitsOnBlanksAndKeepsQuotedBlanks) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> words;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"skill buy \"Pike Drill\" Brace", {"skill", "buy", "Pike Drill", "Brace"}, nullptr},
+        {"name \"\"", {"name", ""}, nullptr},
+        {"  name\t\" Ines \"  \r", {"name", " Ines "}, nullptr},
+        {"name Jo\"e", {"name", "Jo\"e"}, nullptr},
+        {"# new 0 pc", {}, nullptr},
+        {"   # new 0 pc", {}, nullptr},
+        {"name #1", {"name", "#1"}, nullptr},
+        {" \t ", {}, nullptr},
+        {"name \"Ines", {}, "a quoted word is never closed"},
+        {"name \"Ines\"Varga", {}, "a closing quote must be followed by a blank"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words;
+        std::string error;
+        const bool ok = SplitScriptLine(c.line, words, error);
+        EXPECT_EQ(ok, c.error == nullptr) << c.line;
+        if (ok) {
+            EXPECT_EQ(words, c.words) << c.line;
+        } else {
+            EXPECT_EQ(error, c.error) << c.line;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace corsavia::cli
