@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -101,14 +102,14 @@ Perso::Perso(const AppContext& context, QWidget* parent)
         button->setDefault(false);
     }
 
-    state_.PointsShown.Set([this](const PointsDisplay& display) { ShowPoints(display); });
+    // A closed sheet is deleted later, maybe after the next one has opened and taken the
+    // listener; so the listener never reaches a sheet that is gone, and no sheet removes it.
+    QPointer<Perso> self(this);
+    state_.PointsShown.Set([self](const PointsDisplay& display) {
+        if (self) self->ShowPoints(display);
+    });
     Open();
     CentreOnScreen(this);
-}
-
-Perso::~Perso() {
-    // The state outlives the sheet; it must not call back into a closed window.
-    state_.PointsShown.Set(nullptr);
 }
 
 SheetTexts Perso::Texts() const {

@@ -28,7 +28,6 @@ class Perso final : public QDialog {
     Q_OBJECT
 public:
     explicit Perso(const AppContext& context, QWidget* parent = nullptr);
-    ~Perso() override;
 
     QLineEdit* NameText() const { return nameText_; }
     QLineEdit* PlayerText() const { return playerText_; }

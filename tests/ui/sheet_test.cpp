@@ -1,0 +1,509 @@
+// The character sheet driven through its real widgets: the typical road from the start-up window,
+// each frame's rows and buttons after each command, and the warnings the rules raise.
+
+#include <memory>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "ui/app.h"
+#include "ui/menu_form.h"
+#include "ui/perso.h"
+#include "ui/support/session.h"
+
+using namespace corsavia;
+using namespace corsavia::testing;
+
+namespace {
+
+constexpr int kBrennach = 0;
+constexpr int kSolmera = 1;
+constexpr int kDravenn = 2;
+constexpr int kOrvanne = 3;
+
+const QString kBought = QStringLiteral("(\u00A4) ");
+const QString kNotBought = QStringLiteral("( ) ");
+
+QString SkillLine(const QString& marker, const QString& name) { return marker + name.leftJustified(20); }
+QString KnackLine(int rank, char kind, const QString& name) {
+    return QStringLiteral("%1 (%2)  ").arg(rank).arg(QLatin1Char(kind)) + name.leftJustified(31);
+}
+QString SchoolLine(const QString& marker, const QString& name) { return marker + name.leftJustified(30); }
+QString SchoolKnackLine(int rank, const QString& name) { return QStringLiteral("%1 ").arg(rank) + name.leftJustified(31); }
+QString OptionLine(int cost, bool bought, const QString& text) {
+    const QString marker = bought ? kBought : kNotBought;
+    return QString::number(cost) + (cost >= 10 ? QStringLiteral(" ") : QStringLiteral("   ")) + marker +
+           text.leftJustified(50);
+}
+
+QString PointsText(QWidget* sheet) { return Control<QLabel>(sheet, "CaracPointShow")->text(); }
+QListWidget* List(QWidget* sheet, const char* name) { return Control<QListWidget>(sheet, QLatin1String(name)); }
+QPushButton* Button(QWidget* sheet, const QString& name) { return Control<QPushButton>(sheet, name); }
+
+}  // namespace
+
+class SheetTest final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Session> session_;
+
+    Perso* Open(int nation, bool pc = true, int budget = 1) {
+        Perso* sheet = session_->New(nation, pc, budget);
+        if (sheet == nullptr) qFatal("New opened no sheet");
+        return sheet;
+    }
+
+    // Selects a skill by name and checks the row exists.
+    static bool SelectSkill(Perso* sheet, const QString& name) {
+        return ClickRow(List(sheet, "SkillLst"), RowNamed(List(sheet, "SkillLst"), name));
+    }
+    static bool SelectKnack(Perso* sheet, const QString& name) {
+        return ClickRow(List(sheet, "Knacklst"), RowNamed(List(sheet, "Knacklst"), name));
+    }
+    static bool SelectAdvantage(Perso* sheet, const QString& name) {
+        return ClickRow(List(sheet, "AdvanLst"), RowNamed(List(sheet, "AdvanLst"), name));
+    }
+
+private slots:
+    void init() {
+        session_ = std::make_unique<Session>();
+        QVERIFY(session_->Start());
+    }
+    void cleanup() {
+        QVERIFY2(session_->Modals().Unexpected().isEmpty(), qPrintable(session_->Modals().Unexpected().join(", ")));
+        session_.reset();
+    }
+
+    void typicalRoad() {
+        Perso* sheet = Open(kOrvanne);
+        QCOMPARE(sheet->windowTitle(), QString());
+        QCOMPARE(sheet->NationalityText()->text(), QStringLiteral("Orvanne").leftJustified(20));
+        const QStringList values = {"1", "1", "1", "1", "2"};
+        for (int i = 0; i < 5; ++i) QCOMPARE(Control<QLineEdit>(sheet, QStringLiteral("CaracVal(%1)").arg(i))->text(), values[i]);
+        QCOMPARE(PointsText(sheet), QStringLiteral("100"));
+        QVERIFY(PointsOnButtonFace(sheet));
+        QVERIFY(!Button(sheet, "SkillBuy")->isEnabled());
+        QVERIFY(!Button(sheet, "SkillDrop")->isEnabled());
+
+        // Liturgy gives two ranks in one basic knack the user picks.
+        QVERIFY(SelectSkill(sheet, "Liturgy"));
+        QVERIFY(Button(sheet, "SkillBuy")->isEnabled());
+        QVERIFY(!Button(sheet, "SkillDrop")->isEnabled());
+        QCOMPARE(List(sheet, "Knacklst")->count(), 6);
+        session_->Modals().QueuePicks({"Hymns"});
+        QVERIFY(Click(Button(sheet, "SkillBuy")));
+        QCOMPARE(session_->Modals().Pickers().size(), 1);
+        const SeenPicker picker = session_->Modals().Pickers().front();
+        QCOMPARE(picker.FirstInstruction, QStringLiteral("2*CLICK To select 1 Knack"));
+        QCOMPARE(picker.Offered, (QStringList{QStringLiteral("Speechmaking").leftJustified(31),
+                                              QStringLiteral("Holy Writ").leftJustified(31),
+                                              QStringLiteral("Hymns").leftJustified(31),
+                                              QStringLiteral("Confession").leftJustified(31)}));
+        QVERIFY(picker.ClosedByItself);
+
+        QListWidget* skills = List(sheet, "SkillLst");
+        const int liturgy = RowNamed(skills, "Liturgy");
+        QCOMPARE(skills->item(liturgy)->text(), SkillLine(kBought, "Liturgy"));
+        QCOMPARE(SelectedRowOf(skills), liturgy);
+        QCOMPARE(List(sheet, "Knacklst")->item(2)->text(), KnackLine(2, 'B', "Hymns"));
+        QCOMPARE(List(sheet, "Knacklst")->item(0)->text(), KnackLine(0, 'B', "Speechmaking"));
+        QCOMPARE(PointsText(sheet), QStringLiteral("98"));
+        QVERIFY(PointsOnButtonFace(sheet));
+        QVERIFY(!Button(sheet, "SkillBuy")->isEnabled());
+        QVERIFY(Button(sheet, "SkillDrop")->isEnabled());
+
+        QVERIFY(Click(Button(sheet, "CarPlus(4)")));
+        QCOMPARE(Control<QLineEdit>(sheet, "CaracVal(4)")->text(), QStringLiteral("3"));
+        QCOMPARE(PointsText(sheet), QStringLiteral("90"));
+        QVERIFY(PointsOnButtonFace(sheet));
+
+        // Spend the rest down to nothing: eight trait steps, half blood, then a 6-point option.
+        for (int trait = 0; trait < 4; ++trait) {
+            QVERIFY(Click(Button(sheet, QStringLiteral("CarPlus(%1)").arg(trait))));
+            QVERIFY(Click(Button(sheet, QStringLiteral("CarPlus(%1)").arg(trait))));
+        }
+        QCOMPARE(PointsText(sheet), QStringLiteral("26"));
+        QTest::mouseClick(Control<QRadioButton>(sheet, "MagieOption(2)"), Qt::LeftButton);
+        QVERIFY(Click(Button(sheet, "MagieAchat")));
+        QCOMPARE(PointsText(sheet), QStringLiteral("6"));
+        QVERIFY(PointsOnButtonFace(sheet));
+        QVERIFY(SelectAdvantage(sheet, "Inheritance"));
+        QVERIFY(ClickRow(List(sheet, "AdvanSubLst"), 5));  // 3000 Guilders, 6 points
+        QVERIFY(Click(Button(sheet, "AvantageBuy")));
+        QCOMPARE(PointsText(sheet), QStringLiteral("0"));
+        QVERIFY(PointsRed(sheet));
+        QVERIFY(Click(Button(sheet, "CarPlus(0)")));  // Brawn is at its ceiling of 3
+        QCOMPARE(Control<QLineEdit>(sheet, "CaracVal(0)")->text(), QStringLiteral("3"));
+        QCOMPARE(PointsText(sheet), QStringLiteral("0"));
+        QVERIFY(Click(Button(sheet, "CarPlus(4)")));  // the favoured Panache may go to 4
+        QCOMPARE(PointsText(sheet), QStringLiteral("-8"));
+        QVERIFY(PointsRed(sheet));
+        QVERIFY(Click(Button(sheet, "AvantageDrop")));
+        QCOMPARE(PointsText(sheet), QStringLiteral("-2"));
+        QVERIFY(Click(Button(sheet, "CarMoin(4)")));
+        QCOMPARE(PointsText(sheet), QStringLiteral("6"));
+        QVERIFY(PointsOnButtonFace(sheet));
+        QVERIFY(session_->Modals().Messages().isEmpty());
+    }
+
+    void traitButtonsStopAtTheLimits() {
+        Perso* sheet = Open(kBrennach);  // Resolve is favoured
+        QVERIFY(Click(Button(sheet, "CarMoin(3)")));
+        QVERIFY(Click(Button(sheet, "CarMoin(0)")));
+        QCOMPARE(PointsText(sheet), QStringLiteral("100"));
+        for (int i = 0; i < 3; ++i) QVERIFY(Click(Button(sheet, "CarPlus(3)")));
+        QCOMPARE(Control<QLineEdit>(sheet, "CaracVal(3)")->text(), QStringLiteral("4"));
+        QCOMPARE(PointsText(sheet), QStringLiteral("84"));
+        QVERIFY(session_->Modals().Messages().isEmpty());
+    }
+
+    void skillBoughtAndDroppedWithItsFreeRanks() {
+        Perso* sheet = Open(kOrvanne);
+        QVERIFY(SelectSkill(sheet, "Heraldry"));
+        QVERIFY(Click(Button(sheet, "SkillBuy")));  // every basic knack, no picker
+        QVERIFY(session_->Modals().Pickers().isEmpty());
+        QCOMPARE(Rows(List(sheet, "Knacklst")),
+                 (QStringList{KnackLine(1, 'B', "Blazonry"), KnackLine(1, 'B', "Lineages"),
+                              KnackLine(1, 'B', "Court Protocol"), KnackLine(0, 'A', "Noble Secrets")}));
+        QCOMPARE(PointsText(sheet), QStringLiteral("98"));
+
+        // "+" costs a rank; "-" gives it back but never the free rank.
+        QVERIFY(SelectKnack(sheet, "Lineages"));
+        QVERIFY(Click(Button(sheet, "SkillPlus")));
+        QCOMPARE(List(sheet, "Knacklst")->item(1)->text(), KnackLine(2, 'B', "Lineages"));
+        QCOMPARE(SelectedRowOf(List(sheet, "Knacklst")), 1);
+        QCOMPARE(PointsText(sheet), QStringLiteral("97"));
+        QVERIFY(Click(Button(sheet, "SkillMoins")));
+        QVERIFY(Click(Button(sheet, "SkillMoins")));
+        QCOMPARE(List(sheet, "Knacklst")->item(1)->text(), KnackLine(1, 'B', "Lineages"));
+        QCOMPARE(PointsText(sheet), QStringLiteral("98"));
+
+        QVERIFY(Click(Button(sheet, "SkillDrop")));
+        QCOMPARE(List(sheet, "SkillLst")->item(RowNamed(List(sheet, "SkillLst"), "Heraldry"))->text(),
+                 SkillLine(kNotBought, "Heraldry"));
+        QCOMPARE(List(sheet, "Knacklst")->item(0)->text(), KnackLine(0, 'B', "Blazonry"));
+        QCOMPARE(PointsText(sheet), QStringLiteral("100"));
+        QVERIFY(Button(sheet, "SkillBuy")->isEnabled());
+        QVERIFY(!Button(sheet, "SkillDrop")->isEnabled());
+
+        // A skill that is not bought takes no rank.
+        QVERIFY(SelectKnack(sheet, "Lineages"));
+        QVERIFY(Click(Button(sheet, "SkillPlus")));
+        QCOMPARE(List(sheet, "Knacklst")->item(1)->text(), KnackLine(0, 'B', "Lineages"));
+        QCOMPARE(PointsText(sheet), QStringLiteral("100"));
+    }
+
+    void rankWarningUndoesThePurchase() {
+        Perso* sheet = Open(kOrvanne);
+        QVERIFY(SelectSkill(sheet, "Rapier Play"));
+        QVERIFY(Click(Button(sheet, "SkillBuy")));
+        QVERIFY(SelectKnack(sheet, "Blade Guard"));
+        QVERIFY(Click(Button(sheet, "SkillPlus")));
+        QVERIFY(Click(Button(sheet, "SkillPlus")));
+        QCOMPARE(PointsText(sheet), QStringLiteral("96"));
+
+        QVERIFY(SelectSkill(sheet, "Sabre Drill"));
+        QVERIFY(Click(Button(sheet, "SkillBuy")));
+        QCOMPARE(session_->Modals().MessageTexts(),
+                 QStringList{QStringLiteral("Warning ! Knack Blade Guard is allready level 3 !, Please lower it if you "
+                                            "want to purchase it")});
+        QCOMPARE(session_->Modals().Messages().front().Title, ApplicationTitle());
+        QListWidget* skills = List(sheet, "SkillLst");
+        QCOMPARE(skills->item(RowNamed(skills, "Sabre Drill"))->text(), SkillLine(kNotBought, "Sabre Drill"));
+        QCOMPARE(SelectedRowOf(skills), RowNamed(skills, "Sabre Drill"));
+        QCOMPARE(Rows(List(sheet, "Knacklst")).mid(0, 3),
+                 (QStringList{KnackLine(0, 'B', "Sabre Cut"), KnackLine(3, 'B', "Blade Guard"),
+                              KnackLine(1, 'B', "Light Footing")}));
+        QCOMPARE(PointsText(sheet), QStringLiteral("96"));
+        QVERIFY(Button(sheet, "SkillBuy")->isEnabled());
+        QVERIFY(!Button(sheet, "SkillDrop")->isEnabled());
+    }
+
+    void advantageFrameButtonsFollowTheSelection() {
+        Perso* sheet = Open(kOrvanne);
+        QVERIFY(!Button(sheet, "AvantageBuy")->isEnabled());
+        QVERIFY(!Button(sheet, "AvantageDrop")->isEnabled());
+        QCOMPARE(List(sheet, "AdvanLst")->item(1)->text(), QStringLiteral("Academy").leftJustified(25));
+
+        // Orvanne's own advantage shows the nation's prices.
+        QVERIFY(SelectAdvantage(sheet, "Commision"));
+        QCOMPARE(List(sheet, "AdvanSubLst")->item(0)->text(),
+                 OptionLine(1, false, QStringLiteral("Caporal (Orvanne 1pts) 8 Guilders/M")));
+
+        QVERIFY(SelectAdvantage(sheet, "Noble"));
+        QCOMPARE(Rows(List(sheet, "AdvanSubLst")), QStringList{OptionLine(10, false, "Noble and +500 Guilders/m")});
+        QCOMPARE(SelectedRowOf(List(sheet, "AdvanSubLst")), -1);
+        QVERIFY(!Button(sheet, "AvantageBuy")->isEnabled());
+        QVERIFY(ClickRow(List(sheet, "AdvanSubLst"), 0));
+        QVERIFY(Button(sheet, "AvantageBuy")->isEnabled());
+        QVERIFY(!Button(sheet, "AvantageDrop")->isEnabled());
+        QVERIFY(Click(Button(sheet, "AvantageBuy")));
+        QCOMPARE(Rows(List(sheet, "AdvanSubLst")), QStringList{OptionLine(10, true, "Noble and +500 Guilders/m")});
+        QCOMPARE(SelectedRowOf(List(sheet, "AdvanSubLst")), 0);
+        QVERIFY(!Button(sheet, "AvantageBuy")->isEnabled());
+        QVERIFY(Button(sheet, "AvantageDrop")->isEnabled());
+        QCOMPARE(PointsText(sheet), QStringLiteral("90"));
+
+        // Another advantage and back: the bought option is shown bought, and "Drop" only.
+        QVERIFY(SelectAdvantage(sheet, "Academy"));
+        QVERIFY(!Button(sheet, "AvantageDrop")->isEnabled());
+        QVERIFY(SelectAdvantage(sheet, "Noble"));
+        QVERIFY(ClickRow(List(sheet, "AdvanSubLst"), 0));
+        QVERIFY(!Button(sheet, "AvantageBuy")->isEnabled());
+        QVERIFY(Click(Button(sheet, "AvantageDrop")));
+        QCOMPARE(Rows(List(sheet, "AdvanSubLst")), QStringList{OptionLine(10, false, "Noble and +500 Guilders/m")});
+        QCOMPARE(SelectedRowOf(List(sheet, "AdvanSubLst")), -1);
+        QVERIFY(!Button(sheet, "AvantageBuy")->isEnabled());
+        QVERIFY(!Button(sheet, "AvantageDrop")->isEnabled());
+        QCOMPARE(PointsText(sheet), QStringLiteral("100"));
+    }
+
+    void restrictedAdvantage_data() {
+        QTest::addColumn<int>("nation");
+        QTest::addColumn<QString>("advantage");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QString>("points");
+        QTest::newRow("Skarnel for Orvanne") << kOrvanne << "Skarnel" << "Warning : Skarnel Only to : Dravenn" << "100";
+        QTest::newRow("Skarnel for Dravenn") << kDravenn << "Skarnel" << "" << "80";
+        QTest::newRow("Solmeran Education for Orvanne")
+            << kOrvanne << "Solmeran Education" << "Warning : Solmeran Education Only to : Solmera" << "100";
+        QTest::newRow("Solmeran Education for Solmera") << kSolmera << "Solmeran Education" << "" << "90";
+    }
+
+    void restrictedAdvantage() {
+        QFETCH(int, nation);
+        QFETCH(QString, advantage);
+        QFETCH(QString, warning);
+        QFETCH(QString, points);
+        Perso* sheet = Open(nation);
+        QVERIFY(SelectAdvantage(sheet, advantage));
+        QVERIFY(ClickRow(List(sheet, "AdvanSubLst"), 0));
+        QVERIFY(Click(Button(sheet, "AvantageBuy")));
+        QCOMPARE(PointsText(sheet), points);
+        QListWidget* options = List(sheet, "AdvanSubLst");
+        const bool kept = warning.isEmpty();
+        QCOMPARE(session_->Modals().MessageTexts(), kept ? QStringList{} : QStringList{warning});
+        QCOMPARE(options->item(0)->text().contains(kBought), kept);
+        QCOMPARE(SelectedRowOf(options), kept ? 0 : -1);
+        QVERIFY(!Button(sheet, "AvantageBuy")->isEnabled());
+        QCOMPARE(Button(sheet, "AvantageDrop")->isEnabled(), kept);
+    }
+
+    void schoolPurchaseAndDropAsTheListsShowThem() {
+        Perso* sheet = Open(kOrvanne);
+        QListWidget* schools = List(sheet, "SSList");
+        QListWidget* schoolKnacks = List(sheet, "SSKlist");
+        QListWidget* skills = List(sheet, "SkillLst");
+        QVERIFY(!Button(sheet, "SSBuy")->isEnabled());
+        QVERIFY(!Button(sheet, "SSDrop")->isEnabled());
+        const int school = RowNamed(schools, QStringLiteral("Maison D\u00E9verel"));
+        QVERIFY(ClickRow(schools, school));
+        QVERIFY(Button(sheet, "SSBuy")->isEnabled());
+        QVERIFY(!Button(sheet, "SSDrop")->isEnabled());
+        const QStringList knackNames = {"Blinding Swirl", "Sword Taking", "Grand Flourish", QStringLiteral("D\u00E9verel Volte")};
+        QStringList rowsAt0, rowsAt1;
+        for (const QString& name : knackNames) {
+            rowsAt0 << SchoolKnackLine(0, name);
+            rowsAt1 << SchoolKnackLine(1, name);
+        }
+        QCOMPARE(Rows(schoolKnacks), rowsAt0);
+
+        // Its own nation's school: 25 points; its two skills and one rank per knack come free.
+        QVERIFY(Click(Button(sheet, "SSBuy")));
+        QCOMPARE(PointsText(sheet), QStringLiteral("75"));
+        QCOMPARE(schools->item(school)->text(), SchoolLine(kBought, QStringLiteral("Maison D\u00E9verel")));
+        QCOMPARE(SelectedRowOf(schools), school);
+        QCOMPARE(Rows(schoolKnacks), rowsAt1);
+        QCOMPARE(SelectedRowOf(schoolKnacks), 3);
+        QVERIFY(!Button(sheet, "SSBuy")->isEnabled());
+        QVERIFY(Button(sheet, "SSDrop")->isEnabled());
+        const int rapier = RowNamed(skills, "Rapier Play");
+        const int cloak = RowNamed(skills, "Cloakwork");
+        QCOMPARE(skills->item(rapier)->text(), SkillLine(kBought, "Rapier Play"));
+        QCOMPARE(skills->item(cloak)->text(), SkillLine(kBought, "Cloakwork"));
+        // The skill list is left on the school's second skill, as its purchase selected it.
+        QCOMPARE(SelectedRowOf(skills), cloak);
+        QCOMPARE(Rows(List(sheet, "Knacklst")),
+                 (QStringList{KnackLine(1, 'B', "Cloak Wrap"), KnackLine(1, 'B', "Cloak Toss"),
+                              KnackLine(1, 'A', "Blinding Swirl"), KnackLine(0, 'A', "Cloak Snare")}));
+        QVERIFY(!Button(sheet, "SkillBuy")->isEnabled());
+        QVERIFY(Button(sheet, "SkillDrop")->isEnabled());
+
+        // The school's "+" raises one knack; its "-" does nothing.
+        QVERIFY(ClickRow(schoolKnacks, 0));
+        QVERIFY(Click(Button(sheet, "SSplus")));
+        QCOMPARE(schoolKnacks->item(0)->text(), SchoolKnackLine(2, "Blinding Swirl"));
+        QCOMPARE(SelectedRowOf(schoolKnacks), 0);
+        QCOMPARE(List(sheet, "Knacklst")->item(2)->text(), KnackLine(2, 'A', "Blinding Swirl"));
+        QCOMPARE(PointsText(sheet), QStringLiteral("72"));
+        QVERIFY(Click(Button(sheet, "SSmoins")));
+        QCOMPARE(schoolKnacks->item(0)->text(), SchoolKnackLine(2, "Blinding Swirl"));
+        QCOMPARE(PointsText(sheet), QStringLiteral("72"));
+
+        QVERIFY(Click(Button(sheet, "SSDrop")));
+        QCOMPARE(PointsText(sheet), QStringLiteral("100"));
+        QCOMPARE(schools->item(school)->text(), SchoolLine(kNotBought, QStringLiteral("Maison D\u00E9verel")));
+        QCOMPARE(SelectedRowOf(schools), -1);
+        QCOMPARE(Rows(schoolKnacks), rowsAt0);
+        QCOMPARE(SelectedRowOf(schoolKnacks), 0);
+        QVERIFY(Button(sheet, "SSBuy")->isEnabled());
+        QVERIFY(!Button(sheet, "SSDrop")->isEnabled());
+        QCOMPARE(skills->item(rapier)->text(), SkillLine(kNotBought, "Rapier Play"));
+        QCOMPARE(skills->item(cloak)->text(), SkillLine(kNotBought, "Cloakwork"));
+        QCOMPARE(SelectedRowOf(skills), cloak);
+        QCOMPARE(List(sheet, "Knacklst")->item(0)->text(), KnackLine(0, 'B', "Cloak Wrap"));
+        QVERIFY(Button(sheet, "SkillBuy")->isEnabled());
+        // With no school selected, "Buy" does nothing.
+        QVERIFY(Click(Button(sheet, "SSBuy")));
+        QCOMPARE(PointsText(sheet), QStringLiteral("100"));
+        QVERIFY(session_->Modals().Messages().isEmpty());
+    }
+
+    void schoolOfAnotherNationWithAPickedSkill() {
+        Perso* sheet = Open(kOrvanne);
+        // Velvet Knife (Lissara) brings Knife Throwing, whose purchase asks for one knack.
+        session_->Modals().QueuePicks({"Quick Draw"});
+        QVERIFY(ClickRow(List(sheet, "SSList"), RowNamed(List(sheet, "SSList"), "Velvet Knife")));
+        QVERIFY(Click(Button(sheet, "SSBuy")));
+        QCOMPARE(session_->Modals().Pickers().size(), 1);
+        QCOMPARE(PointsText(sheet), QString::number(100 - 35));
+        QListWidget* skills = List(sheet, "SkillLst");
+        QCOMPARE(SelectedRowOf(skills), RowNamed(skills, "Knife Throwing"));
+        QCOMPARE(List(sheet, "Knacklst")->item(2)->text(), KnackLine(2, 'B', "Quick Draw"));
+    }
+
+    void magieFrameFollowsTheBoughtOption() {
+        Perso* sheet = Open(kOrvanne);
+        auto* mixed = Control<QRadioButton>(sheet, "MagieOption(1)");
+        auto* half = Control<QRadioButton>(sheet, "MagieOption(2)");
+        QCOMPARE(mixed->text(), QStringLiteral("Mixed Blood  40 pts"));
+        QCOMPARE(half->text(), QStringLiteral("Half Blood    20 pts"));
+        QVERIFY(!Button(sheet, "MagieAchat")->isEnabled());
+        QVERIFY(!Button(sheet, "MagieRejet")->isEnabled());
+        QTest::mouseClick(mixed, Qt::LeftButton);
+        QVERIFY(Button(sheet, "MagieAchat")->isEnabled());
+        QVERIFY(!Button(sheet, "MagieRejet")->isEnabled());
+        QVERIFY(Click(Button(sheet, "MagieAchat")));
+        QCOMPARE(PointsText(sheet), QStringLiteral("60"));
+        QVERIFY(!Button(sheet, "MagieAchat")->isEnabled());
+        QVERIFY(Button(sheet, "MagieRejet")->isEnabled());
+        // While bought, another blood cannot be chosen.
+        QTest::mouseClick(half, Qt::LeftButton);
+        QVERIFY(mixed->isChecked());
+        QVERIFY(!half->isChecked());
+        QCOMPARE(PointsText(sheet), QStringLiteral("60"));
+
+        // Reopened on the same state (as after a load), the sheet shows the bought option.
+        QVERIFY(Click(Button(sheet, "exit")));
+        QTRY_VERIFY(Session::OpenSheet() == nullptr);
+        sheet = session_->Menu()->OpenSheet();
+        QVERIFY(Control<QRadioButton>(sheet, "MagieOption(1)")->isChecked());
+        QVERIFY(!Button(sheet, "MagieAchat")->isEnabled());
+        QVERIFY(Button(sheet, "MagieRejet")->isEnabled());
+        QCOMPARE(PointsText(sheet), QStringLiteral("60"));
+
+        QVERIFY(Click(Button(sheet, "MagieRejet")));
+        QCOMPARE(PointsText(sheet), QStringLiteral("100"));
+        for (int k = 0; k < 3; ++k) QVERIFY(!Control<QRadioButton>(sheet, QStringLiteral("MagieOption(%1)").arg(k))->isChecked());
+        QVERIFY(!Button(sheet, "MagieAchat")->isEnabled());
+        QVERIFY(!Button(sheet, "MagieRejet")->isEnabled());
+    }
+
+    void noSorceryForSolmera() {
+        Perso* sheet = Open(kSolmera);
+        QTest::mouseClick(Control<QRadioButton>(sheet, "MagieOption(0)"), Qt::LeftButton);
+        QVERIFY(Click(Button(sheet, "MagieAchat")));
+        QCOMPARE(session_->Modals().MessageTexts(),
+                 QStringList{QStringLiteral("No magic in ") + QStringLiteral("Solmera").leftJustified(20)});
+        QCOMPARE(session_->Modals().Messages().front().Title, ApplicationTitle());
+        QCOMPARE(PointsText(sheet), QStringLiteral("100"));
+        QVERIFY(Button(sheet, "MagieAchat")->isEnabled());
+        QVERIFY(!Button(sheet, "MagieRejet")->isEnabled());
+    }
+
+    void miscFrameAndCommandButtons() {
+        Perso* sheet = Open(kOrvanne);
+        QVERIFY(!Button(sheet, "Command1")->isEnabled());
+        QCOMPARE(Button(sheet, "Command1")->text(), QStringLiteral("-----------"));
+        const QStringList names = {"Langues", "Arcanes", "Export", "Aide", "Save", "exit"};
+        const QStringList captions = {"Language", "Arcanes", "Export", "Help", "Save", "Quit"};
+        for (int i = 0; i < names.size(); ++i) {
+            QVERIFY(Button(sheet, names[i])->isEnabled());
+            QCOMPARE(Shown(Button(sheet, names[i])->text()), captions[i]);
+        }
+        QCOMPARE(Control<QGroupBox>(sheet, "Skillframe")->title(), QStringLiteral("Skills && Knack"));
+    }
+
+    void quitKeepsTheStateAndNewReplacesIt() {
+        Perso* sheet = Open(kOrvanne);
+        QVERIFY(Click(Button(sheet, "CarPlus(0)")));
+        QVERIFY(Click(Button(sheet, "exit")));
+        QTRY_VERIFY(Session::OpenSheet() == nullptr);
+        QVERIFY(session_->Menu()->isVisible());
+        QCOMPARE(session_->State().Points, 92);
+        sheet = Open(kOrvanne);
+        QCOMPARE(PointsText(sheet), QStringLiteral("100"));
+        QCOMPARE(Control<QLineEdit>(sheet, "CaracVal(0)")->text(), QStringLiteral("1"));
+        QVERIFY(sheet->NameText()->text().isEmpty());
+        QVERIFY(Click(Button(sheet, "CarPlus(1)")));
+        QCOMPARE(PointsText(sheet), QStringLiteral("92"));
+    }
+
+    void textBoxesRefuseDoubleQuotes() {
+        Perso* sheet = Open(kOrvanne);
+        sheet->NameText()->setFocus();
+        QTest::keyClicks(sheet->NameText(), QStringLiteral("Jean \"le\" Brave"));
+        QCOMPARE(sheet->NameText()->text(), QStringLiteral("Jean le Brave"));
+        // What a paste inserts goes through the same filter.
+        sheet->PlayerText()->insert(QStringLiteral("Ann\"e"));
+        QCOMPARE(sheet->PlayerText()->text(), QStringLiteral("Anne"));
+        sheet->ArcaneText()->insert(QStringLiteral("\"Fortunate\""));
+        QCOMPARE(sheet->ArcaneText()->text(), QStringLiteral("Fortunate"));
+        QCOMPARE(sheet->Texts().Name, std::string("Jean le Brave"));
+    }
+
+    void nationPictureKeepsItsShapeAndMayBeMissing() {
+        Perso* sheet = Open(kOrvanne);
+        const QPixmap picture = Control<QLabel>(sheet, "ImageNat")->pixmap();
+        QVERIFY(!picture.isNull());
+        // The pictures are 240 by 300.
+        QCOMPARE(picture.width() * 300, picture.height() * 240);
+        QVERIFY(Click(Button(sheet, "exit")));
+        QTRY_VERIFY(Session::OpenSheet() == nullptr);
+
+        QVERIFY(session_->Folder().RemoveSystemFile(QStringLiteral("nation2.jpg")));
+        sheet = Open(kDravenn);
+        QVERIFY(Control<QLabel>(sheet, "ImageNat")->pixmap().isNull());
+        QVERIFY(session_->Modals().Messages().isEmpty());
+    }
+
+    void sheetFitsTheScreenAndShowsWholeRows() {
+        Perso* sheet = Open(kOrvanne);
+        QVERIFY(SelectSkill(sheet, "Court Graces"));
+        QVERIFY(SelectAdvantage(sheet, "Inheritance"));
+        QVERIFY(ClickRow(List(sheet, "SSList"), 0));
+        QVERIFY2(sheet->width() <= 1366 && sheet->height() <= 700,
+                 qPrintable(QStringLiteral("%1x%2").arg(sheet->width()).arg(sheet->height())));
+        for (const char* name : {"SkillLst", "Knacklst", "AdvanLst", "AdvanSubLst", "SSList", "SSKlist"}) {
+            QVERIFY2(List(sheet, name)->horizontalScrollBar()->maximum() == 0, name);
+        }
+        for (QPushButton* button : sheet->findChildren<QPushButton*>()) {
+            const int caption = button->fontMetrics().horizontalAdvance(Shown(button->text()));
+            QVERIFY2(caption + 8 <= button->width(), qPrintable(button->objectName()));
+        }
+        for (QRadioButton* option : sheet->findChildren<QRadioButton*>()) {
+            QVERIFY2(option->width() >= option->sizeHint().width(), qPrintable(option->objectName()));
+        }
+        for (QLabel* label : sheet->findChildren<QLabel*>()) {
+            QVERIFY2(label->width() >= label->minimumSizeHint().width(), qPrintable(label->objectName()));
+        }
+    }
+};
+
+QTEST_MAIN(SheetTest)
+#include "sheet_test.moc"

@@ -1,0 +1,98 @@
+#include "ui/support/session.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTest>
+
+#include "ui/app.h"
+#include "ui/menu_form.h"
+#include "ui/perso.h"
+
+namespace corsavia::testing {
+
+Session::Session() : state_(std::make_unique<CharacterState>()), modals_(std::make_unique<ModalAnswerer>()) {}
+
+Session::~Session() {
+    if (Perso* sheet = OpenSheet()) delete sheet;
+    menu_.reset();
+}
+
+bool Session::Start() {
+    if (!folder_.IsValid()) return false;
+    menu_ = std::make_unique<MenuForm>(AppContext{*state_, folder_.Path()});
+    menu_->SetEndProgram([this] { ++endRequests_; });
+    menu_->show();
+    return QTest::qWaitForWindowExposed(menu_.get());
+}
+
+Perso* Session::New(int nation, bool pc, int budget) {
+    QTest::mouseClick(Control<QRadioButton>(menu_.get(), QStringLiteral("OptNation(%1)").arg(nation)), Qt::LeftButton);
+    QTest::mouseClick(Control<QRadioButton>(menu_.get(), QStringLiteral("TypeOpt(%1)").arg(pc ? 0 : 1)),
+                      Qt::LeftButton);
+    QTest::mouseClick(Control<QRadioButton>(menu_.get(), QStringLiteral("PNJOpt(%1)").arg(budget)), Qt::LeftButton);
+    if (!Click(Control<QPushButton>(menu_.get(), QStringLiteral("CommandNouveau")))) return nullptr;
+    Perso* sheet = OpenSheet();
+    if (sheet != nullptr && !QTest::qWaitForWindowExposed(sheet)) return nullptr;
+    return sheet;
+}
+
+Perso* Session::OpenSheet() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* sheet = qobject_cast<Perso*>(window); sheet != nullptr && sheet->isVisible()) return sheet;
+    }
+    return nullptr;
+}
+
+QString Shown(const QString& caption) {
+    QString shown;
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size()) ++i;
+        shown += caption.at(i);
+    }
+    return shown;
+}
+
+bool Click(QPushButton* button) {
+    if (!button->isEnabled() || !button->isVisible()) return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
+
+bool ClickRow(QListWidget* list, int row) {
+    QListWidgetItem* item = list->item(row);
+    if (item == nullptr) return false;
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    return true;
+}
+
+int RowNamed(const QListWidget* list, const QString& name) {
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->text().trimmed().endsWith(name)) return row;
+    }
+    return -1;
+}
+
+int SelectedRowOf(const QListWidget* list) {
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.front());
+}
+
+QStringList Rows(const QListWidget* list) {
+    QStringList rows;
+    for (int row = 0; row < list->count(); ++row) rows << list->item(row)->text();
+    return rows;
+}
+
+bool PointsRed(QWidget* sheet) {
+    auto* label = Control<QLabel>(sheet, QStringLiteral("CaracPointShow"));
+    return label->palette().color(QPalette::Window) == QColor(255, 0, 0);
+}
+
+bool PointsOnButtonFace(QWidget* sheet) {
+    auto* label = Control<QLabel>(sheet, QStringLiteral("CaracPointShow"));
+    return label->palette().color(QPalette::Window) == sheet->palette().color(QPalette::Button);
+}
+
+}  // namespace corsavia::testing

@@ -1,0 +1,76 @@
+#pragma once
+// One run of the program for a window test: a fresh program folder, one character state, the
+// start-up window on screen and the dialogs answered in the background. Helpers drive the real
+// widgets by object name the way a user would, refusing to click what a user could not.
+
+#include <memory>
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+
+#include "model/character_state.h"
+#include "ui/support/modal_answerer.h"
+#include "ui/support/program_folder.h"
+
+namespace corsavia {
+class MenuForm;
+class Perso;
+}  // namespace corsavia
+
+namespace corsavia::testing {
+
+class Session {
+public:
+    // The folder is ready at once; a test may change it before Start opens the start-up window.
+    Session();
+    ~Session();
+
+    bool Start();
+    ProgramFolder& Folder() { return folder_; }
+    CharacterState& State() { return *state_; }
+    ModalAnswerer& Modals() { return *modals_; }
+    MenuForm* Menu() { return menu_.get(); }
+    // How many times the program asked to end.
+    int EndRequests() const { return endRequests_; }
+
+    // Picks nation, type and budget on the start-up window and presses New; returns the sheet
+    // that opened, or null.
+    Perso* New(int nation, bool pc = true, int budget = 1);
+    // The sheet on screen, if any.
+    static Perso* OpenSheet();
+
+private:
+    ProgramFolder folder_;
+    std::unique_ptr<CharacterState> state_;
+    std::unique_ptr<ModalAnswerer> modals_;
+    std::unique_ptr<MenuForm> menu_;
+    int endRequests_ = 0;
+};
+
+// The control `name` under `root`; a test stops with a clear message when it is missing.
+template <typename T>
+T* Control(QWidget* root, const QString& name) {
+    T* control = root->findChild<T*>(name);
+    if (control == nullptr) qFatal("no control %s", qPrintable(name));
+    return control;
+}
+
+// What a caption reads on screen: the mnemonic marker gone, a doubled ampersand shown once.
+QString Shown(const QString& caption);
+
+// Clicks a button as a user would; false (and no click) when it is disabled or hidden.
+[[nodiscard]] bool Click(QPushButton* button);
+// Clicks row `row` of a list; false when there is no such row.
+[[nodiscard]] bool ClickRow(QListWidget* list, int row);
+// The row whose trimmed text ends with `name` (list rows start with markers or ranks), or -1.
+int RowNamed(const QListWidget* list, const QString& name);
+int SelectedRowOf(const QListWidget* list);
+QStringList Rows(const QListWidget* list);
+
+// Is the points label showing red? (Otherwise it shows the button face of the sheet.)
+bool PointsRed(QWidget* sheet);
+bool PointsOnButtonFace(QWidget* sheet);
+
+}  // namespace corsavia::testing
