@@ -673,11 +673,10 @@ bool SaveCharacter(const CharacterState& state, const SheetTexts& texts, const s
         return false;
     }
     std::string reason;
-    if (!WriteFileAtomically(path, bytes, WriteOptions{.KeepBackup = true}, reason)) {
-        error = FileError{path, 0, reason};
-        return false;
-    }
-    return true;
+    const bool written = WriteFileAtomically(path, bytes, WriteOptions{.KeepBackup = true}, reason);
+    // Also on success: the reason is then that the replaced file could not be kept as PATH~.
+    if (!reason.empty()) error = FileError{path, 0, reason};
+    return written;
 }
 
 }  // namespace corsavia

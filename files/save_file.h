@@ -39,7 +39,8 @@ bool ReadSaveBytes(CharacterState& state, std::string_view bytes, const std::str
 
 // The same, reading the file at `path`.
 bool LoadCharacter(CharacterState& state, const std::string& path, FileError& error);
-// Writes the save file at `path` atomically, keeping the replaced file as PATH~.
+// Writes the save file at `path` atomically, keeping the replaced file as PATH~. On success
+// `error` is untouched, unless the replaced file could not be kept as PATH~: then it says so.
 bool SaveCharacter(const CharacterState& state, const SheetTexts& texts, const std::string& path,
                    FileError& error);
 

@@ -518,6 +518,20 @@ TEST_F(SaveFolder, SaveThenLoadKeepsTheReplacedFileAsBackup) {
     EXPECT_EQ(loaded.LoadedName, "Ines Varga");
 }
 
+TEST_F(SaveFolder, ABackupThatCannotBeKeptStillSavesAndSaysSo) {
+    const CharacterState s = SmallCharacter();
+    const std::string path = PathOf("Ines.sav");
+    fs::create_directories(PathOf("Ines.sav~/in the way"));
+    FileError error;
+    ASSERT_TRUE(SaveCharacter(s, {"first", "", "", ""}, path, error)) << error.MessageText();
+    ASSERT_TRUE(SaveCharacter(s, SmallTexts(s), path, error));
+    EXPECT_EQ(ReadFile(path), Fixture("small_character.sav"));
+    EXPECT_EQ(error.MessageText().rfind(path + " was saved, but the version it replaced could not be kept as " + path + "~: ", 0), 0u)
+        << error.MessageText();
+    EXPECT_TRUE(fs::is_directory(PathOf("Ines.sav~/in the way")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
+}
+
 TEST_F(SaveFolder, RefusedTextWritesNoFile) {
     const CharacterState s = SmallCharacter();
     const std::string path = PathOf("Quote.sav");
