@@ -49,6 +49,14 @@ struct Failure {
     std::string what;
 };
 
+// The save file quotes every name and cannot escape a quote inside one: a character built on
+// such a name could never be saved, so the rules file is refused when it is read.
+std::optional<Failure> QuoteInName(const Item& name, const char* what) {
+    if (name.Text.find('"') == std::string::npos) return std::nullopt;
+    return Failure{name.Line, std::string("the ") + what + " name \"" + name.Text +
+                                  "\" holds a double quote, which a save file cannot carry"};
+}
+
 // Reads the records of the item stream into the tables of `scratch`.
 class RulesParser {
 public:
@@ -107,6 +115,7 @@ private:
                                           "\"): the table holds at most " +
                                           std::to_string(kKnackCapacity) + " knacks"};
         }
+        if (auto f = QuoteInName(name, "knack")) return f;
         KnackRec& knack = s_.KnackTab[s_.KnackCount];
         knack.Name.Set(name.Text);
         knack.Kind.Set(kind);
@@ -131,6 +140,7 @@ private:
         if (auto f = Take(record, &name)) return f;
         if (auto f = Take(record, &kind)) return f;
         if (auto f = Take(record, &mode)) return f;
+        if (auto f = QuoteInName(*name, "skill")) return f;
         skill.Name.Set(name->Text);
         skill.Kind.Set(kind->Text.substr(0, 1));
         const auto buyMode = ParseWholeNumber(mode->Text);
@@ -181,6 +191,7 @@ private:
         const Item* name = nullptr;
         const Item* nation = nullptr;
         if (auto f = Take("[SSCHOOL]", &name)) return f;
+        if (auto f = QuoteInName(*name, "school")) return f;
         school.Name.Set(name->Text);
         const std::string inSchool = "[SSCHOOL] record (school \"" + name->Text + "\")";
         if (auto f = Take(inSchool, &nation)) return f;

@@ -318,6 +318,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"EndsAfterVersionTag", "[VERSION]\n", 1, "ends inside"},
         BadCase{"BuyModeNotAWholeNumber", "[SKILL]\nA\nC\n1.5\n[AKNACK]\n\n", 4, "not a whole number"},
         BadCase{"BuyModeBeyondSixteenBits", "[SKILL]\nA\nC\n40000\n[AKNACK]\n\n", 4, "not a whole number"},
+        BadCase{"QuoteInsideAKnackName", "[SKILL]\nA\nC\n0\nThe \"Long\" Thrust\n[AKNACK]\n\n", 5,
+                "double quote"},
+        BadCase{"QuoteInsideASkillName", "[SKILL]\nSay \"hi\"\nC\n0\n[AKNACK]\n\n", 2, "double quote"},
         BadCase{"UnclosedQuote", "[SKILL]\n\"A\nC\n0\n", 2, "never closed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
