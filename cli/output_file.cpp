@@ -9,6 +9,10 @@ namespace fs = std::filesystem;
 
 bool OutputTarget(const std::string& path, std::string& target, std::string& error) {
     target = path;
+    if (path.empty()) {
+        error = "Cannot write a file without a name";
+        return false;
+    }
     std::error_code ec;
     fs::file_status status = fs::symlink_status(path, ec);
     if (ec || !fs::exists(status)) return true;  // a new file: the writer reports what goes wrong

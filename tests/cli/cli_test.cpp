@@ -474,6 +474,7 @@ TEST_F(CliTest, SavesAndExportsGoThroughLinksAndNeverOverDevicesOrPipes) {
         {"export $TMP/pipe", "Cannot write $TMP/pipe: it is not a plain file"},
         {"save $TMP", "Cannot write $TMP: it is not a plain file"},
         {"save $TMP/dangling.sav", "Cannot write $TMP/dangling.sav: it is a symbolic link to a file that does not exist"},
+        {"export \"\"", "Cannot write a file without a name"},
     };
     for (const auto& c : refused) {
         const Run run = RunText("new 0 pc\n" + c.line + "\n");
