@@ -157,10 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "The player name holds a double quote"},
         RefusalCase{"QuoteInArcane", [](CharacterState&, SheetTexts& t) { t.Arcane = "Cou\"rageous"; },
                     "The arcane text holds a double quote"},
-        // The rules reader keeps a quote that stands inside an unquoted item.
-        RefusalCase{"QuoteInAKnackOfTheRulesFile",
+        // The rules reader refuses such a name; the writer still never writes an unreadable file.
+        RefusalCase{"QuoteInAKnackName",
                     [](CharacterState& s, SheetTexts&) {
-                        s = FreshCharacter(Crlf("[SKILL]\nPike\nM\n0\nThe \"Long\" Thrust\n[AKNACK]\n\n"), 0, true);
+                        s = FreshCharacter(Crlf("[SKILL]\nPike\nM\n0\nThrust\n[AKNACK]\n\n"), 0, true);
+                        s.KnackTab[0].Name.Set("The \"Long\" Thrust");
                     },
                     "the name of knack 0 (The \"Long\" Thrust) holds a double quote"},
         RefusalCase{"SchoolCountBeyondTheTable", [](CharacterState& s, SheetTexts&) { s.SchoolUpper = 13; },
