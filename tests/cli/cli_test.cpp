@@ -452,6 +452,18 @@ TEST_F(CliTest, FileErrorsStopWithTheReaderMessage) {
     EXPECT_NE(unwritable.err.find(tmp_ + "/no/such/folder/x.sav"), std::string::npos) << unwritable.err;
 }
 
+TEST_F(CliTest, SaveThatCannotKeepItsBackupSaysSoAndGoesOn) {
+    fs::create_directories(tmp_ + "/x.sav~/taken");
+    const Run run = RunText("new 0 pc\nsave $TMP/x.sav\ntrait raise 0\nsave $TMP/x.sav\npoints\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string warning = "message: " + tmp_ + "/x.sav was saved, but the version it replaced could not be kept as " +
+                                tmp_ + "/x.sav~: ";
+    EXPECT_EQ(run.out.rfind(warning, 0), 0u) << run.out;
+    EXPECT_EQ(run.out.substr(run.out.find('\n') + 1), "points: 92\n");
+    // The new character is in place: 92 points, Brawn at 2 of 3.
+    EXPECT_NE(ReadFile(tmp_ + "/x.sav").find("\r\n0,#TRUE#,92\r\n3,1,2\r\n"), std::string::npos);
+}
+
 TEST_F(CliTest, SavesAndExportsGoThroughLinksAndNeverOverDevicesOrPipes) {
     ScriptPlayer player(CliOptions{kRules});
     Play(player, "new 0 pc\nsave $TMP/real.sav\nexport $TMP/real.txt\n");
