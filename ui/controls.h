@@ -30,6 +30,7 @@ public:
     State validate(QString& input, int& pos) const override;
 };
 
+// Gives a window its preferred size and moves it to the middle of its screen.
 void CentreOnScreen(QWidget* window);
 
 // Object name of one control of an array: "CaracVal(0)".

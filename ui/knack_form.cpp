@@ -42,8 +42,12 @@ KnackForm::KnackForm(KnackPicker& picker, QWidget* parent) : QDialog(parent), pi
 
     if (knacklst_->count() > 0) knacklst_->setCurrentRow(0);
     knacklst_->setFocus();
-    resize(std::max(230, knacklst_->minimumWidth() + 12), 190);
     CentreOnScreen(this);
+}
+
+QSize KnackForm::sizeHint() const {
+    // A small box, as wide as its rows need and a few rows high.
+    return QSize(std::max(230, knacklst_->minimumWidth() + 12), 170);
 }
 
 bool KnackForm::eventFilter(QObject* watched, QEvent* event) {

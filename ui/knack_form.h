@@ -16,6 +16,7 @@ class KnackForm final : public QDialog {
     Q_OBJECT
 public:
     KnackForm(KnackPicker& picker, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -31,6 +31,9 @@ constexpr int kSchoolRowWidth = 4 + 30;
 constexpr int kSchoolKnackRowWidth = 2 + 1 + 31;
 constexpr int kAdvantageRowWidth = 25;
 constexpr int kOptionRowWidth = 2 + 5 + 50;
+// The school and skill frames stand one above the other with their lists in the same columns.
+constexpr int kLeftListWidth = std::max(kSchoolRowWidth, kSkillRowWidth);
+constexpr int kRightListWidth = std::max(kSchoolKnackRowWidth, kKnackRowWidth);
 
 constexpr QSize kNationPictureBox(128, 160);
 
@@ -195,8 +198,8 @@ void Perso::BuildIdentity() {
 void Perso::BuildSchoolFrame() {
     auto* frame = MakeFrame(QStringLiteral("Swordman School"), "Frame1", this);
     frame1_ = frame;
-    ssList_ = MakeList("SSList", kSchoolRowWidth, 5, frame);
-    ssKlist_ = MakeList("SSKlist", kSchoolKnackRowWidth, 5, frame);
+    ssList_ = MakeList("SSList", kLeftListWidth, 5, frame);
+    ssKlist_ = MakeList("SSKlist", kRightListWidth, 5, frame);
     ssPlus_ = MakeSmallButton(QStringLiteral("+"), QStringLiteral("SSplus"), frame);
     ssMoins_ = MakeSmallButton(QStringLiteral("-"), QStringLiteral("SSmoins"), frame);
     ssBuy_ = MakeButton(QStringLiteral("Bu&y"), "SSBuy", frame);
@@ -261,8 +264,8 @@ void Perso::BuildMagieFrame() {
 void Perso::BuildSkillFrame() {
     auto* frame = MakeFrame(QStringLiteral("Skills && Knack"), "Skillframe", this);
     skillframe_ = frame;
-    skillLst_ = MakeList("SkillLst", kSkillRowWidth, 8, frame);
-    knacklst_ = MakeList("Knacklst", kKnackRowWidth, 8, frame);
+    skillLst_ = MakeList("SkillLst", kLeftListWidth, 7, frame);
+    knacklst_ = MakeList("Knacklst", kRightListWidth, 7, frame);
     skillPlus_ = MakeSmallButton(QStringLiteral("+"), QStringLiteral("SkillPlus"), frame);
     skillMoins_ = MakeSmallButton(QStringLiteral("-"), QStringLiteral("SkillMoins"), frame);
     skillBuy_ = MakeButton(QStringLiteral("&Buy"), "SkillBuy", frame);
@@ -285,8 +288,8 @@ void Perso::BuildSkillFrame() {
     buttons->addWidget(skillDrop_);
     buttons->addStretch();
     auto* layout = new QHBoxLayout(frame);
-    layout->addWidget(skillLst_, 2);
-    layout->addWidget(knacklst_, 3);
+    layout->addWidget(skillLst_, 1);
+    layout->addWidget(knacklst_, 1);
     layout->addLayout(buttons);
 }
 
@@ -310,7 +313,7 @@ void Perso::BuildMiscFrame() {
 void Perso::BuildAdvantageFrame() {
     auto* frame = MakeFrame(QStringLiteral("Advantage"), "Advantageframe", this);
     advantageframe_ = frame;
-    advanLst_ = MakeList("AdvanLst", kAdvantageRowWidth, 5, frame);
+    advanLst_ = MakeList("AdvanLst", std::max(kAdvantageRowWidth, kLeftListWidth), 5, frame);
     advanSubLst_ = MakeList("AdvanSubLst", kOptionRowWidth, 5, frame);
     avantageBuy_ = MakeButton(QStringLiteral("B&uy"), "AvantageBuy", frame);
     avantageDrop_ = MakeButton(QStringLiteral("D&rop"), "AvantageDrop", frame);
@@ -325,8 +328,8 @@ void Perso::BuildAdvantageFrame() {
     buttons->addWidget(avantageDrop_);
     buttons->addStretch();
     auto* layout = new QHBoxLayout(frame);
-    layout->addWidget(advanLst_, 1);
-    layout->addWidget(advanSubLst_, 2);
+    layout->addWidget(advanLst_);
+    layout->addWidget(advanSubLst_, 1);
     layout->addLayout(buttons);
 }
 
@@ -342,8 +345,9 @@ void Perso::LayOut() {
         traits->addWidget(carPlus_[i], i + 1, 2);
         traits->addWidget(carMoin_[i], i + 1, 3);
     }
-    traits->addWidget(imageNat_, 0, 5, kTraitCount + 1, 1, Qt::AlignRight | Qt::AlignVCenter);
+    traits->addWidget(imageNat_, 0, 5, kTraitCount + 2, 1, Qt::AlignRight | Qt::AlignTop);
     traits->setColumnStretch(4, 1);
+    traits->setRowStretch(kTraitCount + 1, 1);
 
     auto* identity = new QGridLayout;
     identity->setHorizontalSpacing(8);
@@ -368,7 +372,7 @@ void Perso::LayOut() {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(10, 10, 10, 10);
     grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(8);
+    grid->setVerticalSpacing(6);
     grid->addLayout(traits, 0, 0);
     grid->addLayout(identity, 0, 1);
     grid->addWidget(frame1_, 1, 0);

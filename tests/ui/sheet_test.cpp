@@ -3,7 +3,9 @@
 
 #include <memory>
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -457,14 +459,17 @@ private slots:
     void textBoxesRefuseDoubleQuotes() {
         Perso* sheet = Open(kOrvanne);
         sheet->NameText()->setFocus();
-        QTest::keyClicks(sheet->NameText(), QStringLiteral("Jean \"le\" Brave"));
-        QCOMPARE(sheet->NameText()->text(), QStringLiteral("Jean le Brave"));
+        QTest::keyClicks(sheet->NameText(), QStringLiteral("Aur"));
+        QKeyEvent accent(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, QStringLiteral("\u00E9"));
+        QApplication::sendEvent(sheet->NameText(), &accent);
+        QTest::keyClicks(sheet->NameText(), QStringLiteral("lie \"la\" Brave"));
+        QCOMPARE(sheet->NameText()->text(), QStringLiteral("Aur\u00E9lie la Brave"));
         // What a paste inserts goes through the same filter.
         sheet->PlayerText()->insert(QStringLiteral("Ann\"e"));
         QCOMPARE(sheet->PlayerText()->text(), QStringLiteral("Anne"));
         sheet->ArcaneText()->insert(QStringLiteral("\"Fortunate\""));
         QCOMPARE(sheet->ArcaneText()->text(), QStringLiteral("Fortunate"));
-        QCOMPARE(sheet->Texts().Name, std::string("Jean le Brave"));
+        QCOMPARE(sheet->Texts().Name, std::string("Aur\xE9lie la Brave"));
     }
 
     void nationPictureKeepsItsShapeAndMayBeMissing() {
