@@ -6,7 +6,6 @@
 
 #include "cli/cli.h"
 #include "cli/script_player.h"
-#include "cli/output_file.h"
 #include "cli/script_words.h"
 #include "cli/terminal.h"
 #include "files/export_sheet.h"
@@ -102,14 +101,8 @@ int ExportSaved(const std::string& savePath, const std::string& outPath, std::os
         out << ExportForTerminal(ExportText(state, texts));
         return 0;
     }
-    std::string target;
-    std::string refused;
-    if (!OutputTarget(outPath, target, refused)) {
-        err << kProgram << ": " << refused << '\n';
-        return kFailed;
-    }
-    if (!ExportSheet(state, texts, target, error)) {
-        err << kProgram << ": " << ToTerminal(error.MessageText(), target) << '\n';
+    if (!ExportSheet(state, texts, outPath, error)) {
+        err << kProgram << ": " << ToTerminal(error.MessageText(), outPath) << '\n';
         return kFailed;
     }
     return 0;

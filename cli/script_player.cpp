@@ -4,7 +4,6 @@
 #include <charconv>
 #include <functional>
 
-#include "cli/output_file.h"
 #include "cli/terminal.h"
 #include "files/export_sheet.h"
 #include "files/save_file.h"
@@ -218,9 +217,7 @@ Outcome PlaySave(Step& step) {
         ShowMessage(step, *refusal);
         return std::nullopt;
     }
-    std::string path;
-    std::string refused;
-    if (!OutputTarget(step.args[0], path, refused)) return Failure{refused};
+    const std::string& path = step.args[0];
     FileError error;
     if (!SaveCharacter(step.sheet.State, step.sheet.Texts, path, error)) {
         return Failure{ToTerminal(error.MessageText(), path)};
@@ -235,9 +232,7 @@ Outcome PlayExport(Step& step) {
         ShowMessage(step, *refusal);
         return std::nullopt;
     }
-    std::string path;
-    std::string refused;
-    if (!OutputTarget(step.args[0], path, refused)) return Failure{refused};
+    const std::string& path = step.args[0];
     FileError error;
     if (!ExportSheet(step.sheet.State, step.sheet.Texts, path, error)) {
         return Failure{ToTerminal(error.MessageText(), path)};

@@ -1,5 +1,7 @@
 #include "files/atomic_file.h"
 
+#include <filesystem>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -189,9 +191,37 @@ FileSystem& RealFileSystem() {
     return fs;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, const WriteOptions& options,
+bool ResolveWriteTarget(const std::string& path, std::string& target, std::string& error) {
+    namespace stdfs = std::filesystem;
+    target = path;
+    if (path.empty()) {
+        error = "Cannot write a file without a name";
+        return false;
+    }
+    std::error_code ec;
+    stdfs::file_status status = stdfs::symlink_status(path, ec);
+    if (ec || !stdfs::exists(status)) return true;  // a new file: the writer reports what goes wrong
+    if (stdfs::is_symlink(status)) {
+        const stdfs::path resolved = stdfs::canonical(path, ec);
+        if (ec) {
+            error = "Cannot write " + path + ": it is a symbolic link to a file that does not exist";
+            return false;
+        }
+        target = resolved.string();
+        status = stdfs::status(resolved, ec);
+    }
+    if (ec || !stdfs::is_regular_file(status)) {
+        error = "Cannot write " + path + ": it is not a plain file";
+        return false;
+    }
+    return true;
+}
+
+bool WriteFileAtomically(const std::string& requested, std::string_view bytes, const WriteOptions& options,
                          std::string& error, FileSystem& fs) {
     error.clear();
+    std::string path;
+    if (!ResolveWriteTarget(requested, path, error)) return false;
     auto fail = [&](const Failure& f) {
         error = std::string(f.step) + " " + path + ": " + Reason(f.error);
         return false;

@@ -260,6 +260,28 @@ TEST_F(RealFolder, AFolderThatRefusesWritingKeepsTheOldFile) {
     EXPECT_EQ(Names(), (std::set<std::string>{"Ines.sav"}));
 }
 
+TEST_F(RealFolder, ALinkIsFollowedAndWhatIsNoPlainFileIsRefused) {
+    const fs::path real = folder_ / "real.sav";
+    const fs::path link = folder_ / "link.sav";
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(real.string(), "old", WriteOptions{.KeepBackup = true}, error)) << error;
+    fs::create_symlink(real, link);
+    ASSERT_TRUE(WriteFileAtomically(link.string(), "new", WriteOptions{.KeepBackup = true}, error)) << error;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFile(real.string()), "new");
+    EXPECT_EQ(ReadFile(real.string() + "~"), "old");
+
+    fs::create_symlink(folder_ / "nowhere", folder_ / "dangling.sav");
+    fs::create_directory(folder_ / "sub");
+    for (const fs::path& refused : {folder_ / "dangling.sav", folder_ / "sub"}) {
+        EXPECT_FALSE(WriteFileAtomically(refused.string(), "x", WriteOptions{}, error)) << refused;
+        EXPECT_NE(error.find("Cannot write " + refused.string()), std::string::npos) << error;
+    }
+    EXPECT_FALSE(WriteFileAtomically("/dev/null", "x", WriteOptions{}, error));
+    EXPECT_EQ(error, "Cannot write /dev/null: it is not a plain file");
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
 TEST_F(RealFolder, ReadRefusesAFileOverTheLimit) {
     const std::string path = (folder_ / "big").string();
     std::string error;
