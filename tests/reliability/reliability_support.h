@@ -1,0 +1,454 @@
+#pragma once
+// Shared by the reliability tests: the run's seed (printed, and taken from CORSAVIA_SEED when set
+// so that a failure can be replayed), case counts that a sanitizer build scales down, a walk that
+// builds characters the way a user at the sheet does, what a save and load must give back, and a
+// field-by-field account of where two characters differ.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/save_file.h"
+#include "model/catalogues.h"
+#include "model/character_state.h"
+#include "rules/rules.h"
+#include "rules/scripted_host.h"
+
+namespace corsavia::reliability {
+
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizerBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitizerBuild = true;
+#else
+inline constexpr bool kSanitizerBuild = false;
+#endif
+#else
+inline constexpr bool kSanitizerBuild = false;
+#endif
+
+inline std::string ShippedRulesPath() { return std::string(CORSAVIA_DATA_DIR) + "/corsavia.ini"; }
+inline std::string FullCapacityRulesPath() { return std::string(CORSAVIA_FIXTURES_DIR) + "/full-capacity.ini"; }
+
+inline std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << "cannot open " << path;
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A whole number from the environment, or `fallback` when the variable is unset or not a number.
+inline std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
+    const char* text = std::getenv(name);
+    if (text == nullptr || *text == '\0') return fallback;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 0);
+    return (end != nullptr && *end == '\0') ? value : fallback;
+}
+
+// How many cases a test runs: CORSAVIA_RELIABILITY_SCALE (a percentage, default 100) applies to
+// every count; a sanitizer build runs `sanitizerCount` unless the scale is given.
+inline std::uint64_t CaseCount(std::uint64_t normalCount, std::uint64_t sanitizerCount) {
+    const char* scale = std::getenv("CORSAVIA_RELIABILITY_SCALE");
+    if (scale == nullptr || *scale == '\0') return kSanitizerBuild ? sanitizerCount : normalCount;
+    const std::uint64_t percent = EnvNumber("CORSAVIA_RELIABILITY_SCALE", 100);
+    const std::uint64_t count = normalCount * percent / 100;
+    return count == 0 ? 1 : count;
+}
+
+// The seed of this run: CORSAVIA_SEED when set, otherwise a fresh one, printed either way.
+inline std::uint64_t RunSeed() {
+    static const std::uint64_t seed = [] {
+        const std::uint64_t fresh = (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+        const std::uint64_t value = EnvNumber("CORSAVIA_SEED", fresh);
+        std::cout << "[          ] seed " << value << " (CORSAVIA_SEED=" << value << " replays this run)" << std::endl;
+        return value;
+    }();
+    return seed;
+}
+
+// Each case has its own generator, so a failing case replays without the ones before it.
+inline std::mt19937_64 CaseEngine(std::uint64_t seed, std::uint64_t index) {
+    std::uint64_t z = seed + 0x9E3779B97F4A7C15ull * (index + 1);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return std::mt19937_64(z ^ (z >> 31));
+}
+
+inline std::string Replay(std::uint64_t seed, std::uint64_t index) {
+    return "CORSAVIA_SEED=" + std::to_string(seed) + ", case " + std::to_string(index);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Random choices.
+
+class Dice {
+public:
+    explicit Dice(std::mt19937_64& engine) : engine_(engine) {}
+    int Below(int n) { return n <= 0 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(engine_); }
+    bool OneIn(int n) { return Below(n) == 0; }
+    bool Coin() { return OneIn(2); }
+
+    // A free text as typed on the sheet, or given to the command-line tool: any byte but the
+    // double quote, Windows-1252 letters and symbols above 0x7F, commas, line ends, now and then
+    // code 0, blanks at either end.
+    std::string FreeText() {
+        std::string out;
+        const int length = OneIn(8) ? 0 : Below(OneIn(10) ? 200 : 24);
+        static constexpr std::string_view kCommon = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789'-.";
+        static constexpr std::string_view kHigh = "\xE9\xE8\xEA\xE0\xE7\xF4\xFB\xEF\xC9\xD6\xDF\xA4\x80\x9C\xFF\xA0";
+        for (int i = 0; i < length; ++i) {
+            switch (Below(10)) {
+                case 0: out += kHigh[Below(static_cast<int>(kHigh.size()))]; break;
+                case 1: {
+                    char c = static_cast<char>(Below(256));
+                    if (c == '"') c = '\'';
+                    if (c == '\0' && !OneIn(4)) c = ' ';
+                    out += c;
+                    break;
+                }
+                case 2: out += OneIn(3) ? (OneIn(2) ? "\r\n" : "\n") : ","; break;
+                default: out += kCommon[Below(static_cast<int>(kCommon.size()))]; break;
+            }
+        }
+        if (OneIn(6)) out = "  " + out + " ";
+        return out;
+    }
+
+private:
+    std::mt19937_64& engine_;
+};
+
+// The sheet's texts for a character: the nationality box shows the nation's name.
+inline SheetTexts RandomTexts(Dice& dice, const CharacterState& s) {
+    return SheetTexts{dice.FreeText(), dice.FreeText(), dice.FreeText(), s.NationTab[s.NationIndex].Name.Raw()};
+}
+
+// Answers for the pickers one operation may open (a school opens up to two): mostly basic knacks
+// of the skills concerned, sometimes a knack the picker does not offer, sometimes an early close.
+inline ScriptedHost RandomHost(Dice& dice, const CharacterState& s, std::vector<int> skills) {
+    std::vector<std::string> picks;
+    for (int skill : skills) {
+        if (skill < 0 || skill > s.SkillUpper) continue;
+        const SkillRec& rec = s.SkillTab[skill];
+        const int count = dice.Below(5);
+        for (int i = 0; i < count; ++i) {
+            if (dice.OneIn(12)) {
+                picks.push_back(ScriptedHost::kClosePicker);
+            } else if (dice.OneIn(8) && s.KnackCount > 0) {
+                picks.push_back(s.KnackTab[dice.Below(s.KnackCount)].Name.Trimmed());
+            } else if (rec.KnackUpper >= 0) {
+                picks.push_back(s.KnackTab[rec.KnackIdx[dice.Below(rec.KnackUpper + 1)]].Name.Trimmed());
+            }
+        }
+    }
+    return ScriptedHost(picks);
+}
+
+inline NewChoices RandomChoices(Dice& dice) {
+    return NewChoices{dice.Below(kNationCount), dice.Coin(), dice.Below(4)};
+}
+
+inline int RandomBoughtSkill(Dice& dice, const CharacterState& s) {
+    std::vector<int> bought;
+    for (int k = 0; k <= s.SkillUpper; ++k) {
+        if (IsSet(s.SkillTab[k].Bought)) bought.push_back(k);
+    }
+    return bought.empty() ? dice.Below(s.SkillUpper + 1) : bought[dice.Below(static_cast<int>(bought.size()))];
+}
+
+// One thing a user does at the sheet, purchases more often than drops so that characters grow.
+inline void RandomStep(Dice& dice, CharacterState& s) {
+    const int skill = dice.Below(s.SkillUpper + 1);
+    const int advantage = dice.Below(s.AdvantageUpper + 1);
+    const int option = dice.Below(s.AdvantageTab[advantage].OptUpper + 1);
+    const int school = dice.Below(s.SchoolUpper + 1);
+    switch (dice.Below(20)) {
+        case 0:
+        case 1: RaiseTrait(s, dice.Below(kTraitCount)); break;
+        case 2: LowerTrait(s, dice.Below(kTraitCount)); break;
+        case 3:
+        case 4:
+        case 5: {
+            ScriptedHost host = RandomHost(dice, s, {skill});
+            BuySkill(s, skill, host);
+            break;
+        }
+        case 6: DropSkill(s, skill); break;
+        case 7:
+        case 8: {
+            const int bought = RandomBoughtSkill(dice, s);
+            RaiseKnack(s, bought, dice.Below(s.SkillTab[bought].KnackUpper + 1));
+            break;
+        }
+        case 9: {
+            const int bought = RandomBoughtSkill(dice, s);
+            LowerKnack(s, bought, dice.Below(s.SkillTab[bought].KnackUpper + 1));
+            break;
+        }
+        case 10:
+        case 11: {
+            ScriptedHost host;
+            BuyAdvantageChecked(s, advantage, option, host);
+            break;
+        }
+        case 12: DropAdvantage(s, advantage, option); break;
+        case 13: {
+            const SchoolRec& rec = s.SchoolTab[school];
+            ScriptedHost host = RandomHost(dice, s, {rec.SkillIdx[0], rec.SkillIdx[1]});
+            BuySchool(s, school, host);
+            break;
+        }
+        case 14:
+            if (dice.OneIn(3)) {
+                DropSchool(s, school);
+            } else {
+                RaiseSchoolKnack(s, school, dice.Below(kSchoolKnackSlots));
+            }
+            break;
+        case 15: {
+            ScriptedHost host;
+            if (dice.Coin()) {
+                BuySorcery(s, dice.Below(3), host);
+            } else {
+                DropSorcery(s);
+            }
+            break;
+        }
+        case 16:
+            if (dice.OneIn(4)) {
+                TakeNoArcane(s);
+            } else {
+                TakeArcane(s, dice.Coin() ? ArcaneList::Vertus : ArcaneList::Travers, dice.Below(kArcanaCount));
+            }
+            break;
+        case 17:
+        case 18: ClickLanguage(s, kFirstLanguage + dice.Below(kLastLanguage), !dice.OneIn(3)); break;
+        case 19: ClickReadWrite(s, kFirstLanguage + dice.Below(kLastLanguage), !dice.OneIn(3)); break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// What a save and load must give back.
+
+// The state a load of `saved` (written with `texts`) must leave in a state that held `target`:
+// the file carries no record beyond the counts and none of the slots the format leaves out; the
+// nations and arcana are rebuilt and RankMax follows the type; the sheet texts wait in the
+// Loaded* values; the other hand-over values and the unused language entry 0 are not in the
+// file and keep what `target` had.
+inline CharacterState ExpectedAfterLoad(const CharacterState& saved, const SheetTexts& texts,
+                                        const CharacterState& target) {
+    CharacterState s = saved;
+    for (int c = 0; c < kSchoolCapacity; ++c) {
+        SchoolRec& school = s.SchoolTab[c];
+        if (c > s.SchoolUpper) {
+            school = SchoolRec{};
+            continue;
+        }
+        school.SkillIdx[2] = 0;
+        school.KnackIdx[4] = 0;
+        school.KnackRank[4] = 0;
+    }
+    for (int a = 0; a < kAdvantageCapacity; ++a) {
+        AdvantageRec& adv = s.AdvantageTab[a];
+        if (a > s.AdvantageUpper) {
+            adv = AdvantageRec{};
+            continue;
+        }
+        for (int o = adv.OptUpper + 1; o < kOptionCapacity; ++o) adv.Opt[o] = AdvantageOpt{};
+    }
+    for (int k = 0; k < kSkillCapacity; ++k) {
+        SkillRec& skill = s.SkillTab[k];
+        if (k > s.SkillUpper) {
+            skill = SkillRec{};
+            continue;
+        }
+        for (int j = skill.KnackUpper + 1; j < kSkillSlotCapacity; ++j) {
+            skill.KnackIdx[j] = 0;
+            skill.KnackRank[j] = 0;
+        }
+        skill.Pick[3] = 0;
+    }
+    for (int k = s.KnackCount; k < kKnackCapacity; ++k) s.KnackTab[k] = KnackRec{};
+    BuildNations(s);
+    BuildArcana(s);
+    s.RankMax = IsSet(s.IsPC) ? 3 : 5;
+    s.LoadedName = texts.Name;
+    s.LoadedPlayer = texts.Player;
+    s.LoadedArcane = texts.Arcane;
+    s.LanguageTab[0] = target.LanguageTab[0];
+    s.KnackPick = target.KnackPick;
+    s.KnackPickCount = target.KnackPickCount;
+    s.CurrentFile = target.CurrentFile;
+    s.ViewFile = target.ViewFile;
+    return s;
+}
+
+// The texts a loaded character gives back to the sheet.
+inline SheetTexts LoadedTexts(const CharacterState& s) {
+    return SheetTexts{s.LoadedName, s.LoadedPlayer, s.LoadedArcane, s.NationTab[s.NationIndex].Name.Raw()};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Where two characters differ, field by field, for failure messages.
+
+inline std::string Printable(std::string_view bytes) {
+    std::string out = "\"";
+    for (char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x7F) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+class Differ {
+public:
+    static constexpr std::size_t kShown = 12;
+
+    void Field(const std::string& name, std::int16_t a, std::int16_t b) {
+        if (a != b) Note(name, std::to_string(a), std::to_string(b));
+    }
+    void Field(const std::string& name, const std::string& a, const std::string& b) {
+        if (a != b) Note(name, Printable(a), Printable(b));
+    }
+    template <std::size_t N>
+    void Field(const std::string& name, const FixedText<N>& a, const FixedText<N>& b) {
+        if (!(a == b)) Note(name, Printable(a.View()), Printable(b.View()));
+    }
+    template <typename T, std::size_t N>
+    void Field(const std::string& name, const std::array<T, N>& a, const std::array<T, N>& b) {
+        for (std::size_t i = 0; i < N; ++i) Field(name + "[" + std::to_string(i) + "]", a[i], b[i]);
+    }
+    void Field(const std::string& n, const NationRec& a, const NationRec& b) {
+        Field(n + ".Name", a.Name, b.Name);
+        Field(n + ".FavTrait", a.FavTrait, b.FavTrait);
+        Field(n + ".MagieAllowed", a.MagieAllowed, b.MagieAllowed);
+    }
+    void Field(const std::string& n, const LanguageRec& a, const LanguageRec& b) {
+        Field(n + ".Name", a.Name, b.Name);
+        Field(n + ".Cost", a.Cost, b.Cost);
+        Field(n + ".Known", a.Known, b.Known);
+        Field(n + ".ReadWrite", a.ReadWrite, b.ReadWrite);
+        Field(n + ".LinguistCut", a.LinguistCut, b.LinguistCut);
+    }
+    void Field(const std::string& n, const SkillRec& a, const SkillRec& b) {
+        Field(n + ".Name", a.Name, b.Name);
+        Field(n + ".KnackIdx", a.KnackIdx, b.KnackIdx);
+        Field(n + ".KnackRank", a.KnackRank, b.KnackRank);
+        Field(n + ".KnackUpper", a.KnackUpper, b.KnackUpper);
+        Field(n + ".Kind", a.Kind, b.Kind);
+        Field(n + ".BuyMode", a.BuyMode, b.BuyMode);
+        Field(n + ".Pick", a.Pick, b.Pick);
+        Field(n + ".Cost", a.Cost, b.Cost);
+        Field(n + ".Bought", a.Bought, b.Bought);
+    }
+    void Field(const std::string& n, const KnackRec& a, const KnackRec& b) {
+        Field(n + ".Name", a.Name, b.Name);
+        Field(n + ".Kind", a.Kind, b.Kind);
+        Field(n + ".Rank", a.Rank, b.Rank);
+        Field(n + ".RankCost", a.RankCost, b.RankCost);
+    }
+    void Field(const std::string& n, const SchoolRec& a, const SchoolRec& b) {
+        Field(n + ".Name", a.Name, b.Name);
+        Field(n + ".Nation", a.Nation, b.Nation);
+        Field(n + ".Bought", a.Bought, b.Bought);
+        Field(n + ".KnackIdx", a.KnackIdx, b.KnackIdx);
+        Field(n + ".KnackRank", a.KnackRank, b.KnackRank);
+        Field(n + ".SkillIdx", a.SkillIdx, b.SkillIdx);
+    }
+    void Field(const std::string& n, const AdvantageOpt& a, const AdvantageOpt& b) {
+        Field(n + ".Text", a.Text, b.Text);
+        Field(n + ".Cost", a.Cost, b.Cost);
+        Field(n + ".Bought", a.Bought, b.Bought);
+    }
+    void Field(const std::string& n, const AdvantageRec& a, const AdvantageRec& b) {
+        Field(n + ".Name", a.Name, b.Name);
+        Field(n + ".OptUpper", a.OptUpper, b.OptUpper);
+        Field(n + ".Opt", a.Opt, b.Opt);
+    }
+
+    void State(const CharacterState& a, const CharacterState& b) {
+        Field("NationTab", a.NationTab, b.NationTab);
+        Field("NationUpper", a.NationUpper, b.NationUpper);
+        Field("SkillTab", a.SkillTab, b.SkillTab);
+        Field("SkillUpper", a.SkillUpper, b.SkillUpper);
+        Field("KnackTab", a.KnackTab, b.KnackTab);
+        Field("KnackCount", a.KnackCount, b.KnackCount);
+        Field("SchoolTab", a.SchoolTab, b.SchoolTab);
+        Field("SchoolUpper", a.SchoolUpper, b.SchoolUpper);
+        Field("AdvantageTab", a.AdvantageTab, b.AdvantageTab);
+        Field("AdvantageUpper", a.AdvantageUpper, b.AdvantageUpper);
+        Field("LanguageTab", a.LanguageTab, b.LanguageTab);
+        Field("VertusTab", a.VertusTab, b.VertusTab);
+        Field("TraversTab", a.TraversTab, b.TraversTab);
+        Field("CaracValue", a.CaracValue, b.CaracValue);
+        Field("CaracMax", a.CaracMax, b.CaracMax);
+        Field("CaracMin", a.CaracMin, b.CaracMin);
+        Field("Points", a.Points, b.Points);
+        Field("NationIndex", a.NationIndex, b.NationIndex);
+        Field("IsPC", a.IsPC, b.IsPC);
+        Field("RankMax", a.RankMax, b.RankMax);
+        Field("MagieBlood", a.MagieBlood, b.MagieBlood);
+        Field("ArcaneChosen", a.ArcaneChosen, b.ArcaneChosen);
+        Field("ArcaneIndex", a.ArcaneIndex, b.ArcaneIndex);
+        Field("ArcanePoints", a.ArcanePoints, b.ArcanePoints);
+        Field("KnackPick", a.KnackPick, b.KnackPick);
+        Field("KnackPickCount", a.KnackPickCount, b.KnackPickCount);
+        Field("LoadedName", a.LoadedName, b.LoadedName);
+        Field("LoadedPlayer", a.LoadedPlayer, b.LoadedPlayer);
+        Field("LoadedArcane", a.LoadedArcane, b.LoadedArcane);
+        Field("CurrentFile", a.CurrentFile, b.CurrentFile);
+        Field("ViewFile", a.ViewFile, b.ViewFile);
+    }
+
+    std::string Text(std::string_view first, std::string_view second) const {
+        if (count_ == 0) return "no field differs by name (a member the comparison does not list?)";
+        std::string out = std::to_string(count_) + " field(s) differ (" + std::string(first) + " / " +
+                          std::string(second) + "):";
+        for (const std::string& line : lines_) out += "\n  " + line;
+        if (count_ > lines_.size()) out += "\n  ...";
+        return out;
+    }
+
+private:
+    void Note(const std::string& name, const std::string& a, const std::string& b) {
+        ++count_;
+        if (lines_.size() < kShown) lines_.push_back(name + ": " + a + " / " + b);
+    }
+
+    std::size_t count_ = 0;
+    std::vector<std::string> lines_;
+};
+
+inline std::string Differences(const CharacterState& a, const CharacterState& b, std::string_view first = "expected",
+                               std::string_view second = "actual") {
+    Differ differ;
+    differ.State(a, b);
+    return differ.Text(first, second);
+}
+
+// The first byte at which two files differ, for failure messages.
+inline std::string FirstDifference(std::string_view a, std::string_view b) {
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    const std::size_t from = i < 20 ? 0 : i - 20;
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at byte " +
+           std::to_string(i) + ": " + Printable(a.substr(from, 50)) + " / " + Printable(b.substr(from, 50));
+}
+
+}  // namespace corsavia::reliability
