@@ -64,6 +64,13 @@ inline std::uint64_t CaseCount(std::uint64_t normalCount, std::uint64_t sanitize
     return count == 0 ? 1 : count;
 }
 
+// The tests that walk every byte of a file take every `PositionStride()`-th one:
+// CORSAVIA_RELIABILITY_STRIDE when set, otherwise every byte.
+inline std::size_t PositionStride() {
+    const std::uint64_t stride = EnvNumber("CORSAVIA_RELIABILITY_STRIDE", 1);
+    return stride == 0 ? 1 : static_cast<std::size_t>(stride);
+}
+
 // The seed of this run: CORSAVIA_SEED when set, otherwise a fresh one, printed either way.
 inline std::uint64_t RunSeed() {
     static const std::uint64_t seed = [] {
