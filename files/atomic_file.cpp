@@ -214,6 +214,12 @@ bool ResolveWriteTarget(const std::string& path, std::string& target, std::strin
         error = "Cannot write " + path + ": it is not a plain file";
         return false;
     }
+    // The rename would replace a file the user may not write (the folder's permission is all it
+    // needs), and an export keeps no backup: a read-only file is refused as an editor refuses it.
+    if (::access(target.c_str(), W_OK) != 0) {
+        error = "Cannot write " + path + ": " + Reason(errno);
+        return false;
+    }
     return true;
 }
 
