@@ -1,7 +1,11 @@
 #include "ui/app.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QStringDecoder>
 
 #include "model/text.h"
 
@@ -12,6 +16,20 @@ QString ApplicationTitle() { return QStringLiteral("Caracter Generator For Corsa
 QString FromCp1252(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
 
 std::string ToCp1252(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+
+QString CoreMessage(const std::string& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(QByteArray::fromStdString(bytes));
+    return utf8.hasError() ? FromCp1252(bytes) : text;
+}
+
+std::string CorePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString WorkingFolder(const AppContext& app, const QString& name) {
+    const QString path = QDir(app.ProgramFolder).filePath(name);
+    if (!QFileInfo(path).isDir()) QDir().mkdir(path);
+    return path;
+}
 
 QFont FixedFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
 

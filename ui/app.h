@@ -24,6 +24,18 @@ QString ApplicationTitle();
 QString FromCp1252(const std::string& bytes);
 std::string ToCp1252(const QString& text);
 
+// A message of the core: Windows-1252 text, except that a path in it comes from the file system,
+// which speaks UTF-8 here. Taken as UTF-8 when it is, as Windows-1252 otherwise.
+QString CoreMessage(const std::string& bytes);
+
+// A path as the core opens it: in the file system's own encoding.
+std::string CorePath(const QString& path);
+
+// The working folder `name` ("SAVE" or "PERSO") of the program's folder. Made at start-up, it
+// may have been removed since: it is made again here when it can be; otherwise the file chooser,
+// opened on it, says why it cannot show it.
+QString WorkingFolder(const AppContext& app, const QString& name);
+
 // The system's fixed-pitch font, so that the fixed-width columns of list rows line up.
 QFont FixedFont();
 

@@ -256,4 +256,15 @@ void LoadFile::CancelbutClick() {
     reject();
 }
 
+QString ChooseFile(QWidget* parent, const ChooserSetUp& setUp) {
+    LoadFile chooser(parent);
+    chooser.setPattern(setUp.Pattern);
+    chooser.setFolder(setUp.Folder);
+    chooser.setPatternText(setUp.Pattern);
+    if (!setUp.FileName.isEmpty()) chooser.setFileName(setUp.FileName);
+    if (!setUp.Caption.isEmpty()) chooser.setCaption(setUp.Caption);
+    chooser.exec();
+    return chooser.currentFile();
+}
+
 }  // namespace corsavia

@@ -70,4 +70,17 @@ private:
     bool shown_ = false;
 };
 
+// What Load, Save and Export give the chooser: an empty file name proposes none, an empty caption
+// leaves "Open File" (which never asks before a file is replaced).
+struct ChooserSetUp {
+    QString Pattern;
+    QString Folder;
+    QString FileName;
+    QString Caption;
+};
+
+// Sets a fresh chooser up in the caller's order, shows it modally over `parent` and returns the
+// chosen path, or the empty text when nothing was chosen.
+QString ChooseFile(QWidget* parent, const ChooserSetUp& setUp);
+
 }  // namespace corsavia

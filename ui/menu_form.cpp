@@ -9,17 +9,20 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStringDecoder>
 #include <QVBoxLayout>
 
+#include "files/save_file.h"
 #include "model/rules_file.h"
 #include "rules/rules.h"
 #include "ui/controls.h"
+#include "ui/help_form.h"
+#include "ui/load_file.h"
 #include "ui/perso.h"
 
 namespace corsavia {
@@ -30,14 +33,6 @@ const std::array<const char*, 7> kNationCaptions = {"Brennach", "Solmera", "Drav
                                                     "Norrvik",  "Lissara", "Zhevria"};
 const std::array<const char*, 4> kBudgetCaptions = {"50 pts", "100 pts", "200 pts", "400 pts"};
 constexpr QSize kImageBox(300, 100);
-
-// The core's messages are Windows-1252 text, but a path in them comes from the file system,
-// which speaks UTF-8 here: take the text as UTF-8 when it is, as Windows-1252 otherwise.
-QString CoreMessage(const std::string& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(QByteArray::fromStdString(bytes));
-    return utf8.hasError() ? FromCp1252(bytes) : text;
-}
 
 // The decorative picture of the start-up window: the seven nation emblems on parchment under
 // the game's name. An emblem whose picture is missing is left out.
@@ -139,8 +134,8 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     commandQuitter_ = new QPushButton(QStringLiteral("E&xit"), this);
     commandQuitter_->setObjectName(QStringLiteral("CommandQuitter"));
     connect(commandNouveau_, &QPushButton::clicked, this, &MenuForm::CommandNouveauClick);
-    connect(commandCharger_, &QPushButton::clicked, this, &MenuForm::LoadRequested);
-    connect(commandAide_, &QPushButton::clicked, this, &MenuForm::HelpRequested);
+    connect(commandCharger_, &QPushButton::clicked, this, &MenuForm::CommandChargerClick);
+    connect(commandAide_, &QPushButton::clicked, this, &MenuForm::CommandAideClick);
     connect(commandeAbout_, &QPushButton::clicked, this, &MenuForm::CommandeAboutClick);
     connect(commandQuitter_, &QPushButton::clicked, this, &MenuForm::CommandQuitterClick);
 
@@ -228,6 +223,32 @@ void MenuForm::CommandNouveauClick() {
     for (const RulesNotice& notice : report.Notices) ShowMessageBox(this, CoreMessage(notice.Text));
     OpenSheet();
 }
+
+void MenuForm::CommandChargerClick() {
+    CharacterState& state = context_.State;
+    state.CurrentFile.clear();
+    // No name proposed, and the caption left at "Open File": loading never asks about replacing.
+    const QString path = ChooseFile(this, ChooserSetUp{.Pattern = QStringLiteral("*.sav"),
+                                                       .Folder = WorkingFolder(context_, QStringLiteral("SAVE")),
+                                                       .FileName = QString(),
+                                                       .Caption = QString()});
+    // Cancelled: the character in memory stays as it is and no sheet opens on it.
+    if (path.isEmpty()) return;
+    state.CurrentFile = CorePath(path);
+    // The reader rebuilds the nations and arcana only with a sound file, so a failed load leaves
+    // the character as it was.
+    FileError error;
+    if (!LoadCharacter(state, state.CurrentFile, error)) {
+        ShowMessageBox(this, CoreMessage(error.MessageText()));
+        return;
+    }
+    Perso* sheet = OpenSheet();
+    sheet->NameText()->setText(FromCp1252(state.LoadedName));
+    sheet->PlayerText()->setText(FromCp1252(state.LoadedPlayer));
+    sheet->ArcaneText()->setText(FromCp1252(state.LoadedArcane));
+}
+
+void MenuForm::CommandAideClick() { ShowHelp(context_, this, HelpCaller::MenuForm); }
 
 void MenuForm::CommandeAboutClick() {
     const QStringList lines = {

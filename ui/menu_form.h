@@ -1,8 +1,8 @@
 #pragma once
 // The start-up window, open for the whole run: the nation, type and budget of the next new
 // character, and the commands New, Load, Help, About and Exit. New builds the character in the
-// shared state and opens the sheet over this window; the sheet is modal, so this window waits
-// beneath it until it is closed.
+// shared state, Load reads one from a save file, and both then open the sheet over this window;
+// the sheet is modal, so this window waits beneath it until it is closed.
 
 #include <array>
 #include <functional>
@@ -32,14 +32,11 @@ public:
     // Opens a fresh sheet on the state, modal over this window; it is discarded when closed.
     Perso* OpenSheet();
 
-signals:
-    // Load and Help run in windows of their own, which connect here.
-    void LoadRequested();
-    void HelpRequested();
-
 private:
     void EnsureWorkingFolders();
     void CommandNouveauClick();
+    void CommandChargerClick();
+    void CommandAideClick();
     void CommandeAboutClick();
     void CommandQuitterClick();
 

@@ -16,8 +16,14 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "files/export_sheet.h"
+#include "files/save_file.h"
 #include "rules/rules.h"
+#include "ui/arcane_form.h"
 #include "ui/controls.h"
+#include "ui/help_form.h"
+#include "ui/langages_form.h"
+#include "ui/load_file.h"
 #include "ui/qt_host.h"
 
 namespace corsavia {
@@ -86,7 +92,7 @@ QLineEdit* MakeTextBox(const char* name, QWidget* parent) {
 }  // namespace
 
 Perso::Perso(const AppContext& context, QWidget* parent)
-    : QDialog(parent), state_(context.State), programFolder_(context.ProgramFolder) {
+    : QDialog(parent), context_(context), state_(context.State) {
     setObjectName(QStringLiteral("Perso"));
     setWindowTitle(QString());
     setWindowModality(Qt::ApplicationModal);
@@ -189,9 +195,9 @@ void Perso::BuildIdentity() {
     aide_ = MakeButton(QStringLiteral("&Help"), "Aide", this);
     save_ = MakeButton(QStringLiteral("&Save"), "Save", this);
     exit_ = MakeButton(QStringLiteral("&Quit"), "exit", this);
-    connect(export_, &QPushButton::clicked, this, &Perso::ExportRequested);
-    connect(aide_, &QPushButton::clicked, this, &Perso::HelpRequested);
-    connect(save_, &QPushButton::clicked, this, &Perso::SaveRequested);
+    connect(export_, &QPushButton::clicked, this, &Perso::ExportClick);
+    connect(aide_, &QPushButton::clicked, this, &Perso::AideClick);
+    connect(save_, &QPushButton::clicked, this, &Perso::SaveClick);
     connect(exit_, &QPushButton::clicked, this, &QDialog::close);
 }
 
@@ -300,8 +306,8 @@ void Perso::BuildMiscFrame() {
     arcanes_ = MakeButton(QStringLiteral("&Arcanes"), "Arcanes", frame);
     command1_ = MakeButton(QStringLiteral("-----------"), "Command1", frame);
     command1_->setEnabled(false);
-    connect(langues_, &QPushButton::clicked, this, &Perso::LanguagesRequested);
-    connect(arcanes_, &QPushButton::clicked, this, &Perso::ArcanesRequested);
+    connect(langues_, &QPushButton::clicked, this, &Perso::LanguesClick);
+    connect(arcanes_, &QPushButton::clicked, this, &Perso::ArcanesClick);
 
     auto* layout = new QVBoxLayout(frame);
     layout->addWidget(langues_);
@@ -427,7 +433,7 @@ void Perso::ShowPoints(const PointsDisplay& display) {
 }
 
 void Perso::ShowNationPicture() {
-    const QString path = programFolder_ + QStringLiteral("/system/nation") + QString::number(state_.NationIndex) +
+    const QString path = context_.ProgramFolder + QStringLiteral("/system/nation") + QString::number(state_.NationIndex) +
                          QStringLiteral(".jpg");
     QPixmap picture;
     // Without its picture the sheet still works; the box simply stays empty.
@@ -674,6 +680,59 @@ void Perso::MagieRejetClick() {
     magieGroup_->setExclusive(true);
     magieAchat_->setEnabled(false);
     magieRejet_->setEnabled(false);
+}
+
+// ---- Dialogs and files ---------------------------------------------------------------------
+
+void Perso::ArcanesClick() {
+    ArcaneForm form(context_, this);
+    // The points label follows the choice by itself; only the arcane box is the sheet's to set.
+    if (form.exec() == QDialog::Accepted && form.arcaneText()) arcaneText_->setText(*form.arcaneText());
+}
+
+void Perso::LanguesClick() {
+    LangagesForm form(context_, this);
+    form.exec();
+}
+
+void Perso::AideClick() { ShowHelp(context_, this, HelpCaller::Perso); }
+
+QString Perso::ChooseFileToWrite(const QString& folderName, const QString& extension, const QString& caption) {
+    if (const std::optional<std::string> refusal = BalanceRefusal(state_)) {
+        ShowMessageBox(this, FromCp1252(*refusal));
+        return QString();
+    }
+    state_.CurrentFile.clear();
+    const QString name = nameText_->text().trimmed();
+    const QString path = ChooseFile(this, ChooserSetUp{.Pattern = QLatin1Char('*') + extension,
+                                                       .Folder = WorkingFolder(context_, folderName),
+                                                       .FileName = name.isEmpty() ? QString() : name + extension,
+                                                       .Caption = caption});
+    state_.CurrentFile = CorePath(path);
+    return path;
+}
+
+void Perso::SaveClick() {
+    if (ChooseFileToWrite(QStringLiteral("SAVE"), QStringLiteral(".sav"), QStringLiteral("Save File")).isEmpty()) {
+        return;
+    }
+    FileError error;
+    const bool saved = SaveCharacter(state_, Texts(), state_.CurrentFile, error);
+    // A save that went through may still say that the replaced file could not be kept as NAME~.
+    if (!saved || !error.What.empty()) ShowMessageBox(this, CoreMessage(error.MessageText()));
+}
+
+void Perso::ExportClick() {
+    const QString path = ChooseFileToWrite(QStringLiteral("PERSO"), QStringLiteral(".txt"), QStringLiteral("Export File"));
+    if (path.isEmpty()) return;
+    FileError error;
+    if (!ExportSheet(state_, Texts(), state_.CurrentFile, error)) {
+        ShowMessageBox(this, CoreMessage(error.MessageText()));
+        return;
+    }
+    state_.ViewFile = state_.CurrentFile;
+    HelpForm viewer(path, this);
+    viewer.exec();
 }
 
 }  // namespace corsavia

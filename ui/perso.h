@@ -6,7 +6,8 @@
 // it closes; the state lives on.
 //
 // The name, player and arcane boxes are the only part of the character that lives here rather
-// than in the state: Save, Export, Load and the arcana dialog reach them through the accessors.
+// than in the state: Save and Export read them, the arcana dialog's choice is written into the
+// arcane box, and Load fills them through the accessors once the sheet is open.
 
 #include <array>
 
@@ -38,15 +39,6 @@ public:
 
     // The hidden sorted list the text export fills and reads back in order.
     QListWidget* Outputlist() const { return outputlist_; }
-
-signals:
-    // The commands of the sheet that run in their own dialogs; the windows that carry them out
-    // connect here.
-    void SaveRequested();
-    void ExportRequested();
-    void HelpRequested();
-    void LanguagesRequested();
-    void ArcanesRequested();
 
 private:
     void BuildIdentity();
@@ -96,8 +88,19 @@ private:
     void MagieAchatClick();
     void MagieRejetClick();
 
+    // The commands that run in dialogs of their own.
+    void ArcanesClick();
+    void LanguesClick();
+    void AideClick();
+    void SaveClick();
+    void ExportClick();
+    // What Save and Export share: the refusal of a negative balance and the chooser on the
+    // working folder with the character's name proposed. The chosen path, also left in
+    // CurrentFile, or the empty text.
+    QString ChooseFileToWrite(const QString& folderName, const QString& extension, const QString& caption);
+
+    AppContext context_;
     CharacterState& state_;
-    QString programFolder_;
     // The school whose knacks SSKlist shows: after a drop it stays listed with no school selected.
     int shownSchool_ = -1;
 

@@ -1,9 +1,11 @@
 // The character sheet driven through its real widgets: the typical road from the start-up window,
 // each frame's rows and buttons after each command, and the warnings the rules raise.
 
+#include <functional>
 #include <memory>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include "ui/app.h"
@@ -46,6 +49,30 @@ QString OptionLine(int cost, bool bought, const QString& text) {
 QString PointsText(QWidget* sheet) { return Control<QLabel>(sheet, "CaracPointShow")->text(); }
 QListWidget* List(QWidget* sheet, const char* name) { return Control<QListWidget>(sheet, QLatin1String(name)); }
 QPushButton* Button(QWidget* sheet, const QString& name) { return Control<QPushButton>(sheet, name); }
+
+// A click on a check box's square, where a user clicks.
+void ClickBox(QCheckBox* box) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect square = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, square.center());
+}
+
+// Scripts for the arcana dialog: a row of one list (none when `list` is null), then a button;
+// or its close button when `button` is null.
+std::function<void(QWidget*)> ArcaneAnswer(const char* list, int row, const char* button) {
+    return [list, row, button](QWidget* form) {
+        if (list != nullptr && !ClickRow(Control<QListWidget>(form, QLatin1String(list)), row)) return;
+        if (button == nullptr) {
+            form->close();
+        } else if (!Click(Control<QPushButton>(form, QLatin1String(button)))) {
+            qWarning("%s is disabled", button);
+        }
+    };
+}
+
+constexpr int kFortunate = 10;  // rows of VertusLst and TraversLst
+constexpr int kGreedy = 21;
 
 }  // namespace
 
@@ -439,6 +466,65 @@ private slots:
             QCOMPARE(Shown(Button(sheet, names[i])->text()), captions[i]);
         }
         QCOMPARE(Control<QGroupBox>(sheet, "Skillframe")->title(), QStringLiteral("Skills && Knack"));
+    }
+
+    void arcanaThroughTheSheet() {
+        Perso* sheet = Open(kOrvanne);
+        QLineEdit* arcane = sheet->ArcaneText();
+        ModalAnswerer& modals = session_->Modals();
+
+        modals.QueueScript("ArcaneForm", ArcaneAnswer("VertusLst", kFortunate, "Ok"));
+        QVERIFY(Click(Button(sheet, "Arcanes")));
+        QCOMPARE(arcane->text(), QStringLiteral("Fortunate").leftJustified(20));
+        QCOMPARE(PointsText(sheet), QStringLiteral("90"));
+
+        modals.QueueScript("ArcaneForm", ArcaneAnswer("TraversLst", kGreedy, "Ok"));
+        QVERIFY(Click(Button(sheet, "Arcanes")));
+        QCOMPARE(arcane->text(), QStringLiteral("Greedy").leftJustified(20));
+        QCOMPARE(PointsText(sheet), QStringLiteral("110"));
+
+        // Closed by its frame, or Ok with nothing selected: the box keeps what the user typed.
+        arcane->setText(QStringLiteral("my own words"));
+        modals.QueueScript("ArcaneForm", ArcaneAnswer("VertusLst", kFortunate, nullptr));
+        QVERIFY(Click(Button(sheet, "Arcanes")));
+        QCOMPARE(arcane->text(), QStringLiteral("my own words"));
+        QCOMPARE(PointsText(sheet), QStringLiteral("110"));
+
+        modals.QueueScript("ArcaneForm", ArcaneAnswer(nullptr, 0, "Aucune"));
+        QVERIFY(Click(Button(sheet, "Arcanes")));
+        QCOMPARE(arcane->text(), QString());
+        QCOMPARE(PointsText(sheet), QStringLiteral("100"));
+        QVERIFY(!modals.HasPending());
+        QVERIFY(modals.Messages().isEmpty());
+    }
+
+    void languagesThroughTheSheet() {
+        Perso* sheet = Open(kSolmera);
+        session_->Modals().QueueScript("LangagesForm", [](QWidget* form) {
+            ClickBox(Control<QCheckBox>(form, "LangageCheck(8)"));
+            ClickBox(Control<QCheckBox>(form, "LutEcritCheck(8)"));
+            // The native language stays ticked.
+            ClickBox(Control<QCheckBox>(form, "LangageCheck(2)"));
+            if (!Click(Control<QPushButton>(form, "OkButton"))) qWarning("OkButton is disabled");
+        });
+        QVERIFY(Click(Button(sheet, "Langues")));
+        QCOMPARE(PointsText(sheet), QStringLiteral("95"));  // 4 for the language, 1 for R/W
+        QVERIFY(IsSet(session_->State().LanguageTab[8].Known));
+        QVERIFY(IsSet(session_->State().LanguageTab[8].ReadWrite));
+        QVERIFY(IsSet(session_->State().LanguageTab[2].Known));
+
+        // Reopened, it shows what the first visit left.
+        QList<bool> shown;
+        session_->Modals().QueueScript("LangagesForm", [&shown](QWidget* form) {
+            shown << Control<QCheckBox>(form, "LangageCheck(8)")->isChecked()
+                  << Control<QCheckBox>(form, "LutEcritCheck(8)")->isChecked()
+                  << Control<QCheckBox>(form, "LangageCheck(3)")->isChecked();
+            form->close();
+        });
+        QVERIFY(Click(Button(sheet, "Langues")));
+        QCOMPARE(shown, (QList<bool>{true, true, false}));
+        QCOMPARE(PointsText(sheet), QStringLiteral("95"));
+        QVERIFY(!session_->Modals().HasPending());
     }
 
     void quitKeepsTheStateAndNewReplacesIt() {

@@ -59,6 +59,17 @@ bool Click(QPushButton* button) {
     return true;
 }
 
+void TypeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7F) {
+            QTest::keyClick(widget, c.toLatin1());
+        } else {
+            // What a keyboard layout with the letter sends: no key code of its own, only its text.
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+}
+
 bool ClickRow(QListWidget* list, int row) {
     QListWidgetItem* item = list->item(row);
     if (item == nullptr) return false;

@@ -62,6 +62,8 @@ QString Shown(const QString& caption);
 
 // Clicks a button as a user would; false (and no click) when it is disabled or hidden.
 [[nodiscard]] bool Click(QPushButton* button);
+// Types `text` into a widget key by key, letters beyond ASCII (an accent) included.
+void TypeText(QWidget* widget, const QString& text);
 // Clicks row `row` of a list; false when there is no such row.
 [[nodiscard]] bool ClickRow(QListWidget* list, int row);
 // The row whose trimmed text ends with `name` (list rows start with markers or ranks), or -1.
