@@ -1,0 +1,185 @@
+// The program in a folder it may not write: the working folders cannot be created (it says so
+// once and still builds characters; Save and Export say why they cannot write), and a save or an
+// export onto a file that is read-only (refused with the system's reason, the file unchanged).
+// Root ignores permissions, so under root the folder or file is made immutable instead, which
+// stops root too; the message then gives that reason.
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+
+#include "files/save_file.h"
+#include "ui/app.h"
+#include "ui/menu_form.h"
+#include "ui/perso.h"
+#include "ui/support/session.h"
+
+using namespace corsavia;
+using namespace corsavia::testing;
+
+namespace {
+
+constexpr int kOrvanne = 3;
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool SetImmutable(const QString& path, bool on) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+// A folder or file the program may not change for as long as the guard lives.
+class ReadOnly {
+public:
+    explicit ReadOnly(const QString& path) : path_(path), folder_(QFileInfo(path).isDir()) {
+        if (::geteuid() == 0) {
+            immutable_ = SetImmutable(path_, true);
+            made_ = immutable_;
+            reason_ = EPERM;
+        } else {
+            made_ = ::chmod(QFile::encodeName(path_).constData(), folder_ ? 0555 : 0444) == 0;
+            reason_ = EACCES;
+        }
+    }
+    ~ReadOnly() {
+        if (immutable_) {
+            SetImmutable(path_, false);
+        } else if (made_) {
+            ::chmod(QFile::encodeName(path_).constData(), folder_ ? 0755 : 0644);
+        }
+    }
+    bool Made() const { return made_; }
+    // What the system says when the program tries to write there.
+    QString Reason() const { return QString::fromLocal8Bit(std::strerror(reason_)); }
+
+private:
+    QString path_;
+    bool folder_;
+    bool immutable_ = false;
+    bool made_ = false;
+    int reason_ = 0;
+};
+
+#define REQUIRE_READ_ONLY(guard) \
+    if (!(guard).Made()) QSKIP("cannot make the folder or file read-only here (no immutable flag for root)")
+
+}  // namespace
+
+class HostileFolderTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readOnlyProgramFolderIsReportedOnceAndSavingSaysWhy_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Save") << "Save";
+        QTest::newRow("Export") << "Export";
+    }
+
+    void readOnlyProgramFolderIsReportedOnceAndSavingSaysWhy() {
+        QFETCH(QString, command);
+        Session session;
+        const QString program = session.Folder().Path();
+        ReadOnly guard(program);
+        REQUIRE_READ_ONLY(guard);
+        QVERIFY(session.Start());
+        const QString save = QDir(program).filePath("SAVE");
+        const QString perso = QDir(program).filePath("PERSO");
+        QCOMPARE(session.Modals().MessageTexts(),
+                 QStringList{QStringLiteral("Impossible de creer le dossier : %1\n%2").arg(save, perso)});
+        session.Modals().Forget();
+
+        // Characters are still built.
+        Perso* sheet = session.New(kOrvanne);
+        QVERIFY(sheet != nullptr);
+        QTest::keyClicks(sheet->NameText(), "hero");
+        const CharacterState before = session.State();
+
+        const bool saving = command == QLatin1String("Save");
+        const QString file = QDir(saving ? save : perso).filePath(saving ? "hero.sav" : "hero.txt");
+        session.Modals().QueueFileChoice({});
+        QVERIFY(Click(Control<QPushButton>(sheet, command)));
+        const QStringList messages = session.Modals().MessageTexts();
+        // Said once at the start, not again: what is left is the command's own failure, naming
+        // the file and why it cannot be written.
+        QVERIFY2(!messages.isEmpty(), "the command failed without a word");
+        for (const QString& message : messages) QVERIFY2(!message.startsWith("Impossible de creer"), qPrintable(message));
+        QVERIFY2(messages.back().startsWith(QStringLiteral("Cannot ")) && messages.back().contains(file) &&
+                     messages.back().endsWith(QStringLiteral(": No such file or directory")),
+                 qPrintable(messages.join(" | ")));
+        QVERIFY(!QFileInfo::exists(file));
+        QCOMPARE(QDir(program).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"system"});
+        QVERIFY(session.Modals().Viewers().isEmpty());
+        QVERIFY(Session::OpenSheet() == sheet);
+        QVERIFY(session.State() == [&] {
+            CharacterState expected = before;
+            expected.CurrentFile = CorePath(file);
+            return expected;
+        }());
+        QVERIFY(session.Modals().Unexpected().isEmpty());
+    }
+
+    void readOnlyFileIsNotReplaced_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Save") << "Save";
+        QTest::newRow("Export") << "Export";
+    }
+
+    void readOnlyFileIsNotReplaced() {
+        QFETCH(QString, command);
+        const bool saving = command == QLatin1String("Save");
+        Session session;
+        QVERIFY(session.Start());
+        Perso* sheet = session.New(kOrvanne);
+        QVERIFY(sheet != nullptr);
+        QTest::keyClicks(sheet->NameText(), "hero");
+        const QString file =
+            QDir(QDir(session.Folder().Path()).filePath(saving ? "SAVE" : "PERSO")).filePath(saving ? "hero.sav" : "hero.txt");
+        session.Modals().QueueFileChoice({});
+        QVERIFY(Click(Control<QPushButton>(sheet, command)));
+        QVERIFY2(session.Modals().MessageTexts().isEmpty(), qPrintable(session.Modals().MessageTexts().join(" | ")));
+        const QByteArray first = ReadAll(file);
+        QVERIFY(!first.isEmpty());
+
+        ReadOnly guard(file);
+        REQUIRE_READ_ONLY(guard);
+        QVERIFY(Click(Control<QPushButton>(sheet, "CarPlus(1)")));
+        session.Modals().Forget();
+        session.Modals().QueueFileChoice({});
+        session.Modals().QueueQuestionAnswer(QMessageBox::Ok);  // "File name existe ! erase ?"
+        QVERIFY(Click(Control<QPushButton>(sheet, command)));
+        QCOMPARE(session.Modals().MessageTexts(),
+                 (QStringList{"File name existe ! erase ?", QStringLiteral("Cannot write %1: %2").arg(file, guard.Reason())}));
+        QVERIFY(ReadAll(file) == first);
+        QVERIFY(!QFileInfo::exists(file + "~"));
+        QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{QFileInfo(file).fileName()});
+        QVERIFY(session.Modals().Viewers().isEmpty());
+        QVERIFY(Session::OpenSheet() == sheet);
+        QVERIFY(session.Modals().Unexpected().isEmpty());
+    }
+};
+
+QTEST_MAIN(HostileFolderTest)
+#include "hostile_folder_test.moc"
