@@ -362,21 +362,21 @@ private slots:
     }
 
     void failedLoadChangesNothing_data() {
-        QTest::addColumn<QString>("name");       // typed in the chooser; empty: Cancel
-        QTest::addColumn<QByteArray>("bytes");  // of SAVE/bad.sav; a null array: take the good file
-        QTest::addColumn<int>("line");           // the line the message names; 0: none; -1: no message
-        QTest::addColumn<QString>("reason");     // what the message says after the file and line
-        QTest::newRow("cancelled") << "" << QByteArray() << -1 << "";
-        QTest::newRow("a file that is not there") << "gone.sav" << QByteArray() << 0 << "No such file or directory";
-        QTest::newRow("a word where the points stand") << "bad.sav" << QByteArray("x") << 2 << "";
-        QTest::newRow("more schools than the table holds") << "bad.sav" << QByteArray("99") << 21 << "";
-        QTest::newRow("cut short") << "bad.sav" << QByteArray("cut") << 30 << "";
-        QTest::newRow("empty") << "bad.sav" << QByteArray("empty") << 1 << "";
+        QTest::addColumn<QString>("name");    // typed in the chooser; empty: Cancel
+        QTest::addColumn<QString>("damage");  // what bad.sav is made of from a good save file
+        QTest::addColumn<int>("line");        // the line the message names; 0: none; -1: no message
+        QTest::addColumn<QString>("reason");  // for a message about no line: what follows the file
+        QTest::newRow("cancelled") << "" << "" << -1 << "";
+        QTest::newRow("a file that is not there") << "gone.sav" << "" << 0 << "No such file or directory";
+        QTest::newRow("a word where the nation stands") << "bad.sav" << "word" << 2 << "";
+        QTest::newRow("more schools than the table holds") << "bad.sav" << "schools" << 21 << "";
+        QTest::newRow("cut after 29 lines") << "bad.sav" << "cut" << 30 << "";
+        QTest::newRow("empty") << "bad.sav" << "empty" << 1 << "";
     }
 
     void failedLoadChangesNothing() {
         QFETCH(QString, name);
-        QFETCH(QByteArray, bytes);
+        QFETCH(QString, damage);
         QFETCH(int, line);
         QFETCH(QString, reason);
         // A good file to corrupt, then another character in memory.
@@ -389,20 +389,17 @@ private slots:
         QVERIFY(Quit(sheet));
         const QByteArray good = ReadAll(SaveFile("hero.sav"));
         QVERIFY(!good.isEmpty());
-        if (bytes == "x") {
+        QByteArray bytes;
+        if (damage == QLatin1String("word")) {
             bytes = WithLine(good, 2, "x,#TRUE#,100");
-        } else if (bytes == "99") {
+        } else if (damage == QLatin1String("schools")) {
             bytes = WithLine(good, 21, "99");
-        } else if (bytes == "cut") {
-            bytes = good.left([&] {
-                qsizetype at = 0;
-                for (int n = 0; n < 29; ++n) at = good.indexOf('\n', at) + 1;
-                return at;
-            }());
-        } else if (bytes == "empty") {
-            bytes = QByteArray("");
+        } else if (damage == QLatin1String("cut")) {
+            qsizetype end = 0;
+            for (int n = 0; n < 29; ++n) end = good.indexOf('\n', end) + 1;
+            bytes = good.left(end);
         }
-        if (!bytes.isNull()) QVERIFY(WriteAll(SaveFile("bad.sav"), bytes));
+        if (!damage.isEmpty()) QVERIFY(WriteAll(SaveFile("bad.sav"), bytes));
         Modals().Forget();
         const CharacterState before = State();
 
