@@ -12,8 +12,9 @@ hold everything it lists at once without a knack passing the non-player rank lim
 * each school uses two skills of buy modes 1 and 2 (the purchase with the knack picker, the
   heaviest one) and four advanced knacks of its own.
 
-Usage: tools/make_full_capacity.py [OUTPUT]   (default tests/fixtures/full-capacity.ini)
-The output is Windows-1252 text with CRLF line ends, like the shipped rules data file.
+Usage: tools/make_full_capacity.py [--check] [OUTPUT]   (default tests/fixtures/full-capacity.ini)
+The output is Windows-1252 text with CRLF line ends, like the shipped rules data file. With
+--check nothing is written: the exit status says whether OUTPUT is what the script would write.
 """
 
 import os
@@ -107,8 +108,23 @@ def build_lines():
 def main(argv):
     here = os.path.dirname(os.path.abspath(__file__))
     default = os.path.join(here, "..", "tests", "fixtures", "full-capacity.ini")
-    out = argv[1] if len(argv) > 1 else default
+    args = argv[1:]
+    check = "--check" in args
+    args = [a for a in args if a != "--check"]
+    out = args[0] if args else default
     data = "\r\n".join(build_lines()).encode("cp1252") + b"\r\n"
+    if check:
+        try:
+            with open(out, "rb") as f:
+                current = f.read()
+        except OSError as e:
+            print(f"make_full_capacity: {e}", file=sys.stderr)
+            return 1
+        if current != data:
+            print(f"make_full_capacity: {out} is not what the script writes; run tools/make_full_capacity.py",
+                  file=sys.stderr)
+            return 1
+        return 0
     os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)
     with open(out, "wb") as f:
         f.write(data)
