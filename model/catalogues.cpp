@@ -164,16 +164,9 @@ void BuildArcana(CharacterState& state) {
 }
 
 void BuildAdvantages(CharacterState& state) {
-    // Cleared records keep empty texts and zero numbers, not code-0 fields: nothing shows them.
-    for (AdvantageRec& rec : state.AdvantageTab) {
-        rec.Name.Set("");
-        rec.OptUpper = 0;
-        for (AdvantageOpt& opt : rec.Opt) {
-            opt.Text.Set("");
-            opt.Cost = 0;
-            opt.Bought = kFalse;
-        }
-    }
+    // Cleared as a load clears them (code 0 in the texts), so that a character saved and loaded
+    // again is the same value; nothing shows or stores the unused records and options.
+    state.AdvantageTab = {};
     state.AdvantageUpper = 0;
     const auto& table = Advantages();
     for (int i = 0; i < kAdvantageCount; ++i) {

@@ -91,8 +91,7 @@ TEST(BuildAdvantages, CatalogueOfTwentyEightWithExactTexts) {
     int options = 0;
     for (int a = 0; a <= 27; ++a) {
         const AdvantageRec& rec = s.AdvantageTab[a];
-        EXPECT_EQ(rec.Opt[10].Cost, 0);
-        EXPECT_EQ(rec.Opt[10].Text.Trimmed(), "");
+        EXPECT_EQ(rec.Opt[10], AdvantageOpt{});
         for (int o = 0; o <= rec.OptUpper; ++o) {
             EXPECT_GT(rec.Opt[o].Cost, 0);
             EXPECT_FALSE(IsSet(rec.Opt[o].Bought));
@@ -101,6 +100,7 @@ TEST(BuildAdvantages, CatalogueOfTwentyEightWithExactTexts) {
         for (int b = a + 1; b <= 27; ++b) EXPECT_NE(rec.Name, s.AdvantageTab[b].Name);
     }
     EXPECT_EQ(options, 59);
+    for (int a = 28; a < kAdvantageCapacity; ++a) EXPECT_EQ(s.AdvantageTab[a], AdvantageRec{});
 }
 
 TEST(BuildAdvantages, RebuildingForgetsPurchasesAndPrices) {
