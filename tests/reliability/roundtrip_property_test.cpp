@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <map>
@@ -275,8 +276,10 @@ TEST_P(RandomCharacters, SaveLoadExportAndBuyThenDropHold) {
 
     FreshCharacters news(rules);
     CharacterState s;
-    for (std::uint64_t index = 0; index < cases && !HasFailure(); ++index) {
-        if (only != ~0ull && index != only) continue;
+    // A case starts from what the one before it left (New keeps a few values), so a replay of
+    // case K runs the cases before it too, and stops there.
+    const std::uint64_t last = only != ~0ull ? std::min(only + 1, cases) : cases;
+    for (std::uint64_t index = 0; index < last && !HasFailure(); ++index) {
         std::mt19937_64 engine = CaseEngine(seed, index);
         Dice dice(engine);
         SCOPED_TRACE(Replay(seed, index) + " (" + GetParam().name + ")");
