@@ -235,6 +235,9 @@ bool WriteFileAtomically(const std::string& requested, std::string_view bytes, c
     Failure failure{"", 0};
     std::string temporary;
     if (!WriteNewFile(fs, path + ".tmp-", bytes, temporary, failure)) return fail(failure);
+    // The new version keeps the permissions of the one it replaces: a private file stays private.
+    struct stat replaced {};
+    if (::stat(path.c_str(), &replaced) == 0) ::chmod(temporary.c_str(), replaced.st_mode & 07777);
 
     std::string backup;
     if (options.KeepBackup && fs.Exists(path) && !KeepOldVersion(fs, path, backup, failure)) {

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <unordered_map>
 
 namespace corsavia {
 
@@ -104,11 +105,12 @@ private:
     // Index of the knack named `name`, appended with the given kind when it is new.
     std::optional<Failure> KnackFor(const Item& name, const char* kind, std::int16_t rankCost,
                                     std::int16_t& index) {
-        for (int k = 0; k < s_.KnackCount; ++k) {
-            if (s_.KnackTab[k].Name.Matches(name.Text)) {
-                index = static_cast<std::int16_t>(k);
-                return std::nullopt;
-            }
+        // A full file looks up some 2600 names among 301 knacks: an index by trimmed stored name
+        // replaces the scan. It keeps the first knack of each name, as the scan in index order did.
+        const auto found = knackByName_.find(TrimBlanks(name.Text));
+        if (found != knackByName_.end()) {
+            index = found->second;
+            return std::nullopt;
         }
         if (s_.KnackCount >= kKnackCapacity) {
             return Failure{name.Line, "a " + Ordinal(s_.KnackCount + 1) + " knack (\"" + name.Text +
@@ -122,6 +124,7 @@ private:
         knack.Rank = 0;
         knack.RankCost = rankCost;
         index = s_.KnackCount;
+        knackByName_.emplace(TrimBlanks(knack.Name.View()), index);
         s_.KnackCount = static_cast<std::int16_t>(s_.KnackCount + 1);
         return std::nullopt;
     }
@@ -232,6 +235,8 @@ private:
     const std::vector<Item>& items_;
     std::vector<RulesNotice>& notices_;
     std::size_t next_ = 0;
+    // Views into the names of s_.KnackTab, which outlives the parser.
+    std::unordered_map<std::string_view, std::int16_t> knackByName_;
 };
 
 }  // namespace

@@ -41,6 +41,9 @@ void PriceSkills(CharacterState& state, std::string_view kind, std::int16_t cost
 // Solmeran Education prices the advanced knacks of civil skills; the ranks held through a
 // civil skill are settled at the difference of the two prices.
 void PriceCivilAdvancedKnacks(CharacterState& state, std::int16_t rankCost, int refundPerRank) {
+    // The settlement is one sum: a full sheet walks a thousand slots, and each SpendPoints
+    // redraws the points label.
+    int settled = 0;
     for (int s = 0; detail::ValidSkill(state, s); ++s) {
         const SkillRec& skill = state.SkillTab[s];
         if (!skill.Kind.Matches("C")) continue;
@@ -48,9 +51,10 @@ void PriceCivilAdvancedKnacks(CharacterState& state, std::int16_t rankCost, int 
             KnackRec* knack = SlotKnack(state, s, j);
             if (knack == nullptr || !knack->Kind.Matches("A")) continue;
             knack->RankCost = rankCost;
-            if (IsSet(skill.Bought)) SpendPoints(state, refundPerRank * skill.KnackRank[j]);
+            if (IsSet(skill.Bought)) settled += refundPerRank * skill.KnackRank[j];
         }
     }
+    if (settled != 0) SpendPoints(state, settled);
 }
 
 void LinguistBought(CharacterState& state) {

@@ -426,9 +426,13 @@ void Perso::Open() {
 
 void Perso::ShowPoints(const PointsDisplay& display) {
     caracPointShow_->setText(QString::fromStdString(display.Text));
+    // One operation may move the points a thousand times (Solmeran Education on a full sheet),
+    // and setting a palette costs far more than setting the text: set one only when the colour
+    // changes.
+    const QColor wanted = display.Red ? QColor(255, 0, 0) : this->palette().color(QPalette::Button);
+    if (caracPointShow_->palette().color(QPalette::Window) == wanted) return;
     QPalette palette = caracPointShow_->palette();
-    const QColor face = this->palette().color(QPalette::Button);
-    palette.setColor(QPalette::Window, display.Red ? QColor(255, 0, 0) : face);
+    palette.setColor(QPalette::Window, wanted);
     caracPointShow_->setPalette(palette);
 }
 

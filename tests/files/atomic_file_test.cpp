@@ -282,6 +282,16 @@ TEST_F(RealFolder, ALinkIsFollowedAndWhatIsNoPlainFileIsRefused) {
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
+TEST_F(RealFolder, TheNewVersionKeepsThePermissionsOfTheOldOne) {
+    const std::string path = (folder_ / "private.sav").string();
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path, "old", WriteOptions{.KeepBackup = true}, error)) << error;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    ASSERT_TRUE(WriteFileAtomically(path, "new", WriteOptions{.KeepBackup = true}, error)) << error;
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadFile(path), "new");
+}
+
 TEST_F(RealFolder, ReadRefusesAFileOverTheLimit) {
     const std::string path = (folder_ / "big").string();
     std::string error;
