@@ -10,8 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -36,39 +34,13 @@ constexpr QSize kImageBox(300, 100);
 
 // The decorative picture of the start-up window: the seven nation emblems on parchment under
 // the game's name. An emblem whose picture is missing is left out.
-QPixmap DrawEmblems(const QString& programFolder) {
-    QPixmap picture(kImageBox);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QLinearGradient parchment(0, 0, 0, kImageBox.height());
-    parchment.setColorAt(0, QColor(246, 236, 212));
-    parchment.setColorAt(1, QColor(231, 214, 178));
-    painter.fillRect(picture.rect(), parchment);
-    painter.setPen(QPen(QColor(150, 118, 60), 2));
-    painter.drawRect(picture.rect().adjusted(1, 1, -2, -2));
-
-    QFont title(QStringLiteral("Serif"));
-    title.setBold(true);
-    title.setPixelSize(26);
-    title.setLetterSpacing(QFont::AbsoluteSpacing, 3);
-    painter.setFont(title);
-    painter.setPen(QColor(70, 45, 20));
-    painter.drawText(QRect(0, 6, kImageBox.width(), 36), Qt::AlignCenter, QStringLiteral("CORSAVIA"));
-
-    // Each card is 240x300 with its shield in the top 250 rows; the shields sit in one row.
-    const int count = 7;
-    const int gap = 4;
-    const int cell = (kImageBox.width() - 16 - gap * (count - 1)) / count;
-    const int shieldHeight = cell * 250 / 220;
-    int x = 8;
-    for (int n = 0; n < count; ++n, x += cell + gap) {
-        QPixmap card;
-        if (!card.load(programFolder + QStringLiteral("/system/nation%1.jpg").arg(n))) continue;
-        const QRect shield(10, 10, 220, 250);
-        painter.drawPixmap(QRect(x, 44, cell, shieldHeight), card, shield);
-    }
-    return picture;
+// The banner is drawn once by tools/make-nation-pictures.sh: decoding the seven nation pictures
+// here would cost the start-up more than the rest of the window. A missing banner leaves the box
+// empty, as a missing nation picture does on the sheet.
+QPixmap LoadBanner(const QString& programFolder) {
+    QPixmap banner;
+    banner.load(programFolder + QStringLiteral("/system/banner.png"));
+    return banner;
 }
 
 }  // namespace
@@ -94,7 +66,7 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     image1_->setObjectName(QStringLiteral("Image1"));
     image1_->setFixedSize(kImageBox);
     image1_->setScaledContents(true);
-    image1_->setPixmap(DrawEmblems(context_.ProgramFolder));
+    image1_->setPixmap(LoadBanner(context_.ProgramFolder));
 
     auto* frame2 = new QGroupBox(QStringLiteral("Type"), this);
     frame2->setObjectName(QStringLiteral("Frame2"));
