@@ -168,5 +168,5 @@ for i in "${!names[@]}"; do
     banner+=( \( "$out_dir/nation$i.jpg" -crop 220x238+10+10 +repage -resize '37x40!' \)
               -geometry "+$((8 + i * 41))+44" -composite )
 done
-"${banner[@]}" "$out_dir/banner.png"
+"${banner[@]}" -depth 8 -alpha off PNG24:"$out_dir/banner.png"
 echo "banner.png"
