@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "files/characters.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -246,57 +248,10 @@ inline void RandomStep(Dice& dice, CharacterState& s) {
 // ---------------------------------------------------------------------------------------------
 // What a save and load must give back.
 
-// The state a load of `saved` (written with `texts`) must leave in a state that held `target`:
-// the file carries no record beyond the counts and none of the slots the format leaves out; the
-// nations and arcana are rebuilt and RankMax follows the type; the sheet texts wait in the
-// Loaded* values; the other hand-over values and the unused language entry 0 are not in the
-// file and keep what `target` had.
+// What a load of the saved character must give (the same expectation as the save file tests).
 inline CharacterState ExpectedAfterLoad(const CharacterState& saved, const SheetTexts& texts,
                                         const CharacterState& target) {
-    CharacterState s = saved;
-    for (int c = 0; c < kSchoolCapacity; ++c) {
-        SchoolRec& school = s.SchoolTab[c];
-        if (c > s.SchoolUpper) {
-            school = SchoolRec{};
-            continue;
-        }
-        school.SkillIdx[2] = 0;
-        school.KnackIdx[4] = 0;
-        school.KnackRank[4] = 0;
-    }
-    for (int a = 0; a < kAdvantageCapacity; ++a) {
-        AdvantageRec& adv = s.AdvantageTab[a];
-        if (a > s.AdvantageUpper) {
-            adv = AdvantageRec{};
-            continue;
-        }
-        for (int o = adv.OptUpper + 1; o < kOptionCapacity; ++o) adv.Opt[o] = AdvantageOpt{};
-    }
-    for (int k = 0; k < kSkillCapacity; ++k) {
-        SkillRec& skill = s.SkillTab[k];
-        if (k > s.SkillUpper) {
-            skill = SkillRec{};
-            continue;
-        }
-        for (int j = skill.KnackUpper + 1; j < kSkillSlotCapacity; ++j) {
-            skill.KnackIdx[j] = 0;
-            skill.KnackRank[j] = 0;
-        }
-        skill.Pick[3] = 0;
-    }
-    for (int k = s.KnackCount; k < kKnackCapacity; ++k) s.KnackTab[k] = KnackRec{};
-    BuildNations(s);
-    BuildArcana(s);
-    s.RankMax = IsSet(s.IsPC) ? 3 : 5;
-    s.LoadedName = texts.Name;
-    s.LoadedPlayer = texts.Player;
-    s.LoadedArcane = texts.Arcane;
-    s.LanguageTab[0] = target.LanguageTab[0];
-    s.KnackPick = target.KnackPick;
-    s.KnackPickCount = target.KnackPickCount;
-    s.CurrentFile = target.CurrentFile;
-    s.ViewFile = target.ViewFile;
-    return s;
+    return testing::AfterLoad(saved, texts, target);
 }
 
 // The texts a loaded character gives back to the sheet.
