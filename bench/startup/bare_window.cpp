@@ -3,30 +3,14 @@
 // has been painted, the same moment at which corsavia quits when CORSAVIA_EXIT_WHEN_SHOWN is set.
 
 #include <QApplication>
-#include <QEvent>
-#include <QTimer>
 #include <QWidget>
 
-namespace {
-
-// Quits once the watched window has painted; the zero timer lets the paint reach the screen.
-class QuitWhenPainted : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return false;
-    }
-};
-
-}  // namespace
+#include "ui/quit_when_painted.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QWidget window;
-    QuitWhenPainted quitter;
+    corsavia::QuitWhenPainted quitter;
     window.installEventFilter(&quitter);
     window.show();
     return app.exec();
