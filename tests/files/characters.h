@@ -12,6 +12,7 @@
 #include "model/catalogues.h"
 #include "model/character_state.h"
 #include "model/rules_file.h"
+#include "support/state_differences.h"
 
 namespace corsavia::testing {
 
@@ -168,47 +169,6 @@ inline CharacterState AfterLoad(const CharacterState& saved, const SheetTexts& t
     s.CurrentFile = target.CurrentFile;
     s.ViewFile = target.ViewFile;
     return s;
-}
-
-// The parts of two states that differ, for a failure message (the states are too large to print).
-inline std::string Differences(const CharacterState& a, const CharacterState& b) {
-    std::string out;
-    auto note = [&](bool same, const char* name) {
-        if (!same) out += std::string(out.empty() ? "" : ", ") + name;
-    };
-    note(a.NationTab == b.NationTab, "NationTab");
-    note(a.NationUpper == b.NationUpper, "NationUpper");
-    for (int k = 0; k < kSkillCapacity; ++k) {
-        if (!(a.SkillTab[k] == b.SkillTab[k])) out += " SkillTab[" + std::to_string(k) + "]";
-    }
-    note(a.SkillUpper == b.SkillUpper, "SkillUpper");
-    for (int k = 0; k < kKnackCapacity; ++k) {
-        if (!(a.KnackTab[k] == b.KnackTab[k])) out += " KnackTab[" + std::to_string(k) + "]";
-    }
-    note(a.KnackCount == b.KnackCount, "KnackCount");
-    for (int k = 0; k < kSchoolCapacity; ++k) {
-        if (!(a.SchoolTab[k] == b.SchoolTab[k])) out += " SchoolTab[" + std::to_string(k) + "]";
-    }
-    note(a.SchoolUpper == b.SchoolUpper, "SchoolUpper");
-    for (int k = 0; k < kAdvantageCapacity; ++k) {
-        if (!(a.AdvantageTab[k] == b.AdvantageTab[k])) out += " AdvantageTab[" + std::to_string(k) + "]";
-    }
-    note(a.AdvantageUpper == b.AdvantageUpper, "AdvantageUpper");
-    note(a.LanguageTab == b.LanguageTab, "LanguageTab");
-    note(a.VertusTab == b.VertusTab && a.TraversTab == b.TraversTab, "arcana");
-    note(a.CaracValue == b.CaracValue && a.CaracMax == b.CaracMax && a.CaracMin == b.CaracMin, "traits");
-    note(a.Points == b.Points, "Points");
-    note(a.NationIndex == b.NationIndex, "NationIndex");
-    note(a.IsPC == b.IsPC, "IsPC");
-    note(a.RankMax == b.RankMax, "RankMax");
-    note(a.MagieBlood == b.MagieBlood, "MagieBlood");
-    note(a.ArcaneChosen == b.ArcaneChosen && a.ArcaneIndex == b.ArcaneIndex && a.ArcanePoints == b.ArcanePoints,
-         "arcane");
-    note(a.KnackPick == b.KnackPick && a.KnackPickCount == b.KnackPickCount, "KnackPick");
-    note(a.LoadedName == b.LoadedName && a.LoadedPlayer == b.LoadedPlayer && a.LoadedArcane == b.LoadedArcane,
-         "Loaded texts");
-    note(a.CurrentFile == b.CurrentFile && a.ViewFile == b.ViewFile, "hand-over paths");
-    return out;
 }
 
 inline std::string ReadFile(const std::string& path) {
