@@ -177,6 +177,11 @@ struct CharacterState {
 
 // The texts a character keeps in the sheet's boxes rather than in the state; Save and Export
 // read them from there.
+// The longest name, player or arcane text, in Windows-1252 characters (one byte each). The
+// sheet's boxes, the script player, the save writer and the save reader all hold to it, so a
+// file that was written can always be read back, and a name plus ".sav" fits a file name.
+inline constexpr std::size_t kMaxSheetTextLength = 100;
+
 struct SheetTexts {
     std::string Name;
     std::string Player;
