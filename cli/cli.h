@@ -14,8 +14,14 @@
 namespace corsavia::cli {
 
 struct CliOptions {
-    // The rules data file that `new` reads until a script's `rules` line names another.
+    // The rules data file that `new` reads until a script's `rules` line names another, and that
+    // `check` reads when it is given none.
     std::string RulesPath;
+    // What --version tells: the program's version, and the folders the programs use (system/,
+    // and the one that holds SAVE/ and PERSO/).
+    std::string Version{};
+    std::string DataFolder{};
+    std::string WorkingFolder{};
 };
 
 // What `corsavia-cli` prints for --help and after a wrong command line.

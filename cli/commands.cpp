@@ -22,10 +22,10 @@ constexpr int kFailed = 1;
 constexpr int kWrongCommandLine = 2;
 
 const char* const kUsage =
-    "usage: corsavia-cli check RULES_FILE\n"
+    "usage: corsavia-cli check [RULES_FILE]\n"
     "       corsavia-cli export SAVE_FILE [OUT_FILE]\n"
     "       corsavia-cli run SCRIPT_FILE|-\n"
-    "       corsavia-cli --help\n";
+    "       corsavia-cli --help | --version\n";
 
 const char* const kHelp =
     "\n"
@@ -44,7 +44,8 @@ const char* const kHelp =
     "  arcane virtue NAME            arcane hubris NAME              arcane none\n"
     "  language known I on|off       language rw I on|off\n"
     "\n"
-    "Without a rules line, new reads system/corsavia.ini in the program's folder.\n";
+    "Without a RULES_FILE, check reads the program's own rules data file; so does new in a script\n"
+    "without a rules line. --version tells where that file is.\n";
 
 int WrongCommandLine(std::ostream& err, const std::string& what) {
     err << kProgram << ": " << what << '\n' << kUsage;
@@ -147,9 +148,15 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         out << kUsage << kHelp;
         return 0;
     }
+    if (command == "--version") {
+        out << kProgram << ' ' << options.Version << '\n'
+            << "data folder: " << options.DataFolder << '\n'
+            << "working folder: " << options.WorkingFolder << '\n';
+        return 0;
+    }
     if (command == "check") {
-        if (operands != 1) return WrongCommandLine(err, "check takes one RULES_FILE");
-        return CheckRules(args[1], out, err);
+        if (operands > 1) return WrongCommandLine(err, "check takes one RULES_FILE, or none for the program's own");
+        return CheckRules(operands == 1 ? args[1] : options.RulesPath, out, err);
     }
     if (command == "export") {
         if (operands < 1 || operands > 2) return WrongCommandLine(err, "export takes SAVE_FILE [OUT_FILE]");

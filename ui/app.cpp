@@ -26,15 +26,16 @@ QString CoreMessage(const std::string& bytes) {
 std::string CorePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 QString WorkingFolder(const AppContext& app, const QString& name) {
-    const QString path = QDir(app.ProgramFolder).filePath(name);
+    const QString path = QDir(app.Places.WorkingFolder).filePath(name);
     if (!QFileInfo(path).isDir()) QDir().mkdir(path);
     return path;
 }
 
 QFont FixedFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
 
-void ShowMessageBox(QWidget* parent, const QString& text) {
+void ShowMessageBox(QWidget* parent, const QString& text, const QString& details) {
     QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, parent);
+    box.setInformativeText(details);
     box.exec();
 }
 

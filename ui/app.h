@@ -1,13 +1,14 @@
 #pragma once
-// What every window shares: the one character state of the run, the program's folder (where
-// system/, SAVE/ and PERSO/ live), the application's title that every message box carries, and
-// the conversions between the core's Windows-1252 bytes and Qt's Unicode text.
+// What every window shares: the one character state of the run, where its files live (system/,
+// and the working folder with SAVE/ and PERSO/), the application's title that every message box
+// carries, and the conversions between the core's Windows-1252 bytes and Qt's Unicode text.
 
 #include <QFont>
 #include <QString>
 #include <string>
 
 #include "model/character_state.h"
+#include "ui/locations.h"
 
 class QWidget;
 
@@ -15,8 +16,8 @@ namespace corsavia {
 
 struct AppContext {
     CharacterState& State;
-    // Folder of the program: the executable's folder when run, a temporary one in tests.
-    QString ProgramFolder;
+    // Decided at start-up from where the program is; a temporary folder in tests.
+    Locations Places;
 };
 
 QString ApplicationTitle();
@@ -31,7 +32,7 @@ QString CoreMessage(const std::string& bytes);
 // A path as the core opens it: in the file system's own encoding.
 std::string CorePath(const QString& path);
 
-// The working folder `name` ("SAVE" or "PERSO") of the program's folder. Made at start-up, it
+// The folder `name` ("SAVE" or "PERSO") of the working folder. Made at start-up, it
 // may have been removed since: it is made again here when it can be; otherwise the file chooser,
 // opened on it, says why it cannot show it.
 QString WorkingFolder(const AppContext& app, const QString& name);
@@ -39,8 +40,9 @@ QString WorkingFolder(const AppContext& app, const QString& name);
 // The system's fixed-pitch font, so that the fixed-width columns of list rows line up.
 QFont FixedFont();
 
-// A message box with an OK button and the application's title.
-void ShowMessageBox(QWidget* parent, const QString& text);
+// A message box with an OK button and the application's title; `details`, when given, is shown
+// in smaller type below the text.
+void ShowMessageBox(QWidget* parent, const QString& text, const QString& details = QString());
 // OK and Cancel; true for OK.
 bool AskOkCancel(QWidget* parent, const QString& text);
 

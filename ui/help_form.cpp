@@ -90,7 +90,7 @@ QSize HelpForm::sizeHint() const {
 }
 
 QString HelpFilePath(const AppContext& app) {
-    return QDir(app.ProgramFolder).filePath(QStringLiteral("system/brevikhlp.txt"));
+    return QDir(app.Places.DataFolder).filePath(QStringLiteral("brevikhlp.txt"));
 }
 
 void ShowHelp(AppContext& app, QWidget* parent, HelpCaller caller) {

@@ -1,16 +1,68 @@
 #include <QApplication>
+#include <QIcon>
+#include <QStandardPaths>
+#include <QTimer>
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "build_info.h"
 #include "model/character_state.h"
 #include "ui/app.h"
+#include "ui/locations.h"
 #include "ui/menu_form.h"
 #include "ui/quit_when_painted.h"
 
+namespace {
+
+const char* const kUsage = "usage: corsavia [FILE.sav]\n       corsavia --version\n";
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // The name gives the user's data folder (~/.local/share/corsavia) and the desktop entry ties
+    // the windows to their menu entry and icon.
+    QCoreApplication::setApplicationName(QStringLiteral("corsavia"));
+    QCoreApplication::setApplicationVersion(QLatin1String(corsavia::kVersion));
+    QGuiApplication::setDesktopFileName(QLatin1String(corsavia::kApplicationId));
+    QApplication::setWindowIcon(QIcon::fromTheme(QLatin1String(corsavia::kApplicationId),
+                                                 QIcon(QStringLiteral(":/icons/corsavia.png"))));
+
+    const corsavia::Locations places =
+        corsavia::FindLocations(corsavia::ExecutableFolder(), QLatin1String(corsavia::kInstalledDataFromPrograms),
+                                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+
+    // QApplication has taken its own options out of argv; the file name stays as bytes, since
+    // the core opens it as the file system spells it.
+    std::string saved;
+    bool endOfOptions = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (!endOfOptions && std::strcmp(arg, "--") == 0) {
+            endOfOptions = true;
+        } else if (!endOfOptions && std::strcmp(arg, "--version") == 0) {
+            std::printf("corsavia %s\ndata folder: %s\nworking folder: %s\n", corsavia::kVersion,
+                        qPrintable(places.DataFolder), qPrintable(places.WorkingFolder));
+            return 0;
+        } else if (!endOfOptions && std::strcmp(arg, "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if ((!endOfOptions && arg[0] == '-') || !saved.empty() || arg[0] == '\0') {
+            std::fputs(kUsage, stderr);
+            return 2;
+        } else {
+            saved = arg;
+        }
+    }
+
     corsavia::CharacterState state;
-    corsavia::MenuForm menu(corsavia::AppContext{state, QCoreApplication::applicationDirPath()});
+    corsavia::MenuForm menu(corsavia::AppContext{state, places});
     corsavia::QuitWhenPainted quitter;
     if (qEnvironmentVariableIsSet("CORSAVIA_EXIT_WHEN_SHOWN")) menu.installEventFilter(&quitter);
     menu.show();
+    // Opened once the start-up window is up, as Load would open it from there.
+    if (!saved.empty()) QTimer::singleShot(0, &menu, [&menu, saved] { menu.LoadAndOpen(saved); });
     return application.exec();
 }

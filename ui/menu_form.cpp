@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "build_info.h"
 #include "files/save_file.h"
 #include "model/rules_file.h"
 #include "rules/rules.h"
@@ -37,9 +38,9 @@ constexpr QSize kImageBox(300, 100);
 // The banner is drawn once by tools/make-nation-pictures.sh: decoding the seven nation pictures
 // here would cost the start-up more than the rest of the window. A missing banner leaves the box
 // empty, as a missing nation picture does on the sheet.
-QPixmap LoadBanner(const QString& programFolder) {
+QPixmap LoadBanner(const QString& dataFolder) {
     QPixmap banner;
-    banner.load(programFolder + QStringLiteral("/system/banner.png"));
+    banner.load(dataFolder + QStringLiteral("/banner.png"));
     return banner;
 }
 
@@ -66,7 +67,7 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     image1_->setObjectName(QStringLiteral("Image1"));
     image1_->setFixedSize(kImageBox);
     image1_->setScaledContents(true);
-    image1_->setPixmap(LoadBanner(context_.ProgramFolder));
+    image1_->setPixmap(LoadBanner(context_.Places.DataFolder));
 
     auto* frame2 = new QGroupBox(QStringLiteral("Type"), this);
     frame2->setObjectName(QStringLiteral("Frame2"));
@@ -154,8 +155,11 @@ void MenuForm::SetEndProgram(std::function<void()> endProgram) { endProgram_ = s
 
 void MenuForm::EnsureWorkingFolders() {
     QStringList failed;
+    // An installed program's working folder is the user's own, made on the first run.
+    const QString working = context_.Places.WorkingFolder;
+    if (!QFileInfo(working).isDir() && !QDir().mkpath(working)) failed << working;
     for (const QString& name : {QStringLiteral("SAVE"), QStringLiteral("PERSO")}) {
-        const QString path = QDir(context_.ProgramFolder).filePath(name);
+        const QString path = QDir(working).filePath(name);
         if (QFileInfo(path).isDir()) continue;
         if (!QDir().mkdir(path)) failed << path;
     }
@@ -179,7 +183,7 @@ void MenuForm::CommandNouveauClick() {
     // With no budget chosen the largest one applies, as when "400 pts" is chosen.
     choices.BudgetOption = budgets_->checkedId() >= 0 ? budgets_->checkedId() : 3;
 
-    const std::string rulesPath = RulesFilePath(QFile::encodeName(context_.ProgramFolder).toStdString());
+    const std::string rulesPath = CorePath(QDir(context_.Places.DataFolder).filePath(QStringLiteral("corsavia.ini")));
     const RulesReport report = NewCharacter(context_.State, choices, rulesPath);
     switch (report.Result) {
     case RulesReport::Outcome::Missing:
@@ -206,7 +210,12 @@ void MenuForm::CommandChargerClick() {
                                                        .Caption = QString()});
     // Cancelled: the character in memory stays as it is and no sheet opens on it.
     if (path.isEmpty()) return;
-    state.CurrentFile = CorePath(path);
+    LoadAndOpen(CorePath(path));
+}
+
+void MenuForm::LoadAndOpen(const std::string& path) {
+    CharacterState& state = context_.State;
+    state.CurrentFile = path;
     // The reader rebuilds the nations and arcana only with a sound file, so a failed load leaves
     // the character as it was.
     FileError error;
@@ -231,7 +240,10 @@ void MenuForm::CommandeAboutClick() {
         QStringLiteral("It is a Player and MG help and does not want to replace the rules Book"),
         QStringLiteral("Thanks to every player who tried the beta and told us what broke"),
     };
-    ShowMessageBox(this, lines.join(QLatin1Char('\n')));
+    const QString folders = QStringLiteral("Version %1\nData folder: %2\nWorking folder: %3")
+                                .arg(QLatin1String(kVersion), QDir::toNativeSeparators(context_.Places.DataFolder),
+                                     QDir::toNativeSeparators(context_.Places.WorkingFolder));
+    ShowMessageBox(this, lines.join(QLatin1Char('\n')), folders);
 }
 
 void MenuForm::CommandQuitterClick() { endProgram_(); }

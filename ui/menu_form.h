@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
 #include <QWidget>
 
@@ -31,6 +32,10 @@ public:
 
     // Opens a fresh sheet on the state, modal over this window; it is discarded when closed.
     Perso* OpenSheet();
+
+    // What Load does once a file is chosen: reads the save file at `path` (as the file system
+    // spells it) and opens the sheet on it, or says why it cannot and changes nothing.
+    void LoadAndOpen(const std::string& path);
 
 private:
     void EnsureWorkingFolders();

@@ -437,7 +437,7 @@ void Perso::ShowPoints(const PointsDisplay& display) {
 }
 
 void Perso::ShowNationPicture() {
-    const QString path = context_.ProgramFolder + QStringLiteral("/system/nation") + QString::number(state_.NationIndex) +
+    const QString path = context_.Places.DataFolder + QStringLiteral("/nation") + QString::number(state_.NationIndex) +
                          QStringLiteral(".jpg");
     QPixmap picture;
     // Without its picture the sheet still works; the box simply stays empty.

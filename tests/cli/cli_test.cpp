@@ -599,10 +599,17 @@ TEST_F(CliTest, CommandLine) {
         int status;
     };
     const std::string usage = UsageText();
+    const CliOptions options{.RulesPath = kRules,
+                             .Version = "1.0",
+                             .DataFolder = "/opt/x/system",
+                             .WorkingFolder = "/home/u/.local/share/corsavia"};
     const Case cases[] = {
         {{}, "", "", "corsavia-cli: a command is needed\n" + usage, 2},
         {{"frob"}, "", "", "corsavia-cli: unknown command \"frob\"\n" + usage, 2},
-        {{"check"}, "", "", "corsavia-cli: check takes one RULES_FILE\n" + usage, 2},
+        {{"check", "a", "b"}, "", "", "corsavia-cli: check takes one RULES_FILE, or none for the program's own\n" + usage, 2},
+        // Without a file, the program's own rules data file, as new reads it.
+        {{"check"}, "", "skills: 4, knacks: 12, schools: 2\n", "", 0},
+        {{"--version"}, "", "corsavia-cli 1.0\ndata folder: /opt/x/system\nworking folder: /home/u/.local/share/corsavia\n", "", 0},
         {{"export", "a", "b", "c"}, "", "", "corsavia-cli: export takes SAVE_FILE [OUT_FILE]\n", 2},
         {{"run", "a", "b"}, "", "", "corsavia-cli: run takes one SCRIPT_FILE", 2},
         {{"run", tmp_ + "/road.txt"}, "", "points: 90\n", "", 0},
@@ -614,7 +621,7 @@ TEST_F(CliTest, CommandLine) {
         std::istringstream in(c.stdinText);
         std::ostringstream out;
         std::ostringstream err;
-        EXPECT_EQ(RunCli(c.args, in, out, err, CliOptions{kRules}), c.status) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(RunCli(c.args, in, out, err, options), c.status) << ::testing::PrintToString(c.args);
         EXPECT_EQ(out.str(), c.out) << ::testing::PrintToString(c.args);
         if (c.errStart.empty()) {
             EXPECT_EQ(err.str(), "");

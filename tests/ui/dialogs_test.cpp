@@ -170,7 +170,7 @@ private slots:
         state_ = std::make_unique<CharacterState>();
         folder_ = std::make_unique<QTemporaryDir>();
         QVERIFY(folder_->isValid());
-        app_ = std::make_unique<AppContext>(AppContext{*state_, folder_->path()});
+        app_ = std::make_unique<AppContext>(AppContext{*state_, Locations::Portable(folder_->path())});
     }
 
     // ---- Arcana ---------------------------------------------------------------------------

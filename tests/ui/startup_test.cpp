@@ -80,6 +80,10 @@ private slots:
         QCOMPARE(lines[1], QString());
         QCOMPARE(lines[4], QStringLiteral("It is a Player and MG help and does not want to replace the rules Book"));
         for (int i : {2, 3, 5}) QVERIFY(!lines[i].trimmed().isEmpty());
+        // Below the six lines, where this copy reads its data and keeps the characters.
+        const QString folder = QDir::toNativeSeparators(session.Folder().Path());
+        QCOMPARE(about.Details, QStringLiteral("Version 1.0\nData folder: %1\nWorking folder: %2")
+                                    .arg(QDir::toNativeSeparators(session.Folder().Path() + QStringLiteral("/system")), folder));
         QCOMPARE(session.EndRequests(), 0);
     }
 

@@ -31,6 +31,7 @@ struct SeenMessage {
     QString Text;
     bool SheetOpen = false;  // a character sheet was on screen beneath the box
     bool Question = false;   // it offered OK and Cancel
+    QString Details;         // the smaller text below the message, if any
 };
 
 struct SeenPicker {

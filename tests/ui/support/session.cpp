@@ -20,7 +20,7 @@ Session::~Session() {
 
 bool Session::Start() {
     if (!folder_.IsValid()) return false;
-    menu_ = std::make_unique<MenuForm>(AppContext{*state_, folder_.Path()});
+    menu_ = std::make_unique<MenuForm>(AppContext{*state_, places_.value_or(Locations::Portable(folder_.Path()))});
     menu_->SetEndProgram([this] { ++endRequests_; });
     menu_->show();
     return QTest::qWaitForWindowExposed(menu_.get());

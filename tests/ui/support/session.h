@@ -4,6 +4,7 @@
 // widgets by object name the way a user would, refusing to click what a user could not.
 
 #include <memory>
+#include <optional>
 
 #include <QListWidget>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include "model/character_state.h"
+#include "ui/locations.h"
 #include "ui/support/modal_answerer.h"
 #include "ui/support/program_folder.h"
 
@@ -28,6 +30,8 @@ public:
     ~Session();
 
     bool Start();
+    // Where the program's files live, for a test that does not want them all in Folder().
+    void SetLocations(const Locations& places) { places_ = places; }
     ProgramFolder& Folder() { return folder_; }
     CharacterState& State() { return *state_; }
     ModalAnswerer& Modals() { return *modals_; }
@@ -43,6 +47,7 @@ public:
 
 private:
     ProgramFolder folder_;
+    std::optional<Locations> places_;
     std::unique_ptr<CharacterState> state_;
     std::unique_ptr<ModalAnswerer> modals_;
     std::unique_ptr<MenuForm> menu_;

@@ -1,0 +1,155 @@
+// Where the windowed program finds its data and keeps the characters: a copy with its own
+// system/ folder works in its folder (also one whose name is not UTF-8), an installed one reads
+// the installed data and works in the user's folder; and a save file given at start opens its
+// sheet as Load would.
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "ui/app.h"
+#include "ui/locations.h"
+#include "ui/menu_form.h"
+#include "ui/perso.h"
+#include "ui/support/session.h"
+
+using namespace corsavia;
+using namespace corsavia::testing;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const QString kFromPrograms = QStringLiteral("../share/corsavia/system");
+
+bool IsFolder(const QByteArray& path) {
+    struct stat info {};
+    return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Qt cannot spell the folder's name, so its temporary folder cannot remove it.
+struct RemovedAtEnd {
+    QByteArray Path;
+    ~RemovedAtEnd() {
+        std::error_code ec;
+        if (!Path.isEmpty()) fs::remove_all(Path.toStdString(), ec);
+    }
+};
+
+// A copy of the program's folder of `session` under a name that is not UTF-8 (Latin-1 "café"),
+// as bytes.
+QByteArray NonUtf8Copy(Session& session) {
+    const QByteArray folder = QFile::encodeName(session.Folder().Path()) + QByteArray("/caf\xe9");
+    std::error_code ec;
+    fs::create_directory(folder.toStdString(), ec);
+    fs::copy(QFile::encodeName(session.Folder().Path() + QStringLiteral("/system")).toStdString(),
+             (folder + "/system").toStdString(), fs::copy_options::recursive, ec);
+    return ec ? QByteArray() : folder;
+}
+
+}  // namespace
+
+class LocationsTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void portableWhenSystemIsBesideAWritableFolder() {
+        Session session;
+        const QString folder = session.Folder().Path();
+        const Locations places = FindLocations(QFile::encodeName(folder), kFromPrograms, QStringLiteral("/nowhere"));
+        QCOMPARE(places, Locations::Portable(folder));
+        QCOMPARE(places.DataFolder, folder + QStringLiteral("/system"));
+        QCOMPARE(places.WorkingFolder, folder);
+    }
+
+    void installedReadsTheSharedDataAndWorksInTheUsersFolder() {
+        QTemporaryDir prefix;
+        QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
+        QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("share/corsavia/system")));
+        const QString user = prefix.path() + QStringLiteral("/home/.local/share/corsavia");
+        const Locations places =
+            FindLocations(QFile::encodeName(prefix.path() + QStringLiteral("/bin")), kFromPrograms, user);
+        QCOMPARE(places.DataFolder, prefix.path() + QStringLiteral("/share/corsavia/system"));
+        QCOMPARE(places.WorkingFolder, user);
+    }
+
+    void installedProgramMakesTheUsersWorkingFolders() {
+        Session session;
+        const QString user = session.Folder().Path() + QStringLiteral("/home/.local/share/corsavia");
+        session.SetLocations(Locations{session.Folder().Path() + QStringLiteral("/system"), user});
+        QVERIFY(session.Start());
+        QVERIFY(session.Modals().Messages().isEmpty());
+        QVERIFY(QFileInfo(user + QStringLiteral("/SAVE")).isDir());
+        QVERIFY(QFileInfo(user + QStringLiteral("/PERSO")).isDir());
+        QVERIFY(!QFileInfo::exists(session.Folder().Path() + QStringLiteral("/SAVE")));
+        QVERIFY(session.New(3) != nullptr);
+    }
+
+    // The program used to take its folder through Qt's Unicode names, lose the bytes, make SAVE/
+    // and PERSO/ in the current folder and end for want of its rules.
+    void folderWhoseNameIsNotUtf8StillWorks() {
+        Session session;
+        const QByteArray folder = NonUtf8Copy(session);
+        const RemovedAtEnd cleanup{folder};
+        QVERIFY(!folder.isEmpty());
+        const Locations places = FindLocations(folder, kFromPrograms, QStringLiteral("/nowhere"));
+        QVERIFY2(QFileInfo(places.DataFolder + QStringLiteral("/corsavia.ini")).isFile(), qPrintable(places.DataFolder));
+        session.SetLocations(places);
+        const QString before = QDir::currentPath();
+        QVERIFY(session.Start());
+        QVERIFY(session.Modals().Messages().isEmpty());
+        QVERIFY(IsFolder(folder + "/SAVE"));
+        QVERIFY(IsFolder(folder + "/PERSO"));
+        QVERIFY(!QFileInfo::exists(before + QStringLiteral("/SAVE")));
+
+        // The rules and the nation picture are found, and a save lands in the folder itself.
+        Perso* sheet = session.New(3);
+        QVERIFY(sheet != nullptr);
+        QVERIFY(!Control<QLabel>(sheet, QStringLiteral("ImageNat"))->pixmap().isNull());
+        TypeText(sheet->NameText(), QStringLiteral("Hero"));
+        session.Modals().QueueFileChoice({});
+        QVERIFY(Click(Control<QPushButton>(sheet, QStringLiteral("Save"))));
+        QVERIFY2(session.Modals().Messages().isEmpty(), qPrintable(session.Modals().MessageTexts().join(" | ")));
+        QVERIFY(fs::is_regular_file((folder + "/SAVE/Hero.sav").toStdString()));
+    }
+
+    void saveFileGivenAtStartOpensItsSheet() {
+        Session session;
+        QVERIFY(session.Start());
+        session.Menu()->LoadAndOpen(CorePath(QStringLiteral(CORSAVIA_FIXTURES_DIR "/small_character.sav")));
+        Perso* sheet = Session::OpenSheet();
+        QVERIFY(sheet != nullptr);
+        QCOMPARE(sheet->NameText()->text(), QStringLiteral("Ines Varga"));
+        QCOMPARE(sheet->PlayerText()->text(), QStringLiteral("Ana"));
+        QVERIFY(session.Modals().Messages().isEmpty());
+    }
+
+    void damagedSaveFileGivenAtStartIsRefusedAndNothingOpens() {
+        Session session;
+        QVERIFY(session.Start());
+        const QString path = session.Folder().Path() + QStringLiteral("/broken.sav");
+        QFile broken(path);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("\"Ines\",\"Ana\"\r\n9,#TRUE#,12\r\n");
+        broken.close();
+        CharacterState before = session.State();
+        session.Menu()->LoadAndOpen(CorePath(path));
+        // Only the hand-over of the chosen file moves, as with Load.
+        before.CurrentFile = CorePath(path);
+        QVERIFY(Session::OpenSheet() == nullptr);
+        QCOMPARE(session.Modals().Messages().size(), 1);
+        QVERIFY2(session.Modals().MessageTexts().front().contains(QStringLiteral("broken.sav")),
+                 qPrintable(session.Modals().MessageTexts().front()));
+        QVERIFY(session.State() == before);
+    }
+};
+
+QTEST_MAIN(LocationsTest)
+#include "locations_test.moc"
