@@ -18,21 +18,37 @@ namespace {
 
 const char* const kUsage = "usage: corsavia [FILE.sav]\n       corsavia --version\n";
 
+// The folders as this copy of the program finds them.
+corsavia::Locations FindProgramLocations() {
+    return corsavia::FindLocations(corsavia::ExecutableFolder(), QLatin1String(corsavia::kInstalledDataFromPrograms),
+                                   QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
     // The name gives the user's data folder (~/.local/share/corsavia) and the desktop entry ties
     // the windows to their menu entry and icon.
     QCoreApplication::setApplicationName(QStringLiteral("corsavia"));
     QCoreApplication::setApplicationVersion(QLatin1String(corsavia::kVersion));
+    // Answered before any window system is needed, so that they work without a display.
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            const corsavia::Locations places = FindProgramLocations();
+            std::printf("corsavia %s\ndata folder: %s\nworking folder: %s\n", corsavia::kVersion,
+                        qPrintable(places.DataFolder), qPrintable(places.WorkingFolder));
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
+
+    QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(QLatin1String(corsavia::kApplicationId));
     QApplication::setWindowIcon(QIcon::fromTheme(QLatin1String(corsavia::kApplicationId),
                                                  QIcon(QStringLiteral(":/icons/corsavia.png"))));
-
-    const corsavia::Locations places =
-        corsavia::FindLocations(corsavia::ExecutableFolder(), QLatin1String(corsavia::kInstalledDataFromPrograms),
-                                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 
     // QApplication has taken its own options out of argv; the file name stays as bytes, since
     // the core opens it as the file system spells it.
@@ -42,13 +58,6 @@ int main(int argc, char* argv[]) {
         const char* arg = argv[i];
         if (!endOfOptions && std::strcmp(arg, "--") == 0) {
             endOfOptions = true;
-        } else if (!endOfOptions && std::strcmp(arg, "--version") == 0) {
-            std::printf("corsavia %s\ndata folder: %s\nworking folder: %s\n", corsavia::kVersion,
-                        qPrintable(places.DataFolder), qPrintable(places.WorkingFolder));
-            return 0;
-        } else if (!endOfOptions && std::strcmp(arg, "--help") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
         } else if ((!endOfOptions && arg[0] == '-') || !saved.empty() || arg[0] == '\0') {
             std::fputs(kUsage, stderr);
             return 2;
@@ -58,7 +67,7 @@ int main(int argc, char* argv[]) {
     }
 
     corsavia::CharacterState state;
-    corsavia::MenuForm menu(corsavia::AppContext{state, places});
+    corsavia::MenuForm menu(corsavia::AppContext{state, FindProgramLocations()});
     corsavia::QuitWhenPainted quitter;
     if (qEnvironmentVariableIsSet("CORSAVIA_EXIT_WHEN_SHOWN")) menu.installEventFilter(&quitter);
     menu.show();
