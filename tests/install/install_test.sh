@@ -58,8 +58,17 @@ out=$("$prefix/bin/corsavia-cli" run road.txt) || fail "the script failed: $out"
 QT_QPA_PLATFORM=offscreen CORSAVIA_EXIT_WHEN_SHOWN=1 timeout 120 "$prefix/bin/corsavia" ||
     fail "corsavia did not start"
 [ -d "$working/SAVE" ] && [ -d "$working/PERSO" ] || fail "no $working/SAVE and PERSO after start"
-version=$(QT_QPA_PLATFORM=offscreen "$prefix/bin/corsavia" --version)
+# Answered without any display.
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/corsavia" --version) ||
+    fail "corsavia --version needs a display"
+[[ $version == *"data folder: $prefix/share/corsavia/system"* ]] || fail "corsavia --version: $version"
 [[ $version == *"working folder: $working"* ]] || fail "corsavia --version: $version"
+for wrong in "--frobnicate" "hero.sav other.sav"; do
+    status=0
+    # shellcheck disable=SC2086
+    QT_QPA_PLATFORM=offscreen "$prefix/bin/corsavia" $wrong 2>/dev/null || status=$?
+    [ "$status" -eq 2 ] || fail "corsavia $wrong ended with $status, not 2 for a wrong command line"
+done
 
 after=$(snapshot)
 [ "$before" = "$after" ] || fail "the programs wrote under the prefix: $(diff <(echo "$before") <(echo "$after") || true)"

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -118,6 +119,12 @@ private slots:
         QVERIFY(Click(Control<QPushButton>(sheet, QStringLiteral("Save"))));
         QVERIFY2(session.Modals().Messages().isEmpty(), qPrintable(session.Modals().MessageTexts().join(" | ")));
         QVERIFY(fs::is_regular_file((folder + "/SAVE/Hero.sav").toStdString()));
+    }
+
+    // For a desktop whose icon theme lacks the installed emblem.
+    void emblemIsBuiltIn() {
+        const QPixmap emblem(QStringLiteral(":/icons/corsavia.png"));
+        QCOMPARE(emblem.size(), QSize(64, 64));
     }
 
     void saveFileGivenAtStartOpensItsSheet() {
