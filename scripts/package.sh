@@ -14,3 +14,12 @@ deb=$(ls "$build"/corsavia_*.deb)
 echo "package: $deb"
 lintian --fail-on error,warning --info "$deb"
 echo "lintian: no error, no warning"
+
+# The unpacked package runs from where Debian puts it: the programs in games/ find their data
+# under share/.
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+dpkg-deb -x "$deb" "$tree"
+HOME=$tree/home XDG_DATA_HOME= "$tree/usr/games/corsavia-cli" check >/dev/null
+HOME=$tree/home XDG_DATA_HOME= "$tree/usr/games/corsavia-cli" --version | grep -qx "data folder: $tree/usr/share/corsavia/system"
+echo "package: its programs find their data"
