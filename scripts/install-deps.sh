@@ -10,7 +10,7 @@ packages=(
   xvfb xauth x11-apps imagemagick
   clang-14 libclang-rt-14-dev
   hyperfine valgrind
-  desktop-file-utils appstream shared-mime-info man-db lintian librsvg2-bin dpkg-dev
+  desktop-file-utils appstream shared-mime-info man-db lintian librsvg2-bin dpkg-dev file
 )
 
 missing=()
