@@ -30,6 +30,8 @@ for size in 48 64 128 256; do
         fail "the ${size}x${size} icon is not installed"
 done
 [ ! -e "$prefix/bin/system" ] || fail "system/ is installed beside the programs"
+# The metadata with what it points at: the desktop entry it launches and the icons.
+appstreamcli validate-tree --no-net --strict "$prefix" >/dev/null || fail "appstreamcli validate-tree failed"
 
 snapshot() { (cd "$prefix" && find . -printf '%p %s %T@ %m\n' | sort); }
 before=$(snapshot)
