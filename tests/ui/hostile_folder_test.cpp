@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "files/save_file.h"
@@ -178,6 +179,25 @@ private slots:
         QVERIFY(session.Modals().Viewers().isEmpty());
         QVERIFY(Session::OpenSheet() == sheet);
         QVERIFY(session.Modals().Unexpected().isEmpty());
+    }
+
+    // A copy of the program on a read-only disk still reads its own system/; only the characters
+    // go to the user's folder.
+    void readOnlyCopyReadsItsDataAndWorksInTheUsersFolder() {
+        Session session;
+        const QString program = session.Folder().Path();
+        const QTemporaryDir userHome;
+        const QString home = userHome.path() + QStringLiteral("/.local/share/corsavia");
+        ReadOnly guard(program);
+        REQUIRE_READ_ONLY(guard);
+        const Locations places = FindLocations(QFile::encodeName(program), QStringLiteral("../share/corsavia/system"), home);
+        QCOMPARE(places.DataFolder, program + QStringLiteral("/system"));
+        QCOMPARE(places.WorkingFolder, home);
+        session.SetLocations(places);
+        QVERIFY(session.Start());
+        QVERIFY(session.Modals().Messages().isEmpty());
+        QVERIFY(session.New(kOrvanne) != nullptr);
+        QVERIFY(QFileInfo(home + QStringLiteral("/SAVE")).isDir());
     }
 };
 
