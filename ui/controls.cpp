@@ -188,6 +188,11 @@ void AddShortcut(QPushButton* button, const QKeySequence& keys) {
 
 void CentreOnScreen(QWidget* window) {
     window->adjustSize();
+    CentreOnScreen(window, window->size());
+}
+
+void CentreOnScreen(QWidget* window, const QSize& size) {
+    window->resize(size);
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();

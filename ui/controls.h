@@ -96,8 +96,11 @@ private:
     QPointer<Window> window_;
 };
 
-// Gives a window its preferred size and moves it to the middle of its screen.
+// Gives a window its preferred size, as Qt's adjustSize() does (at most two thirds of the
+// screen), and moves it to the middle of its screen.
 void CentreOnScreen(QWidget* window);
+// The same with a size of the window's own choosing.
+void CentreOnScreen(QWidget* window, const QSize& size);
 
 // Object name of one control of an array: "CaracVal(0)".
 QString ArrayName(const char* name, int index);

@@ -82,8 +82,8 @@ void HelpForm::showEvent(QShowEvent* event) {
 }
 
 QSize HelpForm::sizeHint() const {
-    // A page of text: an 80-column line with the scroll bar and margins, and about 36 rows; the
-    // centring keeps the window within two thirds of the screen.
+    // A page of text: an 80-column line with the scroll bar and margins, and about 36 rows. The
+    // centring sizes the window with adjustSize(), which keeps it within two thirds of the screen.
     const QFontMetrics metrics(helpLst_->font());
     return QSize(metrics.horizontalAdvance(QString(84, QLatin1Char('M'))),
                  metrics.lineSpacing() * 36 + fermer_->sizeHint().height() * 2);
@@ -102,7 +102,7 @@ void ShowHelp(AppContext& app, QWidget* parent, HelpCaller caller) {
         return;
     }
     app.State.ViewFile = QFile::encodeName(path).toStdString();
-    HelpForm viewer(path, parent);
+    ModalWindow<HelpForm> viewer(new HelpForm(path, parent));
     viewer.exec();
 }
 

@@ -155,7 +155,8 @@ Perso::Perso(const AppContext& context, QWidget* parent)
         if (self) self->ShowPoints(display);
     });
     Open();
-    CentreOnScreen(this);
+    // Not adjustSize(), which would stop at two thirds of the screen: the whole sheet when it fits.
+    CentreOnScreen(this, sizeHint());
 }
 
 void Perso::keyPressEvent(QKeyEvent* event) {
@@ -599,6 +600,7 @@ void Perso::SkillBuyClick() {
     if (s < 0) return;
     QtHost host(this);
     BuySkill(state_, s, host);
+    if (host.WindowGone()) return;
     skillLst_->item(s)->setText(FromCp1252(SkillRow(state_, s)));
     SkillLstClick();
     RedrawKnackRows();
@@ -659,6 +661,7 @@ void Perso::AvantageBuyClick() {
     if (a < 0 || o < 0) return;
     QtHost host(this);
     const bool kept = BuyAdvantageChecked(state_, a, o, host);
+    if (host.WindowGone()) return;
     AdvanLstClick();
     if (kept) {
         SelectRowQuietly(advanSubLst_, o);
@@ -719,6 +722,7 @@ void Perso::SSBuyClick() {
     if (s < 0) return;
     QtHost host(this);
     const SchoolOutcome outcome = BuySchool(state_, s, host);
+    if (host.WindowGone()) return;
     ShowSchoolOutcome(outcome.SelectedSkill);
     FillSchoolList();
     SelectRowQuietly(ssList_, s);
@@ -770,7 +774,7 @@ void Perso::MagieAchatClick() {
     const int blood = magieGroup_->checkedId();
     if (blood < 0) return;
     QtHost host(this);
-    if (!BuySorcery(state_, blood, host)) return;
+    if (!BuySorcery(state_, blood, host) || host.WindowGone()) return;
     magieAchat_->setEnabled(false);
     magieRejet_->setEnabled(true);
     FocusAfter(magieAchat_, magieRejet_, magieOption_[blood]);
@@ -811,10 +815,13 @@ QString Perso::ChooseFileToWrite(const QString& folderName, const QString& exten
     }
     state_.CurrentFile.clear();
     const QString name = nameText_->text().trimmed();
+    const QPointer<Perso> self(this);
     const QString path = ChooseFile(this, ChooserSetUp{.Pattern = QLatin1Char('*') + extension,
                                                        .Folder = WorkingFolder(context_, folderName),
                                                        .FileName = name.isEmpty() ? QString() : name + extension,
                                                        .Caption = caption});
+    // The sheet went while the chooser was open: it took the chooser with it.
+    if (!self) return QString();
     state_.CurrentFile = CorePath(path);
     return path;
 }
