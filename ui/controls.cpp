@@ -131,8 +131,8 @@ QValidator::State SheetTextValidator::validate(QString& input, int& pos) const {
 }
 
 QString SheetTextRule() {
-    return QStringLiteral("Takes the letters of Western European languages (Windows-1252) and no double quote: "
-                          "the character's files cannot keep the others.");
+    return QStringLiteral("Western European letters only (Windows-1252), and no double quote: "
+                          "the files cannot keep the others.");
 }
 
 MarkedList::MarkedList(int markerWidth, QWidget* parent) : QListWidget(parent), markerWidth_(markerWidth) {}
