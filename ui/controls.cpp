@@ -97,9 +97,10 @@ bool FitsCp1252(char32_t c) {
     static QStringEncoder cp1252("windows-1252", QStringConverter::Flag::Stateless);
     // Without the codec, Latin-1 is the part of the code page that is certain.
     if (!cp1252.isValid()) return c <= 0xFF;
-    cp1252.resetState();
+    // The codec writes the substitute control character for a letter it lacks (its error flag,
+    // once raised, stays raised).
     const QByteArray bytes = cp1252(QString::fromUcs4(&c, 1));
-    return !cp1252.hasError() && bytes.size() == 1;
+    return bytes.size() == 1 && bytes.front() != '\x1A';
 }
 
 QValidator::State SheetTextValidator::validate(QString& input, int& pos) const {
@@ -146,8 +147,11 @@ void MarkedList::keyboardSearch(const QString& search) {
     // The same letter again steps on to the next name that starts with it.
     const bool stepping = typed_.size() > 1 && typed_.count(typed_.front()) == typed_.size();
     const QString wanted = stepping ? typed_.left(1) : typed_;
+    // A new search starts past the row chosen, but not past the row a list makes current without
+    // choosing it as it takes the focus.
     const int current = currentRow();
-    const int first = current < 0 ? 0 : (goOn && !stepping ? current : current + 1);
+    const bool chosen = current >= 0 && item(current)->isSelected();
+    const int first = current < 0 ? 0 : (chosen && (!goOn || stepping) ? current + 1 : current);
     for (int i = 0; i < count(); ++i) {
         const int row = (first + i) % count();
         if (QStringView(item(row)->text()).mid(markerWidth_).startsWith(wanted, Qt::CaseInsensitive)) {

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QToolTip>
 
 #include "ui/app.h"
 #include "ui/menu_form.h"
@@ -556,6 +557,56 @@ private slots:
         sheet->ArcaneText()->insert(QStringLiteral("\"Fortunate\""));
         QCOMPARE(sheet->ArcaneText()->text(), QStringLiteral("Fortunate"));
         QCOMPARE(sheet->Texts().Name, std::string("Aur\xE9lie la Brave"));
+    }
+
+    void textBoxesKeepOnlyWhatTheFilesCanKeep_data() {
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("refused");  // what the note says was left out
+        QTest::newRow("a Polish letter") << QStringLiteral("\u0141ukasz") << "ukasz" << QStringLiteral("\u0141");
+        QTest::newRow("Chinese") << QStringLiteral("\u4E2D\u6587 Anne") << " Anne" << QStringLiteral("\u4E2D\u6587");
+        QTest::newRow("an emoji, both halves") << QStringLiteral("A\U0001F600B") << "AB" << QStringLiteral("\U0001F600");
+        QTest::newRow("a tab") << QStringLiteral("a\tb") << "ab" << QStringLiteral("\t");
+        QTest::newRow("Windows-1252 beyond Latin-1 is kept") << QStringLiteral("\u20ACuro \u0153uvre \u2026")
+                                                              << QStringLiteral("\u20ACuro \u0153uvre \u2026") << "";
+    }
+
+    void textBoxesKeepOnlyWhatTheFilesCanKeep() {
+        QFETCH(QString, entered);
+        QFETCH(QString, kept);
+        QFETCH(QString, refused);
+        Perso* sheet = Open(kOrvanne);
+        for (QLineEdit* box : {sheet->NameText(), sheet->PlayerText(), sheet->ArcaneText()}) {
+            box->setFocus();
+            QToolTip::hideText();
+            box->insert(entered);  // what typing and pasting both do
+            QCOMPARE(box->text(), kept);
+            QVERIFY2(box->toolTip().contains(QStringLiteral("Windows-1252")), qPrintable(box->objectName()));
+            if (refused.isEmpty()) {
+                QVERIFY(!QToolTip::isVisible());
+            } else {
+                QVERIFY2(QToolTip::text().contains(refused), qPrintable(QToolTip::text()));
+            }
+        }
+        // Nothing becomes "?" on the way to the files.
+        const SheetTexts texts = sheet->Texts();
+        QCOMPARE(FromCp1252(texts.Name), kept);
+        QCOMPARE(FromCp1252(texts.Player), kept);
+        QCOMPARE(FromCp1252(texts.Arcane), kept);
+    }
+
+    void textBoxesHoldTheLongestTextTheFilesTake() {
+        Perso* sheet = Open(kOrvanne);
+        const int longest = static_cast<int>(kMaxSheetTextLength);
+        for (QLineEdit* box : {sheet->NameText(), sheet->PlayerText(), sheet->ArcaneText()}) {
+            QCOMPARE(box->maxLength(), longest);
+            box->setFocus();
+            box->insert(QString(longest + 50, QLatin1Char('n')));
+            QCOMPARE(box->text().size(), longest);
+            QTest::keyClicks(box, QStringLiteral("x"));
+            QCOMPARE(box->text(), QString(longest, QLatin1Char('n')));
+        }
+        QCOMPARE(sheet->Texts().Name.size(), kMaxSheetTextLength);
     }
 
     void nationPictureKeepsItsShapeAndMayBeMissing() {
