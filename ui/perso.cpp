@@ -478,6 +478,8 @@ void Perso::LayOut() {
     sheetArea_->setObjectName(QStringLiteral("SheetArea"));
     sheetArea_->setFrameShape(QFrame::NoFrame);
     sheetArea_->setWidgetResizable(true);
+    // Tab goes from control to control; the area itself is no stop.
+    sheetArea_->setFocusPolicy(Qt::NoFocus);
     sheetArea_->setWidget(sheet);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
