@@ -485,6 +485,135 @@ private slots:
         QCOMPARE(chooser.currentFile(), QDir(folder_->path()).filePath("a.sav"));
     }
 
+    void chooserEnterInTheFolderListOpensTheFolderOnly_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("save with a name") << "Save File" << "hero.sav";
+        QTest::newRow("load with no name") << "Open File" << "";
+    }
+
+    void chooserEnterInTheFolderListOpensTheFolderOnly() {
+        QFETCH(QString, caption);
+        QFETCH(QString, name);
+        MakeChooserFolder();
+        LoadFile chooser;
+        SetUpChooser(chooser, "*.sav");
+        chooser.setFileName(name);
+        chooser.setCaption(caption);
+        chooser.show();
+        Modals modals;
+        auto* folders = Child<QListWidget>(&chooser, "DirLst");
+        folders->setFocus();
+        folders->setCurrentRow(Rows(folders).indexOf("sub"));
+        QTest::keyClick(folders, Qt::Key_Return);
+        QCOMPARE(chooser.folder(), QDir(folder_->path()).filePath("sub"));
+        QCOMPARE(Rows(Child<QListWidget>(&chooser, "FileLst")), QStringList{"inner.sav"});
+        QVERIFY(chooser.isVisible());
+        QCOMPARE(chooser.currentFile(), QString());
+        QCOMPARE(modals.Texts(), QStringList());
+        QCOMPARE(Child<QLineEdit>(&chooser, "FileWin")->text(), name);
+    }
+
+    void chooserEnterOnAFileIsOneOk_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("replace it") << int(QMessageBox::Ok);
+        // The question once, and the chooser stays open for another name.
+        QTest::newRow("keep it") << int(QMessageBox::Cancel);
+    }
+
+    void chooserEnterOnAFileIsOneOk() {
+        QFETCH(int, answer);
+        MakeChooserFolder();
+        LoadFile chooser;
+        SetUpChooser(chooser, "*.sav");
+        chooser.setCaption("Save File");
+        chooser.show();
+        Modals modals;
+        modals.answer = QMessageBox::StandardButton(answer);
+        auto* files = Child<QListWidget>(&chooser, "FileLst");
+        files->setFocus();
+        files->setCurrentRow(0);
+        QTest::keyClick(files, Qt::Key_Enter);
+        QCOMPARE(modals.Texts(), QStringList{"File name existe ! erase ?"});
+        const bool replaced = answer == QMessageBox::Ok;
+        QCOMPARE(chooser.isVisible(), !replaced);
+        QCOMPARE(chooser.currentFile(), replaced ? QDir(folder_->path()).filePath("a.sav") : QString());
+    }
+
+    void chooserKeyboardMovesFillTheName() {
+        MakeChooserFolder();
+        LoadFile chooser;
+        SetUpChooser(chooser, "*.sav");
+        chooser.setFileName("hero.sav");
+        chooser.show();
+        auto* files = Child<QListWidget>(&chooser, "FileLst");
+        auto* name = Child<QLineEdit>(&chooser, "FileWin");
+        // Coming into the list chooses nothing: the proposed name stays.
+        files->setFocus(Qt::TabFocusReason);
+        QCOMPARE(name->text(), QStringLiteral("hero.sav"));
+        QTest::keyClick(files, Qt::Key_Down);
+        QCOMPARE(name->text(), Rows(files).at(files->currentRow()));
+        QTest::keyClick(files, Qt::Key_End);
+        QCOMPARE(name->text(), QStringLiteral("B.sav"));
+        QTest::keyClick(files, Qt::Key_Home);
+        QCOMPARE(name->text(), QStringLiteral("a.sav"));
+    }
+
+    void chooserOpensAListedFileWhateverItsName_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("load, clicked") << "Open File" << false;
+        QTest::newRow("load, Enter") << "Open File" << true;
+        QTest::newRow("save over it") << "Save File" << false;
+    }
+
+    void chooserOpensAListedFileWhateverItsName() {
+        QFETCH(QString, caption);
+        QFETCH(bool, byKeyboard);
+        const QString odd = QStringLiteral("star*quest?[1].sav");
+        WriteFile(QDir(folder_->path()).filePath(odd), "x");
+        LoadFile chooser;
+        SetUpChooser(chooser, "*.sav");
+        chooser.setCaption(caption);
+        chooser.show();
+        Modals modals;
+        auto* files = Child<QListWidget>(&chooser, "FileLst");
+        QCOMPARE(Rows(files), QStringList{odd});
+        if (byKeyboard) {
+            files->setFocus();
+            files->setCurrentRow(0);
+            QTest::keyClick(files, Qt::Key_Return);
+        } else {
+            ClickRow(files, 0);
+            Click(Child<QPushButton>(&chooser, "OkBut"));
+        }
+        const QStringList asked = caption == "Save File" ? QStringList{"File name existe ! erase ?"} : QStringList();
+        QCOMPARE(modals.Texts(), asked);
+        QCOMPARE(chooser.currentFile(), QDir(folder_->path()).filePath(odd));
+    }
+
+    void readOnlyBoxesTakeThePaletteOfTheWindow() {
+        // A dark palette, as a desktop theme gives it.
+        const QPalette saved = QApplication::palette();
+        QPalette dark = saved;
+        dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+        dark.setColor(QPalette::WindowText, QColor(0xE0, 0xE0, 0xE0));
+        dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+        dark.setColor(QPalette::Text, QColor(0xF0, 0xF0, 0xF0));
+        QApplication::setPalette(dark);
+        NewCharacter(3);
+        LoadFile chooser;
+        LangagesForm languages(*app_);
+        QList<QLineEdit*> boxes{Child<QLineEdit>(&chooser, "PatternText")};
+        for (int i = 1; i <= 11; ++i) boxes << Child<QLineEdit>(&languages, ArrayName("CostText", i));
+        for (QLineEdit* box : boxes) {
+            QVERIFY(box->isReadOnly());
+            QCOMPARE(box->palette().color(QPalette::Base), dark.color(QPalette::Window));
+            QCOMPARE(box->palette().color(QPalette::Text), dark.color(QPalette::WindowText));
+        }
+        QApplication::setPalette(saved);
+    }
+
     void chooserCancelled_data() {
         QTest::addColumn<bool>("byFrame");
         QTest::newRow("Cancel") << false;
