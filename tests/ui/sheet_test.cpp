@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyleOptionButton>
@@ -607,6 +608,41 @@ private slots:
             QCOMPARE(box->text(), QString(longest, QLatin1Char('n')));
         }
         QCOMPARE(sheet->Texts().Name.size(), kMaxSheetTextLength);
+    }
+
+    void traitBoxesLookReadOnly() {
+        Perso* sheet = Open(kOrvanne);
+        for (int i = 0; i < 5; ++i) {
+            auto* box = Control<QLineEdit>(sheet, QStringLiteral("CaracVal(%1)").arg(i));
+            QVERIFY(box->isReadOnly());
+            QCOMPARE(box->palette().color(QPalette::Base), sheet->palette().color(QPalette::Window));
+        }
+        QCOMPARE(sheet->NameText()->palette().color(QPalette::Base), sheet->palette().color(QPalette::Base));
+    }
+
+    void aDialogOutlivesNoSheet_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("arcana") << "Arcanes" << "ArcaneForm";
+        QTest::newRow("languages") << "Langues" << "LangagesForm";
+    }
+
+    // The sheet owns the dialogs it opens: when it goes while one is open, it takes the dialog
+    // with it, and neither is freed twice nor touched once gone.
+    void aDialogOutlivesNoSheet() {
+        QFETCH(QString, button);
+        QFETCH(QString, dialog);
+        QPointer<Perso> sheet = Open(kOrvanne);
+        QPointer<QWidget> seen;
+        session_->Modals().QueueScript(dialog, [&sheet, &seen](QWidget* form) {
+            seen = form;
+            delete sheet.data();
+        });
+        QVERIFY(Click(Button(sheet, button)));
+        QVERIFY(sheet.isNull());
+        QVERIFY(seen.isNull());
+        QCOMPARE(session_->State().Points, 100);
+        QVERIFY(session_->Menu()->isVisible());
     }
 
     void nationPictureKeepsItsShapeAndMayBeMissing() {
