@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <sys/stat.h>
 #include <memory>
 #include <optional>
 
@@ -118,9 +120,10 @@ void Click(QPushButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-QStringList Rows(const QListWidget* list) {
+QStringList Rows(const QAbstractItemView* list) {
     QStringList rows;
-    for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
+    const QAbstractItemModel* model = list->model();
+    for (int i = 0; i < model->rowCount(); ++i) rows << model->data(model->index(i, 0)).toString();
     return rows;
 }
 
@@ -683,7 +686,7 @@ private slots:
         viewer.show();
         QTest::qWait(20);
         QCOMPARE(viewer.windowTitle(), QStringLiteral("Help"));
-        auto* list = Child<QListWidget>(&viewer, "HelpLst");
+        auto* list = Child<QListView>(&viewer, "HelpLst");
         QCOMPARE(Rows(list), rows);
         QCOMPARE(list->font().family(), FixedFont().family());
         QCOMPARE(modals.Texts(), QStringList());
@@ -705,7 +708,61 @@ private slots:
         QVERIFY2(text.contains(QDir::toNativeSeparators(path)) && text.contains(probe.errorString()), qPrintable(text));
         QCOMPARE(modals.boxes[0].Title, ApplicationTitle());
         QVERIFY(viewer.isVisible());
-        QCOMPARE(Child<QListWidget>(&viewer, "HelpLst")->count(), 0);
+        QCOMPARE(Rows(Child<QListView>(&viewer, "HelpLst")), QStringList());
+    }
+
+    void viewerRefusesWhatItCannotShow_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("one byte over the limit") << "large" << "too large";
+        QTest::newRow("huge and sparse") << "sparse" << "too large";
+        QTest::newRow("a named pipe, which would block") << "pipe" << "not a plain file";
+        QTest::newRow("a folder") << "folder" << "not a plain file";
+    }
+
+    void viewerRefusesWhatItCannotShow() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString path = QDir(folder_->path()).filePath("shown");
+        if (kind == "large") {
+            WriteFile(path, QByteArray(kLargestViewedFile + 1, '\n'));
+        } else if (kind == "sparse") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(qint64(8) << 30));
+        } else if (kind == "pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QVERIFY(QDir(folder_->path()).mkdir("shown"));
+        }
+        Modals modals;
+        HelpForm viewer(path);
+        viewer.show();
+        QTRY_COMPARE(modals.boxes.size(), 1);
+        const QString text = modals.boxes[0].Text;
+        QVERIFY2(text.contains(QDir::toNativeSeparators(path)) && text.contains(reason), qPrintable(text));
+        QCOMPARE(viewer.loadError(), text);
+        QCOMPARE(Rows(Child<QListView>(&viewer, "HelpLst")), QStringList());
+    }
+
+    void viewerShowsTheLargestFileRowByRow() {
+        // A file of blank lines only, the most rows a file of that size can hold.
+        const QString path = QDir(folder_->path()).filePath("blank.txt");
+        QByteArray bytes(kLargestViewedFile, '\n');
+        bytes.replace(0, 6, "first\n");
+        bytes.replace(bytes.size() - 6, 6, "last\r\n");
+        WriteFile(path, bytes);
+        Modals modals;
+        HelpForm viewer(path);
+        viewer.show();
+        const QAbstractItemModel* rows = Child<QListView>(&viewer, "HelpLst")->model();
+        // A row per byte, but for the twelve bytes of the first and last lines.
+        QCOMPARE(rows->rowCount(), int(kLargestViewedFile) - 12 + 2);
+        QCOMPARE(rows->data(rows->index(0, 0)).toString(), QStringLiteral("first"));
+        QCOMPARE(rows->data(rows->index(1, 0)).toString(), QString());
+        QCOMPARE(rows->data(rows->index(rows->rowCount() - 1, 0)).toString(), QStringLiteral("last"));
+        QCOMPARE(viewer.loadError(), QString());
+        QCOMPARE(modals.Texts(), QStringList());
     }
 
     void helpFileMissing_data() {
@@ -745,7 +802,7 @@ private slots:
         modals.handler = [&](QWidget* modal) {
             auto* viewer = qobject_cast<HelpForm*>(modal);
             if (viewer == nullptr) return false;
-            rows = Rows(Child<QListWidget>(viewer, "HelpLst"));
+            rows = Rows(Child<QListView>(viewer, "HelpLst"));
             Child<QPushButton>(viewer, "Fermer")->click();
             return true;
         };
