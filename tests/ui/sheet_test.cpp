@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStyleOptionButton>
 #include <QTest>
 #include <QToolTip>
 
@@ -51,14 +50,6 @@ QString OptionLine(int cost, bool bought, const QString& text) {
 QString PointsText(QWidget* sheet) { return Control<QLabel>(sheet, "CaracPointShow")->text(); }
 QListWidget* List(QWidget* sheet, const char* name) { return Control<QListWidget>(sheet, QLatin1String(name)); }
 QPushButton* Button(QWidget* sheet, const QString& name) { return Control<QPushButton>(sheet, name); }
-
-// A click on a check box's square, where a user clicks.
-void ClickBox(QCheckBox* box) {
-    QStyleOptionButton option;
-    option.initFrom(box);
-    const QRect square = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
-    QTest::mouseClick(box, Qt::LeftButton, {}, square.center());
-}
 
 // Scripts for the arcana dialog: a row of one list (none when `list` is null), then a button;
 // or its close button when `button` is null.
