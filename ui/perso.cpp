@@ -171,8 +171,8 @@ void Perso::keyPressEvent(QKeyEvent* event) {
 
 QSize Perso::sizeHint() const {
     // The whole sheet when the screen has room for it; otherwise the screen's free area, and the
-    // sheet scrolls so that every control can still be reached.
-    // The lists are sized for the rows they should show: the layout's minimum is the sheet's size.
+    // sheet scrolls so that every control can still be reached. The lists are sized for the rows
+    // they should show, so the layout's minimum is the whole sheet.
     const QSize whole = sheetArea_->widget()->minimumSizeHint() + QSize(2, 2) * sheetArea_->frameWidth();
     const QScreen* screen = this->screen();
     if (screen == nullptr) return whole;
