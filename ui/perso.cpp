@@ -147,6 +147,7 @@ Perso::Perso(const AppContext& context, QWidget* parent)
     AddShortcut(export_, QKeySequence(Qt::CTRL | Qt::Key_E));
     AddShortcut(aide_, QKeySequence(Qt::Key_F1));
     AddShortcut(exit_, QKeySequence(Qt::CTRL | Qt::Key_W));
+    for (QLineEdit* box : {nameText_, playerText_, nationalityText_, arcaneText_}) box->installEventFilter(this);
 
     // A closed sheet is deleted later, maybe after the next one has opened and taken the
     // listener; so the listener never reaches a sheet that is gone, and no sheet removes it.
@@ -157,6 +158,16 @@ Perso::Perso(const AppContext& context, QWidget* parent)
     Open();
     // Not adjustSize(), which would stop at two thirds of the screen: the whole sheet when it fits.
     CentreOnScreen(this, sizeHint());
+}
+
+bool Perso::eventFilter(QObject* watched, QEvent* event) {
+    // Some desktops give a text box Ctrl+E for the end of its line (End does it too): on the
+    // sheet the key exports, also while the name is being typed.
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_E)) {
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void Perso::keyPressEvent(QKeyEvent* event) {

@@ -135,6 +135,13 @@ private slots:
         QCOMPARE(session_->Modals().Choosers()[0].Caption, QStringLiteral("Save File"));
         QCOMPARE(session_->Modals().Choosers()[1].Caption, QStringLiteral("Export File"));
 
+        // Also from a text box, which some desktops let take Ctrl+E for the end of its line.
+        sheet->NameText()->setFocus();
+        session_->Modals().QueueFileChoice(FileChoice{.Name = std::nullopt, .Ok = false});
+        Type(sheet, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(session_->Modals().Choosers().size(), 3);
+        QCOMPARE(session_->Modals().Choosers()[2].Caption, QStringLiteral("Export File"));
+
         Type(sheet, Qt::Key_F1);
         QCOMPARE(session_->Modals().Viewers().size(), 1);
         QVERIFY(!session_->Modals().Viewers()[0].Rows.isEmpty());
@@ -176,7 +183,7 @@ private slots:
         MenuForm* menu = session_->Menu();
         QVERIFY(MenuActive());
         QVERIFY(Button(menu, "CommandNouveau")->isDefault());
-        if (outcome == QLatin1String("chooser")) session_->Modals().QueueFileChoice(FileChoice{.Ok = false});
+        if (outcome == QLatin1String("chooser")) session_->Modals().QueueFileChoice(FileChoice{.Name = std::nullopt, .Ok = false});
         Control<QWidget>(menu, focus)->setFocus();
         Type(menu, key, Qt::KeyboardModifiers(modifiers));
 

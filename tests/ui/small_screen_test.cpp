@@ -84,11 +84,13 @@ private slots:
         Perso* sheet = session_->New(3);
         QVERIFY(sheet != nullptr);
         auto* area = Control<QScrollArea>(sheet, QStringLiteral("SheetArea"));
-        const QList<QWidget*> controls = Controls(sheet);
+        QList<QWidget*> controls = Controls(sheet);
         QVERIFY(controls.size() > 40);
-        for (const QString& name : {"CaracPointShow", "Save", "exit", "MagieAchat", "AvantageDrop"}) {
-            QVERIFY2(sheet->findChild<QWidget*>(name) != nullptr, qPrintable(name));
+        for (const char* name : {"Save", "exit", "MagieAchat", "AvantageDrop"}) {
+            QVERIFY2(controls.contains(sheet->findChild<QWidget*>(QLatin1String(name))), name);
         }
+        // The points left, which the user reads after each click.
+        controls << Control<QWidget>(sheet, QStringLiteral("CaracPointShow"));
         for (QWidget* control : controls) {
             // The whole control, not only a text box's cursor that ensureWidgetVisible() shows.
             const QPoint centre = control->mapTo(area->widget(), control->rect().center());
@@ -113,8 +115,8 @@ private slots:
             reached << focus;
             QTest::keyClick(focus, Qt::Key_Tab);
         }
-        for (const QString& name : {"Save", "exit", "SSList", "MagieOption(0)", "AdvanLst", "Langues"}) {
-            QVERIFY2(reached.contains(sheet->findChild<QWidget*>(name)), qPrintable(name));
+        for (const char* name : {"Save", "exit", "SSList", "MagieOption(0)", "AdvanLst", "Langues"}) {
+            QVERIFY2(reached.contains(sheet->findChild<QWidget*>(QLatin1String(name))), name);
         }
     }
 };
