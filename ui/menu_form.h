@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+#include "model/catalogues.h"
 #include "ui/app.h"
 
 class QButtonGroup;
@@ -37,6 +38,9 @@ public:
     // spells it) and opens the sheet on it, or says why it cannot and changes nothing.
     void LoadAndOpen(const std::string& path);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void EnsureWorkingFolders();
     void CommandNouveauClick();
@@ -49,7 +53,7 @@ private:
     std::function<void()> endProgram_;
 
     QButtonGroup* nations_ = nullptr;
-    std::array<QRadioButton*, 7> optNation_{};
+    std::array<QRadioButton*, kNationCount> optNation_{};
     QLabel* image1_ = nullptr;
     QButtonGroup* types_ = nullptr;
     std::array<QRadioButton*, 2> typeOpt_{};
