@@ -51,6 +51,13 @@ void ShowMessages(Step& step, const ScriptedHost& host) {
     for (const std::string& text : host.Messages()) ShowMessage(step, text);
 }
 
+// A click that asks the user nothing; what it shows (a refusal for the points range) is printed.
+void Click(Step& step, const std::function<void(Host&)>& click) {
+    ScriptedHost host;
+    click(host);
+    ShowMessages(step, host);
+}
+
 // A whole number lo..hi written with digits only; anything else is no number of the range.
 std::optional<int> ParseIndex(std::string_view word, int lo, int hi) {
     if (word.empty() || word.size() > 6) return std::nullopt;
@@ -261,10 +268,10 @@ Outcome PlayPoints(Step& step) {
 
 // ---- Traits -------------------------------------------------------------------------------
 
-Outcome PlayTrait(Step& step, void (*click)(CharacterState&, int)) {
+Outcome PlayTrait(Step& step, void (*button)(CharacterState&, int, Host&)) {
     const auto trait = ParseIndex(step.args[0], 0, kLastTrait);
     if (!trait) return BadNumber("trait", step.args[0], Range(0, kLastTrait));
-    click(step.sheet.State, *trait);
+    Click(step, [&](Host& host) { button(step.sheet.State, *trait, host); });
     return std::nullopt;
 }
 
@@ -296,11 +303,11 @@ Outcome PlaySkillDrop(Step& step) {
     if (!IsSet(state.SkillTab[s].Bought)) {
         return Failure{"skill " + Quoted(step.args[0]) + " is not bought (Drop is disabled)"};
     }
-    DropSkill(state, s);
+    Click(step, [&](Host& host) { DropSkill(state, s, host); });
     return std::nullopt;
 }
 
-Outcome PlayKnack(Step& step, void (*click)(CharacterState&, int, int)) {
+Outcome PlayKnack(Step& step, void (*button)(CharacterState&, int, int, Host&)) {
     int s = -1;
     if (auto failure = TakeSkill(step, s)) return failure;
     CharacterState& state = step.sheet.State;
@@ -308,7 +315,7 @@ Outcome PlayKnack(Step& step, void (*click)(CharacterState&, int, int)) {
     if (last < 0) return Failure{"skill " + Quoted(step.args[0]) + " has no knack"};
     const auto slot = ParseIndex(step.args[1], 0, last);
     if (!slot) return BadNumber("knack slot", step.args[1], Range(0, last) + " for " + Quoted(step.args[0]));
-    click(state, s, *slot);
+    Click(step, [&](Host& host) { button(state, s, *slot, host); });
     return std::nullopt;
 }
 
@@ -352,7 +359,7 @@ Outcome PlayAdvantageDrop(Step& step) {
         return Failure{"option " + std::to_string(o) + " of advantage " + Quoted(step.args[0]) +
                        " is not bought (Drop is disabled)"};
     }
-    DropAdvantage(state, a, o);
+    Click(step, [&](Host& host) { DropAdvantage(state, a, o, host); });
     return std::nullopt;
 }
 
@@ -381,7 +388,7 @@ Outcome PlaySchoolDrop(Step& step) {
     if (!IsSet(state.SchoolTab[s].Bought)) {
         return Failure{"school " + Quoted(step.args[0]) + " is not bought (Drop is disabled)"};
     }
-    DropSchool(state, s);
+    Click(step, [&](Host& host) { DropSchool(state, s, host); });
     return std::nullopt;
 }
 
@@ -391,7 +398,7 @@ Outcome PlaySchoolRaise(Step& step) {
     const int last = kSchoolKnackSlots - 1;
     const auto slot = ParseIndex(step.args[1], 0, last);
     if (!slot) return BadNumber("school knack slot", step.args[1], Range(0, last));
-    RaiseSchoolKnack(step.sheet.State, s, *slot);
+    Click(step, [&](Host& host) { RaiseSchoolKnack(step.sheet.State, s, *slot, host); });
     return std::nullopt;
 }
 
@@ -416,7 +423,7 @@ Outcome PlayMagicBuy(Step& step) {
 Outcome PlayMagicDrop(Step& step) {
     CharacterState& state = step.sheet.State;
     if (state.MagieBlood < 0) return Failure{"no sorcery is bought (Drop is disabled)"};
-    DropSorcery(state);
+    Click(step, [&](Host& host) { DropSorcery(state, host); });
     return std::nullopt;
 }
 
@@ -427,7 +434,7 @@ Outcome PlayArcane(Step& step, ArcaneList list) {
     const bool virtue = list == ArcaneList::Vertus;
     const int row = FindArcane(virtue ? state.VertusTab : state.TraversTab, step.texts[0]);
     if (row < 0) return NoneNamed(virtue ? "virtue" : "hubris", step.args[0]);
-    step.sheet.Texts.Arcane = TakeArcane(state, list, row);
+    Click(step, [&](Host& host) { step.sheet.Texts.Arcane = TakeArcane(state, list, row, host); });
     return std::nullopt;
 }
 
@@ -435,8 +442,9 @@ Outcome PlayArcaneVirtue(Step& step) { return PlayArcane(step, ArcaneList::Vertu
 Outcome PlayArcaneHubris(Step& step) { return PlayArcane(step, ArcaneList::Travers); }
 
 Outcome PlayArcaneNone(Step& step) {
-    TakeNoArcane(step.sheet.State);
-    step.sheet.Texts.Arcane.clear();
+    Click(step, [&](Host& host) {
+        if (TakeNoArcane(step.sheet.State, host)) step.sheet.Texts.Arcane.clear();
+    });
     return std::nullopt;
 }
 
@@ -456,9 +464,9 @@ Outcome PlayLanguage(Step& step, bool readWrite) {
                        ") is already " + (ticked ? "ticked" : "unticked")};
     }
     if (readWrite) {
-        ClickReadWrite(state, *entry, ticked);
+        Click(step, [&](Host& host) { ClickReadWrite(state, *entry, ticked, host); });
     } else {
-        ClickLanguage(state, *entry, ticked);
+        Click(step, [&](Host& host) { ClickLanguage(state, *entry, ticked, host); });
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "rules/knack_picker.h"
+#include "rules/points_hold.h"
 #include "rules/rules.h"
 #include "rules/table_access.h"
 
@@ -85,6 +86,7 @@ int FreeRanks(const CharacterState& state, int skill, int slot) {
 }
 
 void BuySkill(CharacterState& state, int skill, Host& host) {
+    detail::PointsGuard guard(state, host);
     // Buying a held skill again would give its free ranks twice.
     if (!ValidSkill(state, skill) || IsSet(state.SkillTab[skill].Bought)) return;
     SkillRec& rec = state.SkillTab[skill];
@@ -106,11 +108,12 @@ void BuySkill(CharacterState& state, int skill, Host& host) {
     if (serving.warningSlot >= 0) {
         // The text says 3 whatever the limit: it is the message players know.
         host.ShowMessage(RankWarning(*SlotKnack(state, skill, serving.warningSlot)));
-        DropSkill(state, skill);
+        DropSkill(state, skill, host);
     }
 }
 
-void DropSkill(CharacterState& state, int skill) {
+void DropSkill(CharacterState& state, int skill, Host& host) {
+    detail::PointsGuard guard(state, host);
     // A skill not held has nothing to give back; refunding its price would be a gift.
     if (!ValidSkill(state, skill) || !IsSet(state.SkillTab[skill].Bought)) return;
     SkillRec& rec = state.SkillTab[skill];
@@ -128,7 +131,8 @@ void DropSkill(CharacterState& state, int skill) {
     SpendPoints(state, rec.Cost);
 }
 
-void RaiseKnack(CharacterState& state, int skill, int slot) {
+void RaiseKnack(CharacterState& state, int skill, int slot, Host& host) {
+    detail::PointsGuard guard(state, host);
     KnackRec* knack = SlotKnack(state, skill, slot);
     if (knack == nullptr || !IsSet(state.SkillTab[skill].Bought)) return;
     if (knack->Rank >= state.RankMax) return;
@@ -138,7 +142,8 @@ void RaiseKnack(CharacterState& state, int skill, int slot) {
     SpendPoints(state, -knack->RankCost);
 }
 
-void LowerKnack(CharacterState& state, int skill, int slot) {
+void LowerKnack(CharacterState& state, int skill, int slot, Host& host) {
+    detail::PointsGuard guard(state, host);
     KnackRec* knack = SlotKnack(state, skill, slot);
     if (knack == nullptr || !IsSet(state.SkillTab[skill].Bought)) return;
     SkillRec& rec = state.SkillTab[skill];

@@ -453,12 +453,14 @@ void Perso::ShowTrait(int trait) { caracVal_[trait]->setText(QString::number(sta
 // ---- Traits --------------------------------------------------------------------------------
 
 void Perso::CarPlusClick(int trait) {
-    RaiseTrait(state_, trait);
+    QtHost host(this);
+    RaiseTrait(state_, trait, host);
     ShowTrait(trait);
 }
 
 void Perso::CarMoinClick(int trait) {
-    LowerTrait(state_, trait);
+    QtHost host(this);
+    LowerTrait(state_, trait, host);
     ShowTrait(trait);
 }
 
@@ -514,7 +516,8 @@ void Perso::SkillBuyClick() {
 void Perso::SkillDropClick() {
     const int s = SelectedRow(skillLst_);
     if (s < 0) return;
-    DropSkill(state_, s);
+    QtHost host(this);
+    DropSkill(state_, s, host);
     skillLst_->item(s)->setText(FromCp1252(SkillRow(state_, s)));
     SkillLstClick();
     RedrawKnackRows();
@@ -524,7 +527,8 @@ void Perso::SkillPlusClick() {
     const int s = SelectedRow(skillLst_);
     const int j = SelectedRow(knacklst_);
     if (s < 0 || j < 0) return;
-    RaiseKnack(state_, s, j);
+    QtHost host(this);
+    RaiseKnack(state_, s, j, host);
     RedrawKnackRows();
 }
 
@@ -532,7 +536,8 @@ void Perso::SkillMoinsClick() {
     const int s = SelectedRow(skillLst_);
     const int j = SelectedRow(knacklst_);
     if (s < 0 || j < 0) return;
-    LowerKnack(state_, s, j);
+    QtHost host(this);
+    LowerKnack(state_, s, j, host);
     RedrawKnackRows();
 }
 
@@ -576,7 +581,8 @@ void Perso::AvantageDropClick() {
     const int a = SelectedRow(advanLst_);
     const int o = SelectedRow(advanSubLst_);
     if (a < 0 || o < 0) return;
-    DropAdvantage(state_, a, o);
+    QtHost host(this);
+    DropAdvantage(state_, a, o, host);
     AdvanLstClick();
     // Dropping a Legendary Trait may bring a trait back under its old ceiling.
     for (int i = 0; i < kTraitCount; ++i) ShowTrait(i);
@@ -622,6 +628,8 @@ void Perso::SSBuyClick() {
     if (s < 0) return;
     QtHost host(this);
     const SchoolOutcome outcome = BuySchool(state_, s, host);
+    // Refused (the points range): nothing changed, Buy stays enabled.
+    if (!IsSet(state_.SchoolTab[s].Bought)) return;
     ShowSchoolOutcome(outcome.SelectedSkill);
     FillSchoolList();
     SelectRowQuietly(ssList_, s);
@@ -637,7 +645,10 @@ void Perso::SSDropClick() {
     const int s = SelectedRow(ssList_);
     if (s < 0) return;
     const int knackRow = SelectedRow(ssKlist_);
-    const SchoolOutcome outcome = DropSchool(state_, s);
+    QtHost host(this);
+    const SchoolOutcome outcome = DropSchool(state_, s, host);
+    // Refused (the points range): nothing changed, the school stays bought and Drop enabled.
+    if (IsSet(state_.SchoolTab[s].Bought)) return;
     ShowSchoolOutcome(outcome.SelectedSkill);
     FillSchoolKnackList(s);
     SelectRowQuietly(ssKlist_, knackRow);
@@ -652,7 +663,8 @@ void Perso::SSplusClick() {
     const int s = SelectedRow(ssList_);
     const int j = SelectedRow(ssKlist_);
     if (s < 0 || j < 0) return;
-    RaiseSchoolKnack(state_, s, j);
+    QtHost host(this);
+    RaiseSchoolKnack(state_, s, j, host);
     RedrawKnackRows();
 }
 
@@ -677,7 +689,10 @@ void Perso::MagieAchatClick() {
 }
 
 void Perso::MagieRejetClick() {
-    DropSorcery(state_);
+    QtHost host(this);
+    DropSorcery(state_, host);
+    // Refused (the points range): the sorcery is still held, and the sheet shows it so.
+    if (state_.MagieBlood >= 0 && state_.MagieBlood < 3) return;
     // An exclusive group never lets its last checked button go.
     magieGroup_->setExclusive(false);
     for (QRadioButton* option : magieOption_) option->setChecked(false);

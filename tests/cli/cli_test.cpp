@@ -20,6 +20,7 @@
 #include "files/export_sheet.h"
 #include "files/save_file.h"
 #include "model/text.h"
+#include "rules/rules.h"
 
 namespace corsavia::cli {
 namespace {
@@ -572,6 +573,30 @@ TEST_F(CliTest, CheckCountsOrListsEveryProblem) {
         }
         EXPECT_EQ(err.str(), "");
     }
+}
+
+// A save at the very top of the points range: a refund that would wrap is refused with its
+// message, and the script goes on, as a user would after OK.
+TEST_F(CliTest, RefundsBeyondTheTopOfThePointsRangeAreRefused) {
+    ScriptPlayer player(CliOptions{kRules});
+    Play(player, "new 0 pc\ntrait raise 0\narcane virtue Fortunate\n");
+    CharacterState top = player.State();
+    top.Points = 32767;
+    std::string bytes;
+    FileError error;
+    ASSERT_TRUE(WriteSaveBytes(top, player.Texts(), bytes, error)) << error.MessageText();
+    WriteFile(tmp_ + "/top.sav", bytes);
+
+    const Run run = RunText("load $TMP/top.sav\ntrait lower 0\narcane none\ntrait raise 1\npoints\nsave $TMP/top.sav\n");
+    const std::string refused = std::string("message: ") + kPointsRangeMessage + "\n";
+    EXPECT_EQ(run.out, refused + refused + "points: 32759\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    CharacterState saved;
+    ASSERT_TRUE(LoadCharacter(saved, tmp_ + "/top.sav", error)) << error.MessageText();
+    EXPECT_EQ(saved.CaracValue[0], 2);
+    EXPECT_TRUE(IsSet(saved.ArcaneChosen));
+    EXPECT_EQ(saved.Points, 32759);
 }
 
 // Paths are the system's business, not the character's: any bytes name a file.
