@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,6 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     std::vector<std::string> words;
+    // The last character checked: a line that leaves it as it was (a failed line, "points")
+    // needs no second round trip.
+    std::optional<cli::ScriptPlayer> checked;
     for (const std::string& line : lines) {
         std::string error;
         if (!cli::SplitScriptLine(line, words, error) || words.empty()) continue;
@@ -133,7 +137,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            player.SheetOpen() == before.SheetOpen() && player.RulesPath() == before.RulesPath(),
                        "a line that failed changed the sheet");
         }
-        if (player.SheetOpen()) CheckRoundTrip(player);
+        if (!player.SheetOpen()) continue;
+        if (checked && checked->State() == player.State() && checked->Texts() == player.Texts()) continue;
+        CheckRoundTrip(player);
+        checked = player;
     }
     return 0;
 }
