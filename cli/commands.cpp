@@ -33,16 +33,9 @@ const char* const kHelp =
     "  export  the text export of a saved character, to OUT_FILE or to the terminal\n"
     "  run     play a script of sheet actions, one per line; - reads standard input\n"
     "\n"
-    "Script actions (words in double quotes may hold blanks; indexes count from 0):\n"
-    "  rules PATH                    new NATION pc|npc [BUDGET]      load PATH\n"
-    "  save PATH                     export PATH                     points\n"
-    "  name TEXT                     player TEXT\n"
-    "  trait raise|lower I           skill buy NAME [PICK...]        skill drop NAME\n"
-    "  knack raise|lower SKILL SLOT  advantage buy|drop NAME OPTION\n"
-    "  school buy NAME [PICK...]     school drop NAME                school raise NAME SLOT\n"
-    "  magic buy K                   magic drop\n"
-    "  arcane virtue NAME            arcane hubris NAME              arcane none\n"
-    "  language known I on|off       language rw I on|off\n"
+    "Script actions (words in double quotes may hold blanks; indexes count from 0):\n";
+
+const char* const kHelpEnd =
     "\n"
     "Without a rules line, new reads system/corsavia.ini in the program's folder.\n";
 
@@ -144,7 +137,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     const std::string& command = args[0];
     const std::size_t operands = args.size() - 1;
     if (command == "--help" || command == "-h" || command == "help") {
-        out << kUsage << kHelp;
+        out << kUsage << kHelp << ScriptActionsHelp() << kHelpEnd;
         return 0;
     }
     if (command == "check") {

@@ -311,7 +311,7 @@ Outcome PlayKnack(Step& step, void (*button)(CharacterState&, int, int, Host&)) 
     int s = -1;
     if (auto failure = TakeSkill(step, s)) return failure;
     CharacterState& state = step.sheet.State;
-    const int last = std::min<int>(state.SkillTab[s].KnackUpper, kSkillSlotCapacity - 1);
+    const int last = UsedUpper(state.SkillTab[s].KnackUpper, kSkillSlotCapacity);
     if (last < 0) return Failure{"skill " + Quoted(step.args[0]) + " has no knack"};
     const auto slot = ParseIndex(step.args[1], 0, last);
     if (!slot) return BadNumber("knack slot", step.args[1], Range(0, last) + " for " + Quoted(step.args[0]));
@@ -328,7 +328,7 @@ Outcome TakeOption(Step& step, int& advantage, int& option) {
     const CharacterState& state = step.sheet.State;
     advantage = FindAdvantage(state, step.texts[0]);
     if (advantage < 0) return NoneNamed("advantage", step.args[0]);
-    const int last = std::min<int>(state.AdvantageTab[advantage].OptUpper, kOptionCapacity - 1);
+    const int last = UsedUpper(state.AdvantageTab[advantage].OptUpper, kOptionCapacity);
     const auto parsed = ParseIndex(step.args[1], 0, last);
     if (!parsed) return BadNumber("option", step.args[1], Range(0, last) + " for " + Quoted(step.args[0]));
     option = *parsed;
@@ -558,7 +558,40 @@ std::string VerbsOf(const std::string& group) {
     return verbs;
 }
 
+std::string GroupOf(const Action& action) {
+    const std::string name = action.name;
+    return name.substr(0, name.find(' '));
+}
+
 }  // namespace
+
+std::string ScriptActionsHelp() {
+    // The actions of one group word share a line; the others are set three to a line.
+    constexpr std::size_t kColumn = 30;
+    constexpr std::size_t kPerLine = 3;
+    std::string help;
+    std::string line;
+    std::size_t inLine = 0;
+    std::string lineGroup;
+    auto endLine = [&] {
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (!line.empty()) help += "  " + line + "\n";
+        line.clear();
+        inLine = 0;
+    };
+    for (const Action& action : kActions) {
+        const std::string group = GroupOf(action);
+        const bool grouped = !VerbsOf(group).empty();
+        if (inLine == kPerLine || (inLine > 0 && (grouped || !lineGroup.empty()) && group != lineGroup)) endLine();
+        lineGroup = grouped ? group : std::string();
+        std::string usage = action.usage;
+        usage.resize(std::max(usage.size() + 2, kColumn), ' ');
+        line += usage;
+        ++inLine;
+    }
+    endLine();
+    return help;
+}
 
 std::string NationalityText(const CharacterState& state) {
     if (state.NationIndex < 0 || state.NationIndex >= kNationCapacity) return {};

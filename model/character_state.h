@@ -39,6 +39,10 @@ inline constexpr int kOptionCapacity = 11;
 inline constexpr int kArcanaCount = 22;
 inline constexpr int kKnackPickCapacity = 4;
 
+// The highest index of a table that is in use: its upper, never past its capacity (the uppers of
+// a state come from files).
+inline constexpr int UsedUpper(int upper, int capacity) { return upper < capacity - 1 ? upper : capacity - 1; }
+
 inline constexpr std::array<const char*, kTraitCount> kTraitNames = {"Brawn", "Finesse", "Wits",
                                                                      "Resolve", "Panache"};
 

@@ -6,6 +6,7 @@ namespace corsavia {
 
 namespace {
 
+using detail::Add;
 using detail::ValidKnack;
 using detail::ValidSchool;
 using detail::ValidSkill;
@@ -25,8 +26,6 @@ const KnackRec* SchoolKnack(const CharacterState& state, int school, int slot) {
 KnackRec* SchoolKnack(CharacterState& state, int school, int slot) {
     return const_cast<KnackRec*>(SchoolKnack(static_cast<const CharacterState&>(state), school, slot));
 }
-
-std::int16_t Add(std::int16_t value, int delta) { return static_cast<std::int16_t>(value + delta); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@ namespace corsavia {
 
 namespace {
 
+using detail::Add;
 using detail::SlotCount;
 using detail::SlotKnack;
 using detail::ValidSkill;
@@ -22,8 +23,6 @@ constexpr int kModePickOne = 1;
 constexpr int kModePickThree = 2;
 
 bool PricedMode(int mode) { return mode == kModeBasics || mode == kModePickOne || mode == kModePickThree; }
-
-std::int16_t Add(std::int16_t value, int delta) { return static_cast<std::int16_t>(value + delta); }
 
 // What one purchase did while serving the skill's slots.
 struct Serving {

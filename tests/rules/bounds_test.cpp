@@ -100,7 +100,7 @@ const OutOfRangeCall kOutOfRangeCalls[] = {
          EXPECT_FALSE(LanguageBoxTicked(s, 0));
          EXPECT_FALSE(ReadWriteBoxTicked(s, 12));
      }},
-    {"Rows", [](CharacterState& s, Host& host) {
+    {"Rows", [](CharacterState& s, Host&) {
          EXPECT_EQ(SkillRow(s, -1), "");
          EXPECT_EQ(KnackRow(s, 0, 3), "");
          EXPECT_EQ(AdvantageOptionRow(s, 0, 1), "");
