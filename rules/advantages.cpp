@@ -1,7 +1,7 @@
 #include <array>
 #include <string_view>
 
-#include "rules/points_hold.h"
+#include "rules/points_guard.h"
 #include "rules/rules.h"
 #include "rules/table_access.h"
 

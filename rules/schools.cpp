@@ -1,4 +1,4 @@
-#include "rules/points_hold.h"
+#include "rules/points_guard.h"
 #include "rules/rules.h"
 #include "rules/table_access.h"
 

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "rules/knack_picker.h"
-#include "rules/points_hold.h"
+#include "rules/points_guard.h"
 #include "rules/rules.h"
 #include "rules/table_access.h"
 
