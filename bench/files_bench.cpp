@@ -84,9 +84,10 @@ BENCHMARK(BM_WriteSaveBytes)->Unit(benchmark::kMicrosecond);
 void BM_ReadSaveBytes(benchmark::State& st) {
     Fixture& f = Full();
     CharacterState state = f.state;
+    HandOver session;
     for (auto _ : st) {
         FileError error;
-        if (!ReadSaveBytes(state, f.saveBytes, "bench.sav", error)) st.SkipWithError(error.MessageText().c_str());
+        if (!ReadSaveBytes(state, f.saveBytes, "bench.sav", error, session)) st.SkipWithError(error.MessageText().c_str());
         benchmark::DoNotOptimize(state.Points);
     }
     Bytes(st, f.saveBytes.size());
@@ -124,9 +125,10 @@ void BM_LoadCharacter(benchmark::State& st) {
     const std::string path = f.Path("load.sav");
     PlainWrite(path, f.saveBytes);
     CharacterState state = f.state;
+    HandOver session;
     for (auto _ : st) {
         FileError error;
-        if (!LoadCharacter(state, path, error)) st.SkipWithError(error.MessageText().c_str());
+        if (!LoadCharacter(state, path, error, session)) st.SkipWithError(error.MessageText().c_str());
         benchmark::DoNotOptimize(state.Points);
     }
     Bytes(st, f.saveBytes.size());
@@ -149,10 +151,11 @@ void BM_SaveThenLoad(benchmark::State& st) {
     Fixture& f = Full();
     const std::string path = f.Path("pair.sav");
     CharacterState state = f.state;
+    HandOver session;
     for (auto _ : st) {
         FileError error;
         if (!SaveCharacter(f.state, f.texts, path, error)) st.SkipWithError(error.MessageText().c_str());
-        if (!LoadCharacter(state, path, error)) st.SkipWithError(error.MessageText().c_str());
+        if (!LoadCharacter(state, path, error, session)) st.SkipWithError(error.MessageText().c_str());
         benchmark::DoNotOptimize(state.Points);
     }
     Bytes(st, f.saveBytes.size());

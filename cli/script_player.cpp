@@ -204,9 +204,9 @@ Outcome PlayNew(Step& step) {
 Outcome PlayLoad(Step& step) {
     const std::string& path = step.args[0];
     FileError error;
-    if (!LoadCharacter(step.sheet.State, path, error)) return Failure{ToTerminal(error.MessageText(), path)};
-    const CharacterState& state = step.sheet.State;
-    OpenSheet(step.sheet, SheetTexts{state.LoadedName, state.LoadedPlayer, state.LoadedArcane, {}});
+    HandOver session;
+    if (!LoadCharacter(step.sheet.State, path, error, session)) return Failure{ToTerminal(error.MessageText(), path)};
+    OpenSheet(step.sheet, SheetTexts{session.LoadedName, session.LoadedPlayer, session.LoadedArcane, {}});
     return std::nullopt;
 }
 

@@ -631,7 +631,8 @@ bool WriteSaveBytes(const CharacterState& s, const SheetTexts& texts, std::strin
     return true;
 }
 
-bool ReadSaveBytes(CharacterState& state, std::string_view bytes, const std::string& path, FileError& error) {
+bool ReadSaveBytes(CharacterState& state, std::string_view bytes, const std::string& path, FileError& error,
+                   HandOver& session) {
     CharacterState scratch = state;
     for (auto& rec : scratch.SkillTab) rec = SkillRec{};
     for (auto& rec : scratch.SchoolTab) rec = SchoolRec{};
@@ -649,21 +650,29 @@ bool ReadSaveBytes(CharacterState& state, std::string_view bytes, const std::str
     BuildNations(scratch);
     BuildArcana(scratch);
     scratch.RankMax = IsSet(scratch.IsPC) ? 3 : 5;
-    scratch.LoadedName = std::move(name);
-    scratch.LoadedPlayer = std::move(player);
-    scratch.LoadedArcane = std::move(arcane);
     state = std::move(scratch);
+    session.LoadedName = std::move(name);
+    session.LoadedPlayer = std::move(player);
+    session.LoadedArcane = std::move(arcane);
     return true;
 }
 
-bool LoadCharacter(CharacterState& state, const std::string& path, FileError& error) {
+bool LoadCharacter(CharacterState& state, const std::string& path, FileError& error, HandOver& session) {
     std::string bytes;
     if (const int e = RealFileSystem().Read(path, bytes, kSaveFileLimit); e != 0) {
         const std::string reason = e == EFBIG ? "the file is too large to be a save file" : std::strerror(e);
         error = FileError{path, 0, "Cannot read " + path + ": " + reason};
         return false;
     }
-    return ReadSaveBytes(state, bytes, path, error);
+    return ReadSaveBytes(state, bytes, path, error, session);
+}
+
+bool LoadCharacter(Character& character, const std::string& path, FileError& error, HandOver& session) {
+    if (!LoadCharacter(character.State, path, error, session)) return false;
+    character.Name = session.LoadedName;
+    character.Player = session.LoadedPlayer;
+    character.Arcane = session.LoadedArcane;
+    return true;
 }
 
 bool SaveCharacter(const CharacterState& state, const SheetTexts& texts, const std::string& path, FileError& error) {

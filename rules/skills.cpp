@@ -44,9 +44,8 @@ void Serve(CharacterState& state, int s, int j, int ranks, Serving& serving) {
 }
 
 // The picks made in this opening of the picker give `ranks` to every slot whose knack they
-// name. A pick not made, or naming none of the skill's knacks, leaves Pick(n) at "no knack":
-// names left in KnackPick by an earlier purchase must not give ranks, and an old Pick value
-// would make "-" and Drop count free ranks this purchase never gave.
+// name. A pick not made, or naming none of the skill's knacks, leaves Pick(n) at "no knack": an
+// old Pick value would make "-" and Drop count free ranks this purchase never gave.
 void ServePicks(CharacterState& state, int s, int count, int ranks, Host& host, Serving& serving) {
     KnackPicker picker(state, s, count);
     host.PickKnacks(picker);
@@ -54,7 +53,7 @@ void ServePicks(CharacterState& state, int s, int count, int ranks, Host& host, 
     for (int n = 0; n < count; ++n) {
         skill.Pick[n] = kNoKnack;
         if (n >= picker.NbKnackSelected()) continue;
-        const FixedText<20> pick = state.KnackPick[n];
+        const FixedText<20> pick = picker.KnackPick(n);
         for (int j = 0; j < SlotCount(skill); ++j) {
             const KnackRec* knack = SlotKnack(state, s, j);
             if (knack == nullptr || !knack->Name.Matches(pick.View())) continue;

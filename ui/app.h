@@ -1,6 +1,6 @@
 #pragma once
-// What every window shares: the one character state of the run, the program's folder (where
-// system/, SAVE/ and PERSO/ live), the application's title that every message box carries, and
+// What every window shares: the one character state of the run, the session of hand-over values
+// beside it, the program's folder (where system/, SAVE/ and PERSO/ live), the application's title that every message box carries, and
 // the conversions between the core's Windows-1252 bytes and Qt's Unicode text.
 
 #include <QFont>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/character_state.h"
+#include "model/hand_over.h"
 
 class QWidget;
 
@@ -17,6 +18,8 @@ struct AppContext {
     CharacterState& State;
     // Folder of the program: the executable's folder when run, a temporary one in tests.
     QString ProgramFolder;
+    // The session's hand-over values: the file last chosen, the viewer's file, a load's texts.
+    corsavia::HandOver& HandOver;
 };
 
 QString ApplicationTitle();

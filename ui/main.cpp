@@ -8,7 +8,8 @@
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     corsavia::CharacterState state;
-    corsavia::MenuForm menu(corsavia::AppContext{state, QCoreApplication::applicationDirPath()});
+    corsavia::HandOver session;
+    corsavia::MenuForm menu(corsavia::AppContext{state, QCoreApplication::applicationDirPath(), session});
     corsavia::QuitWhenPainted quitter;
     if (qEnvironmentVariableIsSet("CORSAVIA_EXIT_WHEN_SHOWN")) menu.installEventFilter(&quitter);
     menu.show();

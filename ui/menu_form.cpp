@@ -198,7 +198,8 @@ void MenuForm::CommandNouveauClick() {
 
 void MenuForm::CommandChargerClick() {
     CharacterState& state = context_.State;
-    state.CurrentFile.clear();
+    HandOver& session = context_.HandOver;
+    session.CurrentFile.clear();
     // No name proposed, and the caption left at "Open File": loading never asks about replacing.
     const QString path = ChooseFile(this, ChooserSetUp{.Pattern = QStringLiteral("*.sav"),
                                                        .Folder = WorkingFolder(context_, QStringLiteral("SAVE")),
@@ -206,18 +207,18 @@ void MenuForm::CommandChargerClick() {
                                                        .Caption = QString()});
     // Cancelled: the character in memory stays as it is and no sheet opens on it.
     if (path.isEmpty()) return;
-    state.CurrentFile = CorePath(path);
+    session.CurrentFile = CorePath(path);
     // The reader rebuilds the nations and arcana only with a sound file, so a failed load leaves
     // the character as it was.
     FileError error;
-    if (!LoadCharacter(state, state.CurrentFile, error)) {
+    if (!LoadCharacter(state, session.CurrentFile, error, session)) {
         ShowMessageBox(this, CoreMessage(error.MessageText()));
         return;
     }
     Perso* sheet = OpenSheet();
-    sheet->NameText()->setText(FromCp1252(state.LoadedName));
-    sheet->PlayerText()->setText(FromCp1252(state.LoadedPlayer));
-    sheet->ArcaneText()->setText(FromCp1252(state.LoadedArcane));
+    sheet->NameText()->setText(FromCp1252(session.LoadedName));
+    sheet->PlayerText()->setText(FromCp1252(session.LoadedPlayer));
+    sheet->ArcaneText()->setText(FromCp1252(session.LoadedArcane));
 }
 
 void MenuForm::CommandAideClick() { ShowHelp(context_, this, HelpCaller::MenuForm); }

@@ -706,13 +706,13 @@ QString Perso::ChooseFileToWrite(const QString& folderName, const QString& exten
         ShowMessageBox(this, FromCp1252(*refusal));
         return QString();
     }
-    state_.CurrentFile.clear();
+    context_.HandOver.CurrentFile.clear();
     const QString name = nameText_->text().trimmed();
     const QString path = ChooseFile(this, ChooserSetUp{.Pattern = QLatin1Char('*') + extension,
                                                        .Folder = WorkingFolder(context_, folderName),
                                                        .FileName = name.isEmpty() ? QString() : name + extension,
                                                        .Caption = caption});
-    state_.CurrentFile = CorePath(path);
+    context_.HandOver.CurrentFile = CorePath(path);
     return path;
 }
 
@@ -721,7 +721,7 @@ void Perso::SaveClick() {
         return;
     }
     FileError error;
-    const bool saved = SaveCharacter(state_, Texts(), state_.CurrentFile, error);
+    const bool saved = SaveCharacter(state_, Texts(), context_.HandOver.CurrentFile, error);
     // A save that went through may still say that the replaced file could not be kept as NAME~.
     if (!saved || !error.What.empty()) ShowMessageBox(this, CoreMessage(error.MessageText()));
 }
@@ -730,11 +730,11 @@ void Perso::ExportClick() {
     const QString path = ChooseFileToWrite(QStringLiteral("PERSO"), QStringLiteral(".txt"), QStringLiteral("Export File"));
     if (path.isEmpty()) return;
     FileError error;
-    if (!ExportSheet(state_, Texts(), state_.CurrentFile, error)) {
+    if (!ExportSheet(state_, Texts(), context_.HandOver.CurrentFile, error)) {
         ShowMessageBox(this, CoreMessage(error.MessageText()));
         return;
     }
-    state_.ViewFile = state_.CurrentFile;
+    context_.HandOver.ViewFile = context_.HandOver.CurrentFile;
     HelpForm viewer(path, this);
     viewer.exec();
 }

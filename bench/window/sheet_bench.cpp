@@ -235,6 +235,7 @@ private:
 
     QTemporaryDir folder_;
     CharacterState state_;
+    corsavia::HandOver session_;
     SheetTexts texts_;
     std::unique_ptr<PickerAnswerer> picker_;
     UnexpectedDialogs dialogs_;
@@ -271,7 +272,7 @@ void SheetBench::cleanup() {
 }
 
 std::unique_ptr<Perso> SheetBench::OpenSheet() {
-    auto sheet = std::make_unique<Perso>(AppContext{state_, folder_.path()});
+    auto sheet = std::make_unique<Perso>(AppContext{state_, folder_.path(), session_});
     sheet->show();
     if (!QTest::qWaitForWindowExposed(sheet.get())) qFatal("the sheet was never shown");
     Redraw();
@@ -287,7 +288,7 @@ void SheetBench::openSheet() {
     std::vector<double> build, show, paint, close;
     QBENCHMARK {
         const double t0 = Now();
-        auto* sheet = new Perso(AppContext{state_, folder_.path()});
+        auto* sheet = new Perso(AppContext{state_, folder_.path(), session_});
         sheet->installEventFilter(&paints);
         const double t1 = Now();
         sheet->show();
@@ -332,7 +333,7 @@ void SheetBench::emptyWindow() {
 // New on the start-up window with the full-capacity rules data: the character set up and the
 // sheet opened and painted over the start-up window.
 void SheetBench::newCharacter() {
-    MenuForm menu(AppContext{state_, folder_.path()});
+    MenuForm menu(AppContext{state_, folder_.path(), session_});
     menu.show();
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
     Child<QRadioButton>(&menu, "TypeOpt(1)")->click();

@@ -438,8 +438,9 @@ TEST_F(CliTest, FileErrorsStopWithTheReaderMessage) {
     for (const std::string name : {"none.sav", "bad.sav"}) {
         const std::string path = tmp_ + "/" + name;
         CharacterState state;
+        HandOver session;
         FileError error;
-        ASSERT_FALSE(LoadCharacter(state, path, error));
+        ASSERT_FALSE(LoadCharacter(state, path, error, session));
         const Run run = RunText("new 0 pc\nload " + path + "\npoints\n");
         EXPECT_EQ(run.err, "play.txt:2: " + error.MessageText() + "\n") << name;
         EXPECT_EQ(run.out, "");
@@ -543,11 +544,11 @@ TEST_F(CliTest, ExportCommandWritesTheExportBytesOrUtf8Lines) {
     ScriptPlayer player(CliOptions{kRules});
     Play(player, "new 0 npc\nname \"Inès\"\nskill buy Pâtisserie\nsave $TMP/ines.sav\n");
     const std::string save = tmp_ + "/ines.sav";
-    CharacterState loaded;
+    Character loaded;
+    HandOver session;
     FileError error;
-    ASSERT_TRUE(LoadCharacter(loaded, save, error));
-    const std::string bytes = ExportText(
-        loaded, SheetTexts{loaded.LoadedName, loaded.LoadedPlayer, loaded.LoadedArcane, NationalityText(loaded)});
+    ASSERT_TRUE(LoadCharacter(loaded, save, error, session));
+    const std::string bytes = ExportText(loaded.State, loaded.Texts(loaded.NationName()));
     ASSERT_NE(bytes.find("Cr\xE8me Br\xFBl\xE9" "e"), std::string::npos);
 
     std::ostringstream out;
@@ -582,7 +583,8 @@ TEST_F(CliTest, ExportCommandRefusesWhatTheSheetWouldRefuse) {
     std::ostringstream err2;
     EXPECT_EQ(ExportSaved(tmp_ + "/none.sav", "", out, err2), 1);
     CharacterState state;
-    ASSERT_FALSE(LoadCharacter(state, tmp_ + "/none.sav", error));
+    HandOver session;
+    ASSERT_FALSE(LoadCharacter(state, tmp_ + "/none.sav", error, session));
     EXPECT_EQ(err2.str(), "corsavia-cli: " + error.MessageText() + "\n");
     EXPECT_EQ(out.str(), "");
 }

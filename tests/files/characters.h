@@ -122,9 +122,9 @@ inline SheetTexts SmallTexts(const CharacterState& s) {
 }
 
 // What a load of the saved character must give: the file carries no record beyond the counts and
-// no slot the format leaves out, the nations and arcana are rebuilt, RankMax follows the type
-// and the sheet texts wait in the Loaded* values. Hand-over values keep what `target` had.
-inline CharacterState AfterLoad(const CharacterState& saved, const SheetTexts& texts, const CharacterState& target) {
+// no slot the format leaves out, the nations and arcana are rebuilt and RankMax follows the type.
+// (The sheet texts wait in the session's Loaded* values.)
+inline CharacterState AfterLoad(const CharacterState& saved, const CharacterState& target) {
     CharacterState s = saved;
     for (int c = 0; c < kSchoolCapacity; ++c) {
         SchoolRec& school = s.SchoolTab[c];
@@ -161,14 +161,15 @@ inline CharacterState AfterLoad(const CharacterState& saved, const SheetTexts& t
     BuildNations(s);
     BuildArcana(s);
     s.RankMax = IsSet(s.IsPC) ? 3 : 5;
-    s.LoadedName = texts.Name;
-    s.LoadedPlayer = texts.Player;
-    s.LoadedArcane = texts.Arcane;
-    s.KnackPick = target.KnackPick;
-    s.KnackPickCount = target.KnackPickCount;
-    s.CurrentFile = target.CurrentFile;
-    s.ViewFile = target.ViewFile;
     return s;
+}
+
+// The session a load into `before` must leave: the texts read, every other value as it was.
+inline HandOver SessionAfterLoad(HandOver before, const SheetTexts& texts) {
+    before.LoadedName = texts.Name;
+    before.LoadedPlayer = texts.Player;
+    before.LoadedArcane = texts.Arcane;
+    return before;
 }
 
 inline std::string ReadFile(const std::string& path) {

@@ -140,6 +140,7 @@ class DialogsTest final : public QObject {
 
 private:
     std::unique_ptr<CharacterState> state_;
+    corsavia::HandOver session_;
     std::unique_ptr<AppContext> app_;
     std::unique_ptr<QTemporaryDir> folder_;
 
@@ -170,7 +171,7 @@ private slots:
         state_ = std::make_unique<CharacterState>();
         folder_ = std::make_unique<QTemporaryDir>();
         QVERIFY(folder_->isValid());
-        app_ = std::make_unique<AppContext>(AppContext{*state_, folder_->path()});
+        app_ = std::make_unique<AppContext>(AppContext{*state_, folder_->path(), session_});
     }
 
     // ---- Arcana ---------------------------------------------------------------------------
@@ -589,7 +590,7 @@ private slots:
     void helpFileMissing() {
         QFETCH(int, caller);
         QFETCH(QString, intro);
-        state_->ViewFile = "last export.txt";
+        session_.ViewFile = "last export.txt";
         Modals modals;
         bool viewerOpened = false;
         modals.handler = [&](QWidget* modal) {
@@ -600,7 +601,7 @@ private slots:
         const QString path = QDir::toNativeSeparators(folder_->path() + "/system/brevikhlp.txt");
         QCOMPARE(modals.Texts(), QStringList{intro + path});
         QVERIFY(!viewerOpened);
-        QCOMPARE(state_->ViewFile, std::string("last export.txt"));
+        QCOMPARE(session_.ViewFile, std::string("last export.txt"));
     }
 
     void helpShowsTheHelpFile() {
@@ -626,7 +627,7 @@ private slots:
         QVERIFY(rows.size() > 10);
         QCOMPARE(rows.size(), lines.size() - (lines.back().isEmpty() ? 1 : 0));
         QCOMPARE(rows.front(), QString::fromLatin1(lines.front()).remove('\r'));
-        QCOMPARE(state_->ViewFile, QFile::encodeName(path).toStdString());
+        QCOMPARE(session_.ViewFile, QFile::encodeName(path).toStdString());
     }
 };
 

@@ -132,11 +132,8 @@ private slots:
         QCOMPARE(QDir(program).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"system"});
         QVERIFY(session.Modals().Viewers().isEmpty());
         QVERIFY(Session::OpenSheet() == sheet);
-        QVERIFY(session.State() == [&] {
-            CharacterState expected = before;
-            expected.CurrentFile = CorePath(file);
-            return expected;
-        }());
+        QVERIFY(session.State() == before);
+        QCOMPARE(session.Handover().CurrentFile, CorePath(file));
         QVERIFY(session.Modals().Unexpected().isEmpty());
     }
 

@@ -11,7 +11,10 @@
 
 namespace corsavia::testing {
 
-Session::Session() : state_(std::make_unique<CharacterState>()), modals_(std::make_unique<ModalAnswerer>()) {}
+Session::Session()
+    : state_(std::make_unique<CharacterState>()),
+      handover_(std::make_unique<corsavia::HandOver>()),
+      modals_(std::make_unique<ModalAnswerer>()) {}
 
 Session::~Session() {
     if (Perso* sheet = OpenSheet()) delete sheet;
@@ -20,7 +23,7 @@ Session::~Session() {
 
 bool Session::Start() {
     if (!folder_.IsValid()) return false;
-    menu_ = std::make_unique<MenuForm>(AppContext{*state_, folder_.Path()});
+    menu_ = std::make_unique<MenuForm>(AppContext{*state_, folder_.Path(), *handover_});
     menu_->SetEndProgram([this] { ++endRequests_; });
     menu_->show();
     return QTest::qWaitForWindowExposed(menu_.get());

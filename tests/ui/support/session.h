@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "model/character_state.h"
+#include "model/hand_over.h"
 #include "ui/support/modal_answerer.h"
 #include "ui/support/program_folder.h"
 
@@ -30,6 +31,8 @@ public:
     bool Start();
     ProgramFolder& Folder() { return folder_; }
     CharacterState& State() { return *state_; }
+    // The windows' hand-over values (the file last chosen, the viewer's file, a load's texts).
+    corsavia::HandOver& Handover() { return *handover_; }
     ModalAnswerer& Modals() { return *modals_; }
     MenuForm* Menu() { return menu_.get(); }
     // How many times the program asked to end.
@@ -44,6 +47,7 @@ public:
 private:
     ProgramFolder folder_;
     std::unique_ptr<CharacterState> state_;
+    std::unique_ptr<corsavia::HandOver> handover_;
     std::unique_ptr<ModalAnswerer> modals_;
     std::unique_ptr<MenuForm> menu_;
     int endRequests_ = 0;
