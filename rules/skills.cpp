@@ -87,6 +87,9 @@ void BuySkill(CharacterState& state, int skill, Host& host) {
     // Buying a held skill again would give its free ranks twice.
     if (!ValidSkill(state, skill) || IsSet(state.SkillTab[skill].Bought)) return;
     SkillRec& rec = state.SkillTab[skill];
+    // A purchase that does not go through leaves the character as it was, the picks it recorded
+    // included: otherwise a refused purchase would change the save file and count as a change.
+    const auto picksBefore = rec.Pick;
     Serving serving;
     switch (rec.BuyMode) {
         case kModeBasics:
@@ -99,13 +102,17 @@ void BuySkill(CharacterState& state, int skill, Host& host) {
         case kModePickThree: ServePicks(state, skill, 3, 1, host, serving); break;
         default: break;
     }
-    if (!serving.served) return;
+    if (!serving.served) {
+        rec.Pick = picksBefore;
+        return;
+    }
     rec.Bought = kTrue;
     SpendPoints(state, -rec.Cost);
     if (serving.warningSlot >= 0) {
         // The text says 3 whatever the limit: it is the message players know.
         host.ShowMessage(RankWarning(*SlotKnack(state, skill, serving.warningSlot)));
         DropSkill(state, skill);
+        rec.Pick = picksBefore;
     }
 }
 
