@@ -282,7 +282,7 @@ Outcome PlaySkillBuy(Step& step) {
     int s = -1;
     if (auto failure = TakeSkill(step, s)) return failure;
     CharacterState& state = step.sheet.State;
-    if (IsSet(state.SkillTab[s].Bought)) {
+    if (!CanBuySkill(state, s)) {
         return Failure{"skill " + Quoted(step.args[0]) + " is already bought (Buy is disabled)"};
     }
     const std::vector<std::string> picks(step.args.begin() + 1, step.args.end());
@@ -293,7 +293,7 @@ Outcome PlaySkillDrop(Step& step) {
     int s = -1;
     if (auto failure = TakeSkill(step, s)) return failure;
     CharacterState& state = step.sheet.State;
-    if (!IsSet(state.SkillTab[s].Bought)) {
+    if (!CanDropSkill(state, s)) {
         return Failure{"skill " + Quoted(step.args[0]) + " is not bought (Drop is disabled)"};
     }
     DropSkill(state, s);
@@ -333,7 +333,7 @@ Outcome PlayAdvantageBuy(Step& step) {
     int o = -1;
     if (auto failure = TakeOption(step, a, o)) return failure;
     CharacterState& state = step.sheet.State;
-    if (IsSet(state.AdvantageTab[a].Opt[o].Bought)) {
+    if (!CanBuyAdvantage(state, a, o)) {
         return Failure{"option " + std::to_string(o) + " of advantage " + Quoted(step.args[0]) +
                        " is already bought (Buy is disabled)"};
     }
@@ -348,7 +348,7 @@ Outcome PlayAdvantageDrop(Step& step) {
     int o = -1;
     if (auto failure = TakeOption(step, a, o)) return failure;
     CharacterState& state = step.sheet.State;
-    if (!IsSet(state.AdvantageTab[a].Opt[o].Bought)) {
+    if (!CanDropAdvantage(state, a, o)) {
         return Failure{"option " + std::to_string(o) + " of advantage " + Quoted(step.args[0]) +
                        " is not bought (Drop is disabled)"};
     }
@@ -368,7 +368,7 @@ Outcome PlaySchoolBuy(Step& step) {
     int s = -1;
     if (auto failure = TakeSchool(step, s)) return failure;
     CharacterState& state = step.sheet.State;
-    if (IsSet(state.SchoolTab[s].Bought)) {
+    if (!CanBuySchool(state, s)) {
         return Failure{"school " + Quoted(step.args[0]) + " is already bought (Buy is disabled)"};
     }
     const std::vector<std::string> picks(step.args.begin() + 1, step.args.end());
@@ -379,7 +379,7 @@ Outcome PlaySchoolDrop(Step& step) {
     int s = -1;
     if (auto failure = TakeSchool(step, s)) return failure;
     CharacterState& state = step.sheet.State;
-    if (!IsSet(state.SchoolTab[s].Bought)) {
+    if (!CanDropSchool(state, s)) {
         return Failure{"school " + Quoted(step.args[0]) + " is not bought (Drop is disabled)"};
     }
     DropSchool(state, s);
@@ -404,7 +404,7 @@ Outcome PlayMagicBuy(Step& step) {
     CharacterState& state = step.sheet.State;
     // While sorcery is held a click on another option selects the bought one again, and Buy
     // stays disabled.
-    if (state.MagieBlood >= 0) {
+    if (!CanBuySorcery(state)) {
         return Failure{"sorcery is already bought, blood option " + std::to_string(state.MagieBlood) +
                        " (Buy is disabled)"};
     }
@@ -416,7 +416,7 @@ Outcome PlayMagicBuy(Step& step) {
 
 Outcome PlayMagicDrop(Step& step) {
     CharacterState& state = step.sheet.State;
-    if (state.MagieBlood < 0) return Failure{"no sorcery is bought (Drop is disabled)"};
+    if (!CanDropSorcery(state)) return Failure{"no sorcery is bought (Drop is disabled)"};
     DropSorcery(state);
     return std::nullopt;
 }
@@ -450,8 +450,7 @@ Outcome PlayLanguage(Step& step, bool readWrite) {
     if (how != "on" && how != "off") return Failure{"bad box state " + Quoted(how) + ": must be on or off"};
     const bool ticked = how == "on";
     CharacterState& state = step.sheet.State;
-    const bool shown = readWrite ? ReadWriteBoxTicked(state, *entry) : LanguageBoxTicked(state, *entry);
-    if (shown == ticked) {
+    if (!(readWrite ? CanTickReadWrite(state, *entry, ticked) : CanTickLanguage(state, *entry, ticked))) {
         return Failure{std::string(readWrite ? "the R/W box of " : "the box of ") + "language " +
                        std::to_string(*entry) + " (" + Cp1252ToUtf8(state.LanguageTab[*entry].Name) +
                        ") is already " + (ticked ? "ticked" : "unticked")};

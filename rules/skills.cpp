@@ -70,6 +70,14 @@ std::string RankWarning(const KnackRec& knack) {
 
 }  // namespace
 
+bool CanBuySkill(const CharacterState& state, int skill) {
+    return ValidSkill(state, skill) && !IsSet(state.SkillTab[skill].Bought);
+}
+
+bool CanDropSkill(const CharacterState& state, int skill) {
+    return ValidSkill(state, skill) && IsSet(state.SkillTab[skill].Bought);
+}
+
 int FreeRanks(const CharacterState& state, int skill, int slot) {
     const KnackRec* knack = SlotKnack(state, skill, slot);
     if (knack == nullptr) return 0;
@@ -85,7 +93,7 @@ int FreeRanks(const CharacterState& state, int skill, int slot) {
 
 void BuySkill(CharacterState& state, int skill, Host& host) {
     // Buying a held skill again would give its free ranks twice.
-    if (!ValidSkill(state, skill) || IsSet(state.SkillTab[skill].Bought)) return;
+    if (!CanBuySkill(state, skill)) return;
     SkillRec& rec = state.SkillTab[skill];
     // A purchase that does not go through leaves the character as it was, the picks it recorded
     // included: otherwise a refused purchase would change the save file and count as a change.
@@ -118,7 +126,7 @@ void BuySkill(CharacterState& state, int skill, Host& host) {
 
 void DropSkill(CharacterState& state, int skill) {
     // A skill not held has nothing to give back; refunding its price would be a gift.
-    if (!ValidSkill(state, skill) || !IsSet(state.SkillTab[skill].Bought)) return;
+    if (!CanDropSkill(state, skill)) return;
     SkillRec& rec = state.SkillTab[skill];
     rec.Bought = kFalse;
     if (PricedMode(rec.BuyMode)) {
