@@ -1,0 +1,53 @@
+#pragma once
+// No character lost without a trace: a character with changes that were never saved is kept in
+// one file, in the save file format and whatever its points, so that it survives New, Load, Exit
+// and a killed program, and comes back through Load like any other. The file is written after
+// every step and removed once the character is saved, or taken back by Undo to the character as
+// last saved or loaded. A character that never changed leaves no file. The caller says where the
+// file lives (the windows: SAVE/(unsaved).sav).
+
+#include <string>
+
+#include "files/atomic_file.h"
+#include "files/save_file.h"
+#include "model/character.h"
+
+namespace corsavia {
+
+class UnsavedCopy {
+public:
+    explicit UnsavedCopy(std::string path, FileSystem& fs = RealFileSystem());
+
+    // New or Load (from `loadedFrom`): `character` is now the one last saved or loaded. The file
+    // is left as it is: it may hold the changes of the character just replaced, until this one
+    // changes.
+    void Start(const Character& character, const std::string& loadedFrom = {});
+
+    // After every step (and every undo and redo): writes the character over the file when it
+    // differs from the one last saved or loaded, removes the file when it holds this character
+    // and the step took it back there (unless that character was loaded from or saved onto the
+    // file itself: the file then gets it back). False, with `error` saying why, when the file
+    // could not be written.
+    bool AfterStep(const Character& character, FileError& error);
+
+    // `character` was just saved to `savedPath`: it is now the one last saved, and the file goes,
+    // unless it was saved onto that very file.
+    void Saved(const Character& character, const std::string& savedPath);
+
+    const std::string& Path() const { return path_; }
+    // The file holds changes of the character being edited.
+    bool Holding() const { return holding_; }
+
+private:
+    bool IsTheFile(const std::string& path) const;
+    bool Write(const Character& character, FileError& error);
+
+    std::string path_;
+    FileSystem& fs_;
+    Character lastSaved_;
+    bool holding_ = false;
+    // The character last saved or loaded is the file's own: loaded from it, or saved onto it.
+    bool savedHere_ = false;
+};
+
+}  // namespace corsavia
