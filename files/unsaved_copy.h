@@ -14,6 +14,9 @@
 
 namespace corsavia {
 
+// The name the windows give the file in their SAVE folder: Load lists it beside the save files.
+inline constexpr const char* kUnsavedFileName = "(unsaved).sav";
+
 class UnsavedCopy {
 public:
     explicit UnsavedCopy(std::string path, FileSystem& fs = RealFileSystem());

@@ -30,8 +30,8 @@ ArcaneForm::ArcaneForm(AppContext& app, QWidget* parent) : QDialog(parent), app_
     setObjectName(QStringLiteral("ArcaneForm"));
     setWindowTitle(QStringLiteral("Arcane"));
 
-    vertusLst_ = ArcanaList(app_.State.VertusTab, QStringLiteral("VertusLst"), QStringLiteral("Virtues"), this);
-    traversLst_ = ArcanaList(app_.State.TraversTab, QStringLiteral("TraversLst"), QStringLiteral("Hubrises"), this);
+    vertusLst_ = ArcanaList(app_.State().VertusTab, QStringLiteral("VertusLst"), QStringLiteral("Virtues"), this);
+    traversLst_ = ArcanaList(app_.State().TraversTab, QStringLiteral("TraversLst"), QStringLiteral("Hubrises"), this);
     ok_ = new QPushButton(QStringLiteral("Ok"), this);
     ok_->setObjectName(QStringLiteral("Ok"));
     aucune_ = new QPushButton(QStringLiteral("Aucune"), this);
@@ -66,7 +66,7 @@ ArcaneForm::ArcaneForm(AppContext& app, QWidget* parent) : QDialog(parent), app_
     connect(aucune_, &QPushButton::clicked, this, &ArcaneForm::AucuneClick);
 
     // The arcane already taken is shown selected; the sign of its points tells the list.
-    const CharacterState& state = app_.State;
+    const CharacterState& state = app_.State();
     const int row = state.ArcaneIndex;
     if (IsSet(state.ArcaneChosen) && row >= 0 && row < kArcanaCount && state.ArcanePoints != 0) {
         QListWidget* list = state.ArcanePoints > 0 ? vertusLst_ : traversLst_;
@@ -80,7 +80,7 @@ void ArcaneForm::OkClick() {
     const auto take = [this](QListWidget* list, ArcaneList which) {
         const int row = SelectedRow(list);
         if (row < 0) return false;
-        arcaneText_ = FromCp1252(TakeArcane(app_.State, which, row));
+        arcaneText_ = FromCp1252(TakeArcane(app_.State(), which, row));
         return true;
     };
     if (take(vertusLst_, ArcaneList::Vertus) || take(traversLst_, ArcaneList::Travers)) {
@@ -91,7 +91,7 @@ void ArcaneForm::OkClick() {
 }
 
 void ArcaneForm::AucuneClick() {
-    TakeNoArcane(app_.State);
+    TakeNoArcane(app_.State());
     arcaneText_ = QString();
     accept();
 }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "rules/rules.h"
+#include "rules/steps.h"
 #include "ui/controls.h"
 
 namespace corsavia {
@@ -76,7 +77,7 @@ LangagesForm::LangagesForm(AppContext& app, QWidget* parent) : QDialog(parent), 
 
 void LangagesForm::ShowTable() {
     Loading = true;
-    const CharacterState& state = app_.State;
+    const CharacterState& state = app_.State();
     for (int i = kFirstLanguage; i <= kLastLanguage; ++i) {
         costText_[i]->setText(QString::number(state.LanguageTab[i].Cost));
         langageCheck_[i]->setChecked(LanguageBoxTicked(state, i));
@@ -87,13 +88,17 @@ void LangagesForm::ShowTable() {
 
 void LangagesForm::LangageCheckClick(int entry, bool ticked) {
     if (Loading) return;
-    ClickLanguage(app_.State, entry, ticked);
+    ClickLanguage(app_.State(), entry, ticked);
+    if (onStep_) onStep_(StepName(app_.State(), ticked ? StepKind::LearnLanguage : StepKind::ForgetLanguage, entry));
     ShowTable();
 }
 
 void LangagesForm::LutEcritCheckClick(int entry, bool ticked) {
     if (Loading) return;
-    ClickReadWrite(app_.State, entry, ticked);
+    ClickReadWrite(app_.State(), entry, ticked);
+    if (onStep_) {
+        onStep_(StepName(app_.State(), ticked ? StepKind::ReadWriteLanguage : StepKind::NoReadWriteLanguage, entry));
+    }
     ShowTable();
 }
 

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "files/save_file.h"
+#include "files/unsaved_copy.h"
 #include "model/catalogues.h"
 #include "model/rules_file.h"
 #include "rules/rules.h"
@@ -199,7 +200,8 @@ void MenuForm::CommandNouveauClick() {
     choices.BudgetOption = budgets_->checkedId() >= 0 ? budgets_->checkedId() : 3;
 
     const std::string rulesPath = RulesFilePath(QFile::encodeName(context_.ProgramFolder).toStdString());
-    const RulesReport report = NewCharacter(context_.State, choices, rulesPath);
+    Character& character = context_.Current;
+    const RulesReport report = NewCharacter(character.State, choices, rulesPath);
     switch (report.Result) {
     case RulesReport::Outcome::Missing:
         ShowMessageBox(this, CoreMessage(report.MessageText()));
@@ -212,11 +214,16 @@ void MenuForm::CommandNouveauClick() {
         break;
     }
     for (const RulesNotice& notice : report.Notices) ShowMessageBox(this, CoreMessage(notice.Text));
+    // A fresh sheet: its name, player and arcane boxes are empty.
+    character.Name.clear();
+    character.Player.clear();
+    character.Arcane.clear();
+    if (context_.Unsaved != nullptr) context_.Unsaved->Start(character);
     OpenSheet();
 }
 
 void MenuForm::CommandChargerClick() {
-    CharacterState& state = context_.State;
+    Character& character = context_.Current;
     HandOver& session = context_.HandOver;
     session.CurrentFile.clear();
     // No name proposed, and the caption left at "Open File": loading never asks about replacing.
@@ -230,14 +237,16 @@ void MenuForm::CommandChargerClick() {
     // The reader rebuilds the nations and arcana only with a sound file, so a failed load leaves
     // the character as it was.
     FileError error;
-    if (!LoadCharacter(state, session.CurrentFile, error, session)) {
+    if (!LoadCharacter(character.State, session.CurrentFile, error, session)) {
         ShowMessageBox(this, CoreMessage(error.MessageText()));
         return;
     }
-    Perso* sheet = OpenSheet();
-    sheet->NameText()->setText(FromCp1252(session.LoadedName));
-    sheet->PlayerText()->setText(FromCp1252(session.LoadedPlayer));
-    sheet->ArcaneText()->setText(FromCp1252(session.LoadedArcane));
+    // The texts the file held go into the sheet's boxes.
+    character.Name = session.LoadedName;
+    character.Player = session.LoadedPlayer;
+    character.Arcane = session.LoadedArcane;
+    if (context_.Unsaved != nullptr) context_.Unsaved->Start(character, session.CurrentFile);
+    OpenSheet();
 }
 
 void MenuForm::CommandAideClick() { ShowHelp(context_, this, HelpCaller::MenuForm); }

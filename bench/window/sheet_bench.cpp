@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "bench/full_character.h"
+#include "files/unsaved_copy.h"
+#include "model/character.h"
 #include "model/character_state.h"
 #include "rules/rules.h"
 #include "ui/app.h"
@@ -234,8 +236,11 @@ private:
     std::unique_ptr<Perso> OpenSheet();
 
     QTemporaryDir folder_;
-    CharacterState state_;
+    Character character_;
+    CharacterState& state_ = character_.State;
     corsavia::HandOver session_;
+    // Every step of a click writes the character's unsaved copy, as in the program.
+    std::unique_ptr<UnsavedCopy> unsaved_;
     SheetTexts texts_;
     std::unique_ptr<PickerAnswerer> picker_;
     UnexpectedDialogs dialogs_;
@@ -254,6 +259,8 @@ void SheetBench::initTestCase() {
     }
     QVERIFY(QFile::link(QString::fromStdString(FullCapacityRulesPath()),
                         program.filePath(QStringLiteral("system/corsavia.ini"))));
+    QVERIFY(program.mkpath(QStringLiteral("SAVE")));
+    unsaved_ = std::make_unique<UnsavedCopy>(UnsavedCopyPath(folder_.path()));
     qApp->installEventFilter(&dialogs_);
 }
 
@@ -272,7 +279,7 @@ void SheetBench::cleanup() {
 }
 
 std::unique_ptr<Perso> SheetBench::OpenSheet() {
-    auto sheet = std::make_unique<Perso>(AppContext{state_, folder_.path(), session_});
+    auto sheet = std::make_unique<Perso>(AppContext{character_, folder_.path(), session_, unsaved_.get()});
     sheet->show();
     if (!QTest::qWaitForWindowExposed(sheet.get())) qFatal("the sheet was never shown");
     Redraw();
@@ -288,7 +295,7 @@ void SheetBench::openSheet() {
     std::vector<double> build, show, paint, close;
     QBENCHMARK {
         const double t0 = Now();
-        auto* sheet = new Perso(AppContext{state_, folder_.path(), session_});
+        auto* sheet = new Perso(AppContext{character_, folder_.path(), session_, unsaved_.get()});
         sheet->installEventFilter(&paints);
         const double t1 = Now();
         sheet->show();
@@ -333,7 +340,7 @@ void SheetBench::emptyWindow() {
 // New on the start-up window with the full-capacity rules data: the character set up and the
 // sheet opened and painted over the start-up window.
 void SheetBench::newCharacter() {
-    MenuForm menu(AppContext{state_, folder_.path(), session_});
+    MenuForm menu(AppContext{character_, folder_.path(), session_, unsaved_.get()});
     menu.show();
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
     Child<QRadioButton>(&menu, "TypeOpt(1)")->click();

@@ -47,7 +47,8 @@ class DialogsTest final : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<CharacterState> state_;
+    std::unique_ptr<Character> character_;
+    CharacterState* state_ = nullptr;
     corsavia::HandOver session_;
     std::unique_ptr<AppContext> app_;
     std::unique_ptr<QTemporaryDir> folder_;
@@ -76,10 +77,11 @@ private:
 
 private slots:
     void init() {
-        state_ = std::make_unique<CharacterState>();
+        character_ = std::make_unique<Character>();
+        state_ = &character_->State;
         folder_ = std::make_unique<QTemporaryDir>();
         QVERIFY(folder_->isValid());
-        app_ = std::make_unique<AppContext>(AppContext{*state_, folder_->path(), session_});
+        app_ = std::make_unique<AppContext>(AppContext{*character_, folder_->path(), session_});
     }
 
     // ---- Arcana ---------------------------------------------------------------------------

@@ -170,8 +170,10 @@ private slots:
                  (QStringList{"File name existe ! erase ?", QStringLiteral("Cannot write %1: %2").arg(file, guard.Reason())}));
         QVERIFY(ReadAll(file) == first);
         QVERIFY(!QFileInfo::exists(file + "~"));
-        QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-                 QStringList{QFileInfo(file).fileName()});
+        // Beside it nothing but, in SAVE, the unsaved copy of the trait raised since the save.
+        const QStringList beside = saving ? QStringList{"(unsaved).sav", QFileInfo(file).fileName()}
+                                          : QStringList{QFileInfo(file).fileName()};
+        QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), beside);
         QVERIFY(session.Modals().Viewers().isEmpty());
         QVERIFY(Session::OpenSheet() == sheet);
         QVERIFY(session.Modals().Unexpected().isEmpty());

@@ -14,7 +14,7 @@
 namespace corsavia::testing {
 
 Session::Session()
-    : state_(std::make_unique<CharacterState>()),
+    : character_(std::make_unique<Character>()),
       handover_(std::make_unique<corsavia::HandOver>()),
       modals_(std::make_unique<ModalAnswerer>()) {}
 
@@ -25,7 +25,9 @@ Session::~Session() {
 
 bool Session::Start() {
     if (!folder_.IsValid()) return false;
-    menu_ = std::make_unique<MenuForm>(AppContext{*state_, folder_.Path(), *handover_});
+    // The unsaved copy goes where the program keeps it, in the folder's SAVE.
+    unsaved_ = std::make_unique<UnsavedCopy>(UnsavedCopyPath(folder_.Path()));
+    menu_ = std::make_unique<MenuForm>(AppContext{*character_, folder_.Path(), *handover_, unsaved_.get()});
     menu_->SetEndProgram([this] { ++endRequests_; });
     menu_->show();
     return QTest::qWaitForWindowExposed(menu_.get());

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "files/unsaved_copy.h"
+#include "model/character.h"
 #include "model/character_state.h"
 #include "model/hand_over.h"
 #include "ui/support/modal_answerer.h"
@@ -31,7 +33,9 @@ public:
 
     bool Start();
     ProgramFolder& Folder() { return folder_; }
-    CharacterState& State() { return *state_; }
+    CharacterState& State() { return character_->State; }
+    // The character on the sheet, its texts with it.
+    Character& Current() { return *character_; }
     // The windows' hand-over values (the file last chosen, the viewer's file, a load's texts).
     corsavia::HandOver& Handover() { return *handover_; }
     ModalAnswerer& Modals() { return *modals_; }
@@ -47,7 +51,8 @@ public:
 
 private:
     ProgramFolder folder_;
-    std::unique_ptr<CharacterState> state_;
+    std::unique_ptr<Character> character_;
+    std::unique_ptr<UnsavedCopy> unsaved_;
     std::unique_ptr<corsavia::HandOver> handover_;
     std::unique_ptr<ModalAnswerer> modals_;
     std::unique_ptr<MenuForm> menu_;
