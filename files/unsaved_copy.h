@@ -5,8 +5,17 @@
 // every step and removed once the character is saved, or taken back by Undo to the character as
 // last saved or loaded. A character that never changed leaves no file. The caller says where the
 // file lives (the windows: SAVE/(unsaved).sav).
+//
+// The windows write in the background: the click formats the bytes (a tenth of a millisecond)
+// and a writer thread puts them on the disk, the latest step replacing one still waiting, so that
+// no click waits for the disk. The file is replaced by a rename, so a killed program leaves the
+// previous copy or the new one, whole.
 
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "files/atomic_file.h"
 #include "files/save_file.h"
@@ -19,7 +28,13 @@ inline constexpr const char* kUnsavedFileName = "(unsaved).sav";
 
 class UnsavedCopy {
 public:
-    explicit UnsavedCopy(std::string path, FileSystem& fs = RealFileSystem());
+    enum class Writing { Now, InTheBackground };
+
+    explicit UnsavedCopy(std::string path, Writing writing = Writing::Now, FileSystem& fs = RealFileSystem());
+    // Finishes the last write asked for.
+    ~UnsavedCopy();
+    UnsavedCopy(const UnsavedCopy&) = delete;
+    UnsavedCopy& operator=(const UnsavedCopy&) = delete;
 
     // New or Load (from `loadedFrom`): `character` is now the one last saved or loaded. The file
     // is left as it is: it may hold the changes of the character just replaced, until this one
@@ -30,8 +45,12 @@ public:
     // differs from the one last saved or loaded, removes the file when it holds this character
     // and the step took it back there (unless that character was loaded from or saved onto the
     // file itself: the file then gets it back). False, with `error` saying why, when the file
-    // could not be written.
+    // could not be written (in the background: when an earlier write could not be).
     bool AfterStep(const Character& character, FileError& error);
+
+    // Waits until what was asked is on the disk: before the file is read or saved over, and in
+    // the tests. False, with `error`, when the last write failed.
+    bool Flush(FileError& error);
 
     // `character` was just saved to `savedPath`: it is now the one last saved, and the file goes,
     // unless it was saved onto that very file.
@@ -42,8 +61,19 @@ public:
     bool Holding() const { return holding_; }
 
 private:
+    // One change of the file: these bytes in place, or no file.
+    struct Job {
+        bool remove = false;
+        std::string bytes;
+    };
+
     bool IsTheFile(const std::string& path) const;
     bool Write(const Character& character, FileError& error);
+    bool Remove(FileError& error);
+    bool Do(Job job, FileError& error);
+    bool Apply(const Job& job, FileError& error);
+    std::optional<FileError> TakeFailure();
+    void Writer();
 
     std::string path_;
     FileSystem& fs_;
@@ -51,6 +81,16 @@ private:
     bool holding_ = false;
     // The character last saved or loaded is the file's own: loaded from it, or saved onto it.
     bool savedHere_ = false;
+
+    // The writer thread, in the background only.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::optional<Job> waiting_;
+    bool busy_ = false;
+    bool stop_ = false;
+    std::optional<FileError> failure_;
+    std::thread writer_;
 };
 
 }  // namespace corsavia

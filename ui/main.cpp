@@ -11,7 +11,7 @@ int main(int argc, char* argv[]) {
     corsavia::Character character;
     corsavia::HandOver handOver;
     const QString folder = QCoreApplication::applicationDirPath();
-    corsavia::UnsavedCopy unsaved(corsavia::UnsavedCopyPath(folder));
+    corsavia::UnsavedCopy unsaved(corsavia::UnsavedCopyPath(folder), corsavia::UnsavedCopy::Writing::InTheBackground);
     corsavia::MenuForm menu(corsavia::AppContext{character, folder, handOver, &unsaved});
     corsavia::QuitWhenPainted quitter;
     if (qEnvironmentVariableIsSet("CORSAVIA_EXIT_WHEN_SHOWN")) menu.installEventFilter(&quitter);

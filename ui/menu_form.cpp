@@ -225,6 +225,11 @@ void MenuForm::CommandNouveauClick() {
 void MenuForm::CommandChargerClick() {
     Character& character = context_.Current;
     HandOver& session = context_.HandOver;
+    // The chooser lists the unsaved copy as its last write leaves it, and may read it.
+    if (context_.Unsaved != nullptr) {
+        FileError ignored;
+        context_.Unsaved->Flush(ignored);
+    }
     session.CurrentFile.clear();
     // No name proposed, and the caption left at "Open File": loading never asks about replacing.
     const QString path = ChooseFile(this, ChooserSetUp{.Pattern = QStringLiteral("*.sav"),

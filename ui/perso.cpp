@@ -610,6 +610,12 @@ QString Perso::ChooseFileToWrite(const QString& folderName, const QString& exten
         ShowMessageBox(this, FromCp1252(*refusal));
         return QString();
     }
+    // The chooser lists the folder, and the unsaved copy there may be the file chosen: its last
+    // write lands first.
+    if (context_.Unsaved != nullptr) {
+        FileError ignored;
+        context_.Unsaved->Flush(ignored);
+    }
     context_.HandOver.CurrentFile.clear();
     const QString name = NameText()->text().trimmed();
     const QPointer<Perso> self(this);

@@ -260,7 +260,7 @@ void SheetBench::initTestCase() {
     QVERIFY(QFile::link(QString::fromStdString(FullCapacityRulesPath()),
                         program.filePath(QStringLiteral("system/corsavia.ini"))));
     QVERIFY(program.mkpath(QStringLiteral("SAVE")));
-    unsaved_ = std::make_unique<UnsavedCopy>(UnsavedCopyPath(folder_.path()));
+    unsaved_ = std::make_unique<UnsavedCopy>(UnsavedCopyPath(folder_.path()), UnsavedCopy::Writing::InTheBackground);
     qApp->installEventFilter(&dialogs_);
 }
 

@@ -199,5 +199,35 @@ TEST_F(UnsavedCopyTest, AFileThatCannotBeWrittenSaysWhy) {
     EXPECT_FALSE(copy.Holding());
 }
 
+// The windows' writer thread: the latest step wins, the removal after an undo waits its turn
+// behind the writes before it, and a write that failed is said by the next call.
+TEST_F(UnsavedCopyTest, InTheBackgroundTheLatestStepIsWhatLandsOnTheDisk) {
+    UnsavedCopy copy(Unsaved(), UnsavedCopy::Writing::InTheBackground);
+    const Character fresh = Small();
+    copy.Start(fresh);
+    Character c = fresh;
+    FileError error;
+    for (int i = 0; i < 200; ++i) {
+        Raise(c, i % kTraitCount);
+        ASSERT_TRUE(copy.AfterStep(c, error)) << error.MessageText();
+    }
+    ASSERT_TRUE(copy.Flush(error)) << error.MessageText();
+    EXPECT_TRUE(SameCharacter(c, Loaded(Unsaved())));
+    EXPECT_EQ(FilesInSave(), 1u);
+    Raise(c);
+    ASSERT_TRUE(copy.AfterStep(c, error));
+    ASSERT_TRUE(copy.AfterStep(fresh, error));  // undone back to the start: the file goes
+    ASSERT_TRUE(copy.Flush(error));
+    EXPECT_FALSE(fs::exists(Unsaved()));
+
+    UnsavedCopy gone((folder_ / "gone" / "(unsaved).sav").string(), UnsavedCopy::Writing::InTheBackground);
+    gone.Start(fresh);
+    EXPECT_TRUE(gone.AfterStep(c, error));
+    EXPECT_FALSE(gone.Flush(error));
+    EXPECT_NE(error.MessageText().find("No such file or directory"), std::string::npos) << error.MessageText();
+    // Said once.
+    EXPECT_TRUE(gone.Flush(error));
+}
+
 }  // namespace
 }  // namespace corsavia::testing

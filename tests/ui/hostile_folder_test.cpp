@@ -171,6 +171,8 @@ private slots:
         QVERIFY(ReadAll(file) == first);
         QVERIFY(!QFileInfo::exists(file + "~"));
         // Beside it nothing but, in SAVE, the unsaved copy of the trait raised since the save.
+        FileError written;
+        QVERIFY(session.Unsaved().Flush(written));
         const QStringList beside = saving ? QStringList{"(unsaved).sav", QFileInfo(file).fileName()}
                                           : QStringList{QFileInfo(file).fileName()};
         QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), beside);

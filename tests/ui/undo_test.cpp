@@ -101,7 +101,16 @@ class UndoTest final : public QObject {
     QString SavePath(const QString& name) const { return QDir(session_->Folder().Path()).filePath("SAVE/" + name); }
     QString Unsaved() const { return SavePath(QLatin1String(kUnsavedFileName)); }
 
+    // Whether the unsaved copy is on the disk, once its writer is done.
+    bool UnsavedExists() {
+        FileError error;
+        if (!session_->Unsaved().Flush(error)) qWarning("%s", error.MessageText().c_str());
+        return QFileInfo::exists(Unsaved());
+    }
+
     Character LoadedFrom(const QString& path) {
+        FileError flushed;
+        session_->Unsaved().Flush(flushed);
         Character c;
         HandOver handOver;
         FileError error;
@@ -284,18 +293,18 @@ private slots:
         QVERIFY(sheet != nullptr);
         // A character that never changed leaves no file: a refused click is no step.
         QVERIFY(Click(Button(sheet, "CarMoin(0)")));
-        QVERIFY(!QFileInfo::exists(Unsaved()));
+        QVERIFY(!UnsavedExists());
 
         QVERIFY(Click(Button(sheet, "CarPlus(0)")));
-        QVERIFY(QFileInfo::exists(Unsaved()));
+        QVERIFY(UnsavedExists());
         QVERIFY(LoadedFrom(Unsaved()) == session_->Current());
         QVERIFY(Click(Button(sheet, "CarPlus(2)")));
         QVERIFY(LoadedFrom(Unsaved()) == session_->Current());
         // Undo back to the fresh character: nothing is left to lose.
         QVERIFY(Click(Button(sheet, "UndoButton")));
-        QVERIFY(QFileInfo::exists(Unsaved()));
+        QVERIFY(UnsavedExists());
         QVERIFY(Click(Button(sheet, "UndoButton")));
-        QVERIFY(!QFileInfo::exists(Unsaved()));
+        QVERIFY(!UnsavedExists());
         QVERIFY(Click(Button(sheet, "RedoButton")));
         QVERIFY(LoadedFrom(Unsaved()) == session_->Current());
 
@@ -307,11 +316,11 @@ private slots:
         Modals().QueueFileChoice({});
         QVERIFY(Click(Button(sheet, "Save")));
         QVERIFY(QFileInfo::exists(SavePath("hero.sav")));
-        QVERIFY(!QFileInfo::exists(Unsaved()));
+        QVERIFY(!UnsavedExists());
         QVERIFY(Click(Button(sheet, "CarPlus(3)")));
-        QVERIFY(QFileInfo::exists(Unsaved()));
+        QVERIFY(UnsavedExists());
         QVERIFY(Click(Button(sheet, "UndoButton")));
-        QVERIFY(!QFileInfo::exists(Unsaved()));
+        QVERIFY(!UnsavedExists());
         // Undone further than the save: changes never saved again.
         QVERIFY(Click(Button(sheet, "UndoButton")));
         QVERIFY(LoadedFrom(Unsaved()) == session_->Current());

@@ -26,7 +26,7 @@ Session::~Session() {
 bool Session::Start() {
     if (!folder_.IsValid()) return false;
     // The unsaved copy goes where the program keeps it, in the folder's SAVE.
-    unsaved_ = std::make_unique<UnsavedCopy>(UnsavedCopyPath(folder_.Path()));
+    unsaved_ = std::make_unique<UnsavedCopy>(UnsavedCopyPath(folder_.Path()), UnsavedCopy::Writing::InTheBackground);
     menu_ = std::make_unique<MenuForm>(AppContext{*character_, folder_.Path(), *handover_, unsaved_.get()});
     menu_->SetEndProgram([this] { ++endRequests_; });
     menu_->show();

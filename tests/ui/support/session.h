@@ -36,6 +36,8 @@ public:
     CharacterState& State() { return character_->State; }
     // The character on the sheet, its texts with it.
     Character& Current() { return *character_; }
+    // The unsaved copy of the character, written in the background as in the program.
+    UnsavedCopy& Unsaved() { return *unsaved_; }
     // The windows' hand-over values (the file last chosen, the viewer's file, a load's texts).
     corsavia::HandOver& Handover() { return *handover_; }
     ModalAnswerer& Modals() { return *modals_; }
