@@ -1,5 +1,8 @@
 #include "files/unsaved_copy.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -39,10 +42,16 @@ bool UnsavedCopy::Apply(const Job& job, FileError& error) {
         fs_.Remove(path_);
         return true;
     }
+    std::string bytes;
+    // The nationality box is not in the save file.
+    if (!WriteSaveBytes(job.character.State, job.character.Texts({}), bytes, error)) {
+        error.Path = path_;
+        return false;
+    }
     std::string reason;
     // Written after every click: the rename keeps the file whole, and the flush to the disk that
     // a save pays for would cost more than the click itself.
-    if (!WriteFileAtomically(path_, job.bytes, WriteOptions{.KeepBackup = false, .Durable = false}, reason, fs_)) {
+    if (!WriteFileAtomically(path_, bytes, WriteOptions{.KeepBackup = false, .Durable = false}, reason, fs_)) {
         error = FileError{path_, 0, reason};
         return false;
     }
@@ -72,6 +81,10 @@ bool UnsavedCopy::Do(Job job, FileError& error) {
 }
 
 void UnsavedCopy::Writer() {
+    // The copy waits for the windows: the writer runs only when they leave a CPU idle, so that
+    // it never slows a click's redraw. Where the system refuses, it runs at the usual priority.
+    sched_param idle{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || waiting_.has_value(); });
@@ -101,15 +114,7 @@ bool UnsavedCopy::Flush(FileError& error) {
     return true;
 }
 
-bool UnsavedCopy::Write(const Character& character, FileError& error) {
-    Job job;
-    // The nationality box is not in the save file.
-    if (!WriteSaveBytes(character.State, character.Texts({}), job.bytes, error)) {
-        error.Path = path_;
-        return false;
-    }
-    return Do(std::move(job), error);
-}
+bool UnsavedCopy::Write(const Character& character, FileError& error) { return Do(Job{false, character}, error); }
 
 bool UnsavedCopy::Remove(FileError& error) { return Do(Job{true, {}}, error); }
 

@@ -6,9 +6,9 @@
 // last saved or loaded. A character that never changed leaves no file. The caller says where the
 // file lives (the windows: SAVE/(unsaved).sav).
 //
-// The windows write in the background: the click formats the bytes (a tenth of a millisecond)
-// and a writer thread puts them on the disk, the latest step replacing one still waiting, so that
-// no click waits for the disk. The file is replaced by a rename, so a killed program leaves the
+// The windows write in the background: the click hands a copy of the character to a writer
+// thread, which formats it and puts it on the disk, the latest step replacing one still waiting,
+// so that no click waits for the disk. The file is replaced by a rename, so a killed program leaves the
 // previous copy or the new one, whole.
 
 #include <condition_variable>
@@ -61,10 +61,11 @@ public:
     bool Holding() const { return holding_; }
 
 private:
-    // One change of the file: these bytes in place, or no file.
+    // One change of the file: this character in place, or no file. The writer formats it, so
+    // that the click only copies it.
     struct Job {
         bool remove = false;
-        std::string bytes;
+        Character character;
     };
 
     bool IsTheFile(const std::string& path) const;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -231,6 +232,8 @@ private slots:
     void advantageDropBuy_data();
     void advantageDropBuy();
     void skillSelect();
+    void undoRedo_data();
+    void undoRedo();
 
 private:
     std::unique_ptr<Perso> OpenSheet();
@@ -437,6 +440,44 @@ void SheetBench::skillSelect() {
     }
     QCOMPARE(Child<QListWidget>(sheet.get(), "Knacklst")->count(), kSkillSlotCapacity);
     select.Print();
+}
+
+void SheetBench::undoRedo_data() {
+    QTest::addColumn<QString>("step");
+    QTest::newRow("Solmeran Education dropped") << QStringLiteral("AvantageDrop");
+    QTest::newRow("school dropped") << QStringLiteral("SSDrop");
+    QTest::newRow("trait raised") << QStringLiteral("CarPlus(0)");
+}
+
+// Undo and Redo of one step, each with its redraw and the unsaved copy written: the largest step
+// there is (Solmeran Education repricing every advanced civil knack), a school with its two
+// skills, and the smallest.
+void SheetBench::undoRedo() {
+    QFETCH(QString, step);
+    state_.NationIndex = 1;
+    if (step == QLatin1String("CarPlus(0)")) LowerTrait(state_, 0);
+    auto sheet = OpenSheet();
+    if (step == QLatin1String("AvantageDrop")) {
+        SelectRow(sheet.get(), "AdvanLst", AdvantageIndex(state_, "Solmeran Education"));
+        SelectRow(sheet.get(), "AdvanSubLst", 0);
+    } else if (step == QLatin1String("SSDrop")) {
+        SelectRow(sheet.get(), "SSList", 0);
+    }
+    Redraw();
+    Click(sheet.get(), qPrintable(step));
+    Redraw();
+    const Character after = character_;
+    Responses undo("UndoButton", *picker_), redo("RedoButton", *picker_);
+    QBENCHMARK {
+        undo.Measure([&] { Click(sheet.get(), "UndoButton"); });
+        redo.Measure([&] { Click(sheet.get(), "RedoButton"); });
+    }
+    QVERIFY(character_ == after);
+    FileError error;
+    QVERIFY(unsaved_->Flush(error));
+    QVERIFY(QFileInfo::exists(QString::fromStdString(unsaved_->Path())));
+    undo.Print();
+    redo.Print();
 }
 
 }  // namespace corsavia::bench
