@@ -103,7 +103,7 @@ void BM_DropBuySchool(benchmark::State& st) {
     PickLowestHost host(full.state);
     const int school = 0;
     for (auto _ : st) {
-        DropSchool(full.state, school);
+        DropSchool(full.state, school, host);
         BuySchool(full.state, school, host);
         benchmark::DoNotOptimize(full.state.Points);
     }
@@ -124,9 +124,10 @@ void BM_DropBuyAdvantage(benchmark::State& st) {
     const char* name = st.range(0) == 0 ? "Solmeran Education" : "Linguist";
     const int a = AdvantageIndex(full.state, name);
     const std::int16_t before = full.state.Points;
+    PickLowestHost host(full.state);
     for (auto _ : st) {
-        DropAdvantage(full.state, a, 0);
-        BuyAdvantage(full.state, a, 0);
+        DropAdvantage(full.state, a, 0, host);
+        BuyAdvantage(full.state, a, 0, host);
         benchmark::DoNotOptimize(full.state.Points);
     }
     if (full.state.Points != before) st.SkipWithError("the pair changed the character");
@@ -142,7 +143,7 @@ void BM_DropBuySkill(benchmark::State& st) {
     const int skill = static_cast<int>(st.range(0));
     const std::int16_t before = full.state.Points;
     for (auto _ : st) {
-        DropSkill(full.state, skill);
+        DropSkill(full.state, skill, host);
         BuySkill(full.state, skill, host);
         benchmark::DoNotOptimize(full.state.Points);
     }
@@ -189,7 +190,8 @@ void BM_RecordStep(benchmark::State& st) {
     const char* name = st.range(0) == 0 ? "Solmeran Education" : "Linguist";
     const int a = AdvantageIndex(full.character.State, name);
     Character dropped = full.character;
-    DropAdvantage(dropped.State, a, 0);
+    PickLowestHost host(dropped.State);
+    DropAdvantage(dropped.State, a, 0, host);
     History history;
     for (auto _ : st) {
         const Character before = full.character;
@@ -206,7 +208,8 @@ void BM_UndoRedo(benchmark::State& st) {
     const int a = AdvantageIndex(full.character.State, "Solmeran Education");
     History history;
     Character c = full.character;
-    DropAdvantage(c.State, a, 0);
+    PickLowestHost host(c.State);
+    DropAdvantage(c.State, a, 0, host);
     history.Record(full.character, c, "drop advantage Solmeran Education");
     for (auto _ : st) {
         history.Undo(c);
@@ -236,14 +239,19 @@ void BM_ThousandStepHistory(benchmark::State& st) {
             const int opt = below(s.AdvantageTab[adv].OptUpper + 1);
             const int school = below(s.SchoolUpper + 1);
             switch (below(8)) {
-                case 0: IsSet(s.SkillTab[skill].Bought) ? DropSkill(s, skill) : BuySkill(s, skill, host); break;
-                case 1: IsSet(s.SchoolTab[school].Bought) ? void(DropSchool(s, school)) : void(BuySchool(s, school, host)); break;
-                case 2: IsSet(s.AdvantageTab[adv].Opt[opt].Bought) ? DropAdvantage(s, adv, opt) : BuyAdvantage(s, adv, opt); break;
-                case 3: LowerKnack(s, skill, below(s.SkillTab[skill].KnackUpper + 1)); break;
-                case 4: RaiseKnack(s, skill, below(s.SkillTab[skill].KnackUpper + 1)); break;
-                case 5: LowerTrait(s, below(kTraitCount)); break;
-                case 6: RaiseTrait(s, below(kTraitCount)); break;
-                default: ClickLanguage(s, 1 + below(11), below(2) == 0); break;
+                case 0: IsSet(s.SkillTab[skill].Bought) ? DropSkill(s, skill, host) : BuySkill(s, skill, host); break;
+                case 1:
+                    IsSet(s.SchoolTab[school].Bought) ? void(DropSchool(s, school, host)) : void(BuySchool(s, school, host));
+                    break;
+                case 2:
+                    IsSet(s.AdvantageTab[adv].Opt[opt].Bought) ? DropAdvantage(s, adv, opt, host)
+                                                                : BuyAdvantage(s, adv, opt, host);
+                    break;
+                case 3: LowerKnack(s, skill, below(s.SkillTab[skill].KnackUpper + 1), host); break;
+                case 4: RaiseKnack(s, skill, below(s.SkillTab[skill].KnackUpper + 1), host); break;
+                case 5: LowerTrait(s, below(kTraitCount), host); break;
+                case 6: RaiseTrait(s, below(kTraitCount), host); break;
+                default: ClickLanguage(s, 1 + below(11), below(2) == 0, host); break;
             }
             history.Record(before, c, "step");
         }

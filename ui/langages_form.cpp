@@ -10,6 +10,7 @@
 #include "rules/rules.h"
 #include "rules/steps.h"
 #include "ui/controls.h"
+#include "ui/qt_host.h"
 
 namespace corsavia {
 
@@ -88,14 +89,18 @@ void LangagesForm::ShowTable() {
 
 void LangagesForm::LangageCheckClick(int entry, bool ticked) {
     if (Loading) return;
-    ClickLanguage(app_.State(), entry, ticked);
+    QtHost host(this);
+    ClickLanguage(app_.State(), entry, ticked, host);
+    if (host.WindowGone()) return;
     if (onStep_) onStep_(StepName(app_.State(), ticked ? StepKind::LearnLanguage : StepKind::ForgetLanguage, entry));
     ShowTable();
 }
 
 void LangagesForm::LutEcritCheckClick(int entry, bool ticked) {
     if (Loading) return;
-    ClickReadWrite(app_.State(), entry, ticked);
+    QtHost host(this);
+    ClickReadWrite(app_.State(), entry, ticked, host);
+    if (host.WindowGone()) return;
     if (onStep_) {
         onStep_(StepName(app_.State(), ticked ? StepKind::ReadWriteLanguage : StepKind::NoReadWriteLanguage, entry));
     }

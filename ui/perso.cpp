@@ -268,11 +268,15 @@ void Perso::BuildIdentity() {
 void Perso::Connect() {
     for (int i = 0; i < kTraitCount; ++i) {
         connect(traits_->CarPlus(i), &QPushButton::clicked, this, [this, i] {
-            RaiseTrait(state_, i);
+            QtHost host(this);
+            RaiseTrait(state_, i, host);
+            if (host.WindowGone()) return;
             Settle(StepName(state_, StepKind::RaiseTrait, i));
         });
         connect(traits_->CarMoin(i), &QPushButton::clicked, this, [this, i] {
-            LowerTrait(state_, i);
+            QtHost host(this);
+            LowerTrait(state_, i, host);
+            if (host.WindowGone()) return;
             Settle(StepName(state_, StepKind::LowerTrait, i));
         });
     }
@@ -490,7 +494,9 @@ void Perso::SkillBuyClick() {
 void Perso::SkillDropClick() {
     const int s = skills_->SelectedSkill();
     if (s < 0) return;
-    DropSkill(state_, s);
+    QtHost host(this);
+    DropSkill(state_, s, host);
+    if (host.WindowGone()) return;
     skills_->SelectSkill(s);
     Settle(StepName(state_, StepKind::DropSkill, s));
     FocusAfter(skills_->SkillDrop(), skills_->SkillBuy(), skills_->SkillLst());
@@ -500,7 +506,9 @@ void Perso::KnackClick(bool raise) {
     const int s = skills_->SelectedSkill();
     const int j = skills_->SelectedKnack();
     if (s < 0 || j < 0) return;
-    raise ? RaiseKnack(state_, s, j) : LowerKnack(state_, s, j);
+    QtHost host(this);
+    raise ? RaiseKnack(state_, s, j, host) : LowerKnack(state_, s, j, host);
+    if (host.WindowGone()) return;
     Settle(StepName(state_, raise ? StepKind::RaiseKnack : StepKind::LowerKnack, s, j));
 }
 
@@ -522,7 +530,9 @@ void Perso::AvantageDropClick() {
     const int a = advantages_->SelectedAdvantage();
     const int o = advantages_->SelectedOption();
     if (a < 0 || o < 0) return;
-    DropAdvantage(state_, a, o);
+    QtHost host(this);
+    DropAdvantage(state_, a, o, host);
+    if (host.WindowGone()) return;
     advantages_->SelectOption(-1);
     Settle(StepName(state_, StepKind::DropAdvantage, a, o));
     FocusAfter(advantages_->AvantageDrop(), advantages_->AvantageBuy(), advantages_->AdvanSubLst());
@@ -536,6 +546,8 @@ void Perso::SSBuyClick() {
     QtHost host(this);
     const SchoolOutcome outcome = BuySchool(state_, s, host);
     if (host.WindowGone()) return;
+    // Refused (the points range): nothing changed, Buy stays enabled.
+    if (!IsSet(state_.SchoolTab[s].Bought)) return;
     // The school bought its skills by selecting each in the skill list; the list is left on the
     // last one it selected, with that skill's knacks and buttons.
     skills_->SelectSkill(outcome.SelectedSkill);
@@ -547,7 +559,11 @@ void Perso::SSBuyClick() {
 void Perso::SSDropClick() {
     const int s = schools_->SelectedSchool();
     if (s < 0) return;
-    const SchoolOutcome outcome = DropSchool(state_, s);
+    QtHost host(this);
+    const SchoolOutcome outcome = DropSchool(state_, s, host);
+    if (host.WindowGone()) return;
+    // Refused (the points range): nothing changed, the school stays bought and Drop enabled.
+    if (IsSet(state_.SchoolTab[s].Bought)) return;
     skills_->SelectSkill(outcome.SelectedSkill);
     schools_->ShowDropped(s);
     Settle(StepName(state_, StepKind::DropSchool, s));
@@ -558,7 +574,9 @@ void Perso::SSplusClick() {
     const int s = schools_->SelectedSchool();
     const int j = schools_->SelectedKnack();
     if (s < 0 || j < 0) return;
-    RaiseSchoolKnack(state_, s, j);
+    QtHost host(this);
+    RaiseSchoolKnack(state_, s, j, host);
+    if (host.WindowGone()) return;
     Settle(StepName(state_, StepKind::RaiseSchoolKnack, s, j));
 }
 
@@ -575,7 +593,11 @@ void Perso::MagieAchatClick() {
 }
 
 void Perso::MagieRejetClick() {
-    DropSorcery(state_);
+    QtHost host(this);
+    DropSorcery(state_, host);
+    if (host.WindowGone()) return;
+    // Refused (the points range): the sorcery is still held, and the sheet shows it so.
+    if (CanDropSorcery(state_)) return;
     magie_->ClearChoice();
     Settle(StepName(state_, StepKind::DropSorcery));
     FocusAfter(magie_->MagieRejet(), magie_->MagieAchat(), magie_->MagieOption(0));

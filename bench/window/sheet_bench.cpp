@@ -455,7 +455,10 @@ void SheetBench::undoRedo_data() {
 void SheetBench::undoRedo() {
     QFETCH(QString, step);
     state_.NationIndex = 1;
-    if (step == QLatin1String("CarPlus(0)")) LowerTrait(state_, 0);
+    if (step == QLatin1String("CarPlus(0)")) {
+        PickLowestHost quiet(state_);
+        LowerTrait(state_, 0, quiet);
+    }
     auto sheet = OpenSheet();
     if (step == QLatin1String("AvantageDrop")) {
         SelectRow(sheet.get(), "AdvanLst", AdvantageIndex(state_, "Solmeran Education"));

@@ -40,6 +40,8 @@ public:
     // One enabled click of the sheet on `c`, as the windows play it; returns the step's name.
     std::string Click(Character& c) {
         CharacterState& s = c.State;
+        // Asks nothing: the messages of a refused click are not this test's business.
+        ScriptedHost quiet;
         const int skill = Below(s.SkillUpper + 1);
         const int advantage = Below(s.AdvantageUpper + 1);
         const int option = Below(s.AdvantageTab[advantage].OptUpper + 1);
@@ -48,13 +50,13 @@ public:
             case 0: {
                 const int t = Below(kTraitCount);
                 const std::string name = StepName(s, StepKind::RaiseTrait, t);
-                RaiseTrait(s, t);
+                RaiseTrait(s, t, quiet);
                 return name;
             }
             case 1: {
                 const int t = Below(kTraitCount);
                 const std::string name = StepName(s, StepKind::LowerTrait, t);
-                LowerTrait(s, t);
+                LowerTrait(s, t, quiet);
                 return name;
             }
             case 2:
@@ -68,7 +70,7 @@ public:
             case 4: {
                 if (!CanDropSkill(s, skill)) return {};
                 const std::string name = StepName(s, StepKind::DropSkill, skill);
-                DropSkill(s, skill);
+                DropSkill(s, skill, quiet);
                 return name;
             }
             case 5:
@@ -76,7 +78,7 @@ public:
                 const int slot = Below(s.SkillTab[skill].KnackUpper + 1);
                 const bool up = !OneIn(3);
                 const std::string name = StepName(s, up ? StepKind::RaiseKnack : StepKind::LowerKnack, skill, slot);
-                up ? RaiseKnack(s, skill, slot) : LowerKnack(s, skill, slot);
+                up ? RaiseKnack(s, skill, slot, quiet) : LowerKnack(s, skill, slot, quiet);
                 return name;
             }
             case 7: {
@@ -89,7 +91,7 @@ public:
             case 8: {
                 if (!CanDropAdvantage(s, advantage, option)) return {};
                 const std::string name = StepName(s, StepKind::DropAdvantage, advantage, option);
-                DropAdvantage(s, advantage, option);
+                DropAdvantage(s, advantage, option, quiet);
                 return name;
             }
             case 9: {
@@ -105,12 +107,12 @@ public:
             case 10: {
                 if (CanDropSchool(s, school) && OneIn(2)) {
                     const std::string name = StepName(s, StepKind::DropSchool, school);
-                    DropSchool(s, school);
+                    DropSchool(s, school, quiet);
                     return name;
                 }
                 const int slot = Below(kSchoolKnackSlots);
                 const std::string name = StepName(s, StepKind::RaiseSchoolKnack, school, slot);
-                RaiseSchoolKnack(s, school, slot);
+                RaiseSchoolKnack(s, school, slot, quiet);
                 return name;
             }
             case 11: {
@@ -121,19 +123,19 @@ public:
                     BuySorcery(s, blood, host);
                     return name;
                 }
-                DropSorcery(s);
+                DropSorcery(s, quiet);
                 return StepName(s, StepKind::DropSorcery);
             }
             case 12: {
                 if (OneIn(4)) {
-                    TakeNoArcane(s);
+                    TakeNoArcane(s, quiet);
                     c.Arcane.clear();
                     return StepName(s, StepKind::TakeNoArcane);
                 }
                 const ArcaneList list = OneIn(2) ? ArcaneList::Vertus : ArcaneList::Travers;
                 const int row = Below(kArcanaCount);
                 const std::string name = StepName(s, ArcaneStep(list), row);
-                c.Arcane = TakeArcane(s, list, row);
+                c.Arcane = TakeArcane(s, list, row, quiet);
                 return name;
             }
             case 13:
@@ -142,7 +144,7 @@ public:
                 const bool ticked = !LanguageBoxTicked(s, entry);
                 const std::string name =
                     StepName(s, ticked ? StepKind::LearnLanguage : StepKind::ForgetLanguage, entry);
-                ClickLanguage(s, entry, ticked);
+                ClickLanguage(s, entry, ticked, quiet);
                 return name;
             }
             default: {
@@ -151,7 +153,7 @@ public:
                 if (!CanTickReadWrite(s, entry, ticked)) return {};
                 const std::string name =
                     StepName(s, ticked ? StepKind::ReadWriteLanguage : StepKind::NoReadWriteLanguage, entry);
-                ClickReadWrite(s, entry, ticked);
+                ClickReadWrite(s, entry, ticked, quiet);
                 return name;
             }
         }
@@ -266,10 +268,11 @@ TEST(History, ANewStepAfterAnUndoForgetsWhatCouldBeRedone) {
     Character c;
     StartCharacter(c.State, Pc(0));
     History history;
+    ScriptedHost quiet;
     auto step = [&](StepKind kind, int trait) {
         const Character before = c;
         const std::string name = StepName(c.State, kind, trait);
-        kind == StepKind::RaiseTrait ? RaiseTrait(c.State, trait) : LowerTrait(c.State, trait);
+        kind == StepKind::RaiseTrait ? RaiseTrait(c.State, trait, quiet) : LowerTrait(c.State, trait, quiet);
         return history.Record(before, c, name);
     };
     ASSERT_TRUE(step(StepKind::RaiseTrait, 0));
@@ -299,7 +302,8 @@ TEST(History, UndoLeavesTextsTypedSinceTheStep) {
     StartCharacter(c.State, Pc(3));
     History history;
     Character before = c;
-    c.Arcane = TakeArcane(c.State, ArcaneList::Vertus, 10);
+    ScriptedHost quiet;
+    c.Arcane = TakeArcane(c.State, ArcaneList::Vertus, 10, quiet);
     ASSERT_TRUE(history.Record(before, c, StepName(before.State, StepKind::TakeVirtue, 10)));
     EXPECT_EQ(history.UndoName(), "take virtue Fortunate");
     c.Name = "Typed later";
@@ -362,15 +366,16 @@ TEST(CanClick, ThePredicatesSayWhetherTheButtonWouldChangeTheCharacter) {
     for (int i = 0; i < 400; ++i) {
         clicker.Click(c);
         const CharacterState& s = c.State;
+        ScriptedHost quiet;
         for (int k = 0; k <= s.SkillUpper; ++k) {
             CharacterState drop = s;
-            DropSkill(drop, k);
+            DropSkill(drop, k, quiet);
             ASSERT_EQ(CanDropSkill(s, k), !(drop == s)) << k;
             ASSERT_EQ(CanBuySkill(s, k), !IsSet(s.SkillTab[k].Bought));
         }
         for (int k = 0; k <= s.SchoolUpper; ++k) {
             CharacterState drop = s;
-            DropSchool(drop, k);
+            DropSchool(drop, k, quiet);
             ASSERT_EQ(CanDropSchool(s, k), !(drop == s)) << k;
             CharacterState buy = s;
             ScriptedHost host;
@@ -380,15 +385,15 @@ TEST(CanClick, ThePredicatesSayWhetherTheButtonWouldChangeTheCharacter) {
         for (int a = 0; a <= s.AdvantageUpper; ++a) {
             for (int o = 0; o <= s.AdvantageTab[a].OptUpper; ++o) {
                 CharacterState buy = s;
-                BuyAdvantage(buy, a, o);
+                BuyAdvantage(buy, a, o, quiet);
                 ASSERT_EQ(CanBuyAdvantage(s, a, o), !(buy == s)) << a << "/" << o;
                 CharacterState drop = s;
-                DropAdvantage(drop, a, o);
+                DropAdvantage(drop, a, o, quiet);
                 ASSERT_EQ(CanDropAdvantage(s, a, o), !(drop == s)) << a << "/" << o;
             }
         }
         CharacterState noMagic = s;
-        DropSorcery(noMagic);
+        DropSorcery(noMagic, quiet);
         ASSERT_EQ(CanDropSorcery(s), !(noMagic == s));
         CharacterState magic = s;
         ScriptedHost host;
