@@ -171,6 +171,8 @@ inline constexpr bool PointsFit(std::int64_t balance) {
     return balance >= kLowestPoints && balance <= kHighestPoints;
 }
 
+// Every member of the character is listed in model/history.cpp too, which undoes a step by
+// writing back the bytes it changed: a member added here must be added there.
 struct CharacterState {
     CharacterState();
 

@@ -239,6 +239,9 @@ TEST_P(RandomHistory, UndoGivesTheCharacterBeforeEachStepAndRedoTheOneAfter) {
     while (history.Undo(c)) {
     }
     EXPECT_TRUE(c == timeline.front()) << Differences(timeline.front(), c);
+    Character fresh = Fresh(GetParam());
+    fresh.Name = "Ines";
+    EXPECT_TRUE(c == fresh) << Differences(fresh, c);
     // And everything redone: the last character.
     while (history.Redo(c)) {
     }
