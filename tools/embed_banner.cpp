@@ -1,21 +1,25 @@
-// Build-time tool: turns the start-up window's banner into C++ source holding its pixels, ready
-// for a QImage, so that the program decodes no picture when it starts (libpng, zlib and the image
-// plugins cost more than the rest of the start-up window).
+// Build-time tool: turns a picture into C++ source holding its pixels, ready for a QImage, so that
+// the program decodes no picture file when it starts (libpng, zlib and the image plugins cost
+// more than the rest of the start-up window). Reads files and Qt's own resources (":/...").
 //
-// Usage: embed_banner BANNER.png OUT.cpp
+// Usage: embed_banner PICTURE OUT.cpp NAME
+//   defines corsavia::kNAMEWidth, kNAMEHeight and kNAMEPixels (0xAARRGGBB, row after row).
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: embed_banner BANNER.png OUT.cpp\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: embed_banner PICTURE OUT.cpp NAME\n");
         return 2;
     }
-    const QImage banner = QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_RGB32);
-    if (banner.isNull()) {
+    // Qt's resources (the style's pictures among them) come with the widgets library.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QImage picture = QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_ARGB32);
+    if (picture.isNull()) {
         std::fprintf(stderr, "embed_banner: cannot read %s\n", argv[1]);
         return 1;
     }
@@ -24,14 +28,16 @@ int main(int argc, char** argv) {
         std::perror(argv[2]);
         return 1;
     }
+    const char* name = argv[3];
     std::fprintf(out, "// Made from %s by tools/embed_banner.cpp; do not edit.\n", argv[1]);
-    std::fprintf(out, "#include \"ui/banner_pixels.h\"\n\nnamespace corsavia {\n\n");
-    std::fprintf(out, "const int kBannerWidth = %d;\nconst int kBannerHeight = %d;\n", banner.width(), banner.height());
-    std::fprintf(out, "alignas(16) const std::uint32_t kBannerPixels[%d] = {", banner.width() * banner.height());
+    std::fprintf(out, "#include \"ui/compiled_pictures.h\"\n\nnamespace corsavia {\n\n");
+    std::fprintf(out, "const int k%sWidth = %d;\nconst int k%sHeight = %d;\n", name, picture.width(), name,
+                 picture.height());
+    std::fprintf(out, "alignas(16) const std::uint32_t k%sPixels[%d] = {", name, picture.width() * picture.height());
     int n = 0;
-    for (int y = 0; y < banner.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(banner.constScanLine(y));
-        for (int x = 0; x < banner.width(); ++x, ++n) {
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x, ++n) {
             std::fprintf(out, "%s0x%08x,", n % 8 == 0 ? "\n    " : " ", row[x]);
         }
     }

@@ -19,7 +19,7 @@
 #include "files/save_file.h"
 #include "model/rules_file.h"
 #include "rules/rules.h"
-#include "ui/banner_pixels.h"
+#include "ui/compiled_pictures.h"
 #include "ui/controls.h"
 #include "ui/help_form.h"
 #include "ui/load_file.h"
@@ -38,9 +38,7 @@ constexpr QSize kImageBox(300, 100);
 // the game's name, drawn once by tools/make-nation-pictures.sh. Its pixels are compiled in, since
 // decoding any picture file here costs the start-up more than the rest of the window.
 QPixmap Banner() {
-    const QImage pixels(reinterpret_cast<const uchar*>(kBannerPixels), kBannerWidth, kBannerHeight,
-                        kBannerWidth * static_cast<int>(sizeof kBannerPixels[0]), QImage::Format_RGB32);
-    return QPixmap::fromImage(pixels);
+    return QPixmap::fromImage(CompiledPicture(kBannerPixels, kBannerWidth, kBannerHeight, QImage::Format_RGB32));
 }
 
 }  // namespace
