@@ -41,9 +41,13 @@ void BandedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
                               option->fontMetrics.height());
     }
     const QRect frame = option->rect.adjusted(0, topMargin, 0, 0);
-    // 64 device rows make one task of the engine's split, which then stays on this thread.
+    // Up to 95 device rows make one task of the engine's split, which then stays on this thread.
     const qreal scale = painter->device() != nullptr ? painter->device()->devicePixelRatio() : 1.0;
-    const int band = std::max(8, static_cast<int>(std::floor(60 / std::max<qreal>(scale, 1.0))));
+    const int band = std::max(8, static_cast<int>(std::floor(90 / std::max<qreal>(scale, 1.0))));
+    if (frame.height() <= band) {
+        qDrawBorderPixmap(painter, frame, QMargins(6, 6, 6, 6), GroupBoxFrame());
+        return;
+    }
     for (int top = frame.top(); top <= frame.bottom(); top += band) {
         painter->save();
         painter->setClipRect(QRect(frame.left(), top, frame.width(), band), Qt::IntersectClip);

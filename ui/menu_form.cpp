@@ -113,7 +113,6 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
         QStringLiteral("Corsavia is a game of the Maison Corsavienne des Jeux"), this);
     label1_->setObjectName(QStringLiteral("Label1"));
     label1_->setAlignment(Qt::AlignCenter);
-    label1_->setWordWrap(true);
 
     auto* choices = new QHBoxLayout;
     choices->addWidget(frame2, 1);
