@@ -1,8 +1,10 @@
 #include "ui/banded_style.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPixmap>
 #include <QStyleOption>
 #include <qdrawutil.h>
@@ -15,6 +17,35 @@
 namespace corsavia {
 
 namespace {
+
+// Up to 95 spans (runs of pixels on one row) make one task of the engine's split, which then
+// stays on this thread. Fusion's shaded shapes and its stretched frame picture give up to three
+// spans a row, and a paint clipped to several rectangles splits each row once more for each.
+int BandRows(const QPainter* painter) {
+    constexpr int kSpans = 90;
+    constexpr int kSpansPerRow = 3;
+    const qreal scale = painter->device() != nullptr ? painter->device()->devicePixelRatio() : 1.0;
+    const QPaintEngine* engine = painter->paintEngine();
+    const int clipRects = engine != nullptr ? std::max(1, engine->systemClip().rectCount()) : 1;
+    return std::max(4, static_cast<int>(std::floor(kSpans / (kSpansPerRow * clipRects) / std::max<qreal>(scale, 1.0))));
+}
+
+// Calls draw() once per band of `whole`, clipped to it. Only for drawing that keeps the clip it
+// is given.
+template <typename Draw>
+void InBands(QPainter* painter, const QRect& whole, Draw draw) {
+    const int band = BandRows(painter);
+    if (whole.height() <= band) {
+        draw();
+        return;
+    }
+    for (int top = whole.top(); top <= whole.bottom(); top += band) {
+        painter->save();
+        painter->setClipRect(QRect(whole.left(), top, whole.width(), band), Qt::IntersectClip);
+        draw();
+        painter->restore();
+    }
+}
 
 // Fusion's space between a group box's title and its frame.
 constexpr int kGroupBoxTopMargin = 3;
@@ -41,19 +72,9 @@ void BandedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
                               option->fontMetrics.height());
     }
     const QRect frame = option->rect.adjusted(0, topMargin, 0, 0);
-    // Up to 95 device rows make one task of the engine's split, which then stays on this thread.
-    const qreal scale = painter->device() != nullptr ? painter->device()->devicePixelRatio() : 1.0;
-    const int band = std::max(8, static_cast<int>(std::floor(90 / std::max<qreal>(scale, 1.0))));
-    if (frame.height() <= band) {
-        qDrawBorderPixmap(painter, frame, QMargins(6, 6, 6, 6), GroupBoxFrame());
-        return;
-    }
-    for (int top = frame.top(); top <= frame.bottom(); top += band) {
-        painter->save();
-        painter->setClipRect(QRect(frame.left(), top, frame.width(), band), Qt::IntersectClip);
-        qDrawBorderPixmap(painter, frame, QMargins(6, 6, 6, 6), GroupBoxFrame());
-        painter->restore();
-    }
+    InBands(painter, frame, [&] { qDrawBorderPixmap(painter, frame, QMargins(6, 6, 6, 6), GroupBoxFrame()); });
 }
+
+void UseProgramStyle() { QApplication::setStyle(new BandedStyle); }
 
 }  // namespace corsavia

@@ -8,7 +8,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    QApplication::setStyle(new corsavia::BandedStyle);
+    corsavia::UseProgramStyle();
     corsavia::CharacterState state;
     corsavia::MenuForm menu(corsavia::AppContext{state, QCoreApplication::applicationDirPath()});
     corsavia::QuitWhenPainted quitter;
