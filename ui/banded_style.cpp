@@ -75,6 +75,43 @@ void BandedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
     InBands(painter, frame, [&] { qDrawBorderPixmap(painter, frame, QMargins(6, 6, 6, 6), GroupBoxFrame()); });
 }
 
+void BandedStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                     const QWidget* widget) const {
+    // Fusion sets clips of its own while it draws a scroll bar, so a clip cannot cut it into bands.
+    // Each band is drawn instead on a copy of the pixels under it, a picture as low as the band,
+    // and the copy put back: the same drawing on the same pixels.
+    // A widget paints through its window's backing store, which the engine knows.
+    QPaintEngine* engine = painter->paintEngine();
+    auto* target = engine != nullptr ? dynamic_cast<QImage*>(engine->paintDevice()) : nullptr;
+    const QTransform toDevice = painter->deviceTransform();
+    const int band = BandRows(painter);
+    if (control != CC_ScrollBar || target == nullptr || toDevice.type() > QTransform::TxTranslate ||
+        target->devicePixelRatio() != 1.0 || painter->opacity() != 1.0 ||
+        painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
+        option->rect.height() <= band) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    // Across a horizontal bar the bands would cut its rounded ends, whose edge pixels then come
+    // out a shade different: those few, low bars are drawn whole.
+    const QRect onDevice = toDevice.mapRect(option->rect).intersected(target->rect());
+    for (int top = onDevice.top(); top <= onDevice.bottom(); top += band) {
+        const QRect strip(onDevice.left(), top, onDevice.width(), std::min(band, onDevice.bottom() - top + 1));
+        QImage copy = target->copy(strip);
+        {
+            QPainter onCopy(&copy);
+            onCopy.setRenderHints(painter->renderHints());
+            onCopy.setFont(painter->font());
+            onCopy.setTransform(toDevice * QTransform::fromTranslate(-strip.left(), -strip.top()));
+            QProxyStyle::drawComplexControl(control, option, &onCopy, widget);
+        }
+        painter->save();
+        painter->setCompositionMode(QPainter::CompositionMode_Source);
+        painter->drawImage(toDevice.inverted().map(strip.topLeft()), copy);
+        painter->restore();
+    }
+}
+
 void UseProgramStyle() { QApplication::setStyle(new BandedStyle); }
 
 }  // namespace corsavia

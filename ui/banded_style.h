@@ -6,8 +6,8 @@
 // for it, so the first such paint starts threads, and each later one hands work to other CPUs and
 // back, which on a busy machine costs more than the paint: the first paint of every window and
 // many of the sheet's clicks repaint such frames. The same picture, clipped to lower bands, lands
-// on the same pixels from this thread alone. (Fusion's scroll bars are tall blends too, but they
-// set clips of their own while they draw, so in bands they would not look the same.)
+// on the same pixels from this thread alone. Scroll bars, shaded along their whole length, are
+// drawn band by band too, each on a copy of the pixels under it.
 
 #include <QProxyStyle>
 
@@ -17,6 +17,8 @@ class BandedStyle final : public QProxyStyle {
 public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
 };
 
 // Makes BandedStyle the application's style; before the first window.

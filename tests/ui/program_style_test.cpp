@@ -1,10 +1,11 @@
 // The program's style draws what Fusion draws, pixel for pixel: its group box frames come from
-// compiled pixels at its own reckoning of where Fusion puts them, painted band by band, so a
-// mistake in either shows as a different picture.
+// compiled pixels at its own reckoning of where Fusion puts them, and they and the scroll bars are
+// painted band by band, so a mistake in any of it shows as a different picture.
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QTest>
 
@@ -18,9 +19,12 @@ using namespace corsavia::testing;
 
 namespace {
 
+// Painted into a picture, as into the window's backing store.
 QImage Picture(QWidget* window) {
-    window->repaint();
-    return window->grab().toImage();
+    QImage picture(window->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::black);
+    window->render(&picture);
+    return picture;
 }
 
 // The window drawn by Fusion and then by the program's style.
@@ -64,10 +68,13 @@ private slots:
         QVERIFY(session.Start());
         Perso* sheet = session.New(0, false, 3);
         QVERIFY(sheet != nullptr);
-        // Frames of several bands, some of them wide.
+        // Frames and scroll bars of several bands, some of them wide.
         int tallBoxes = 0;
         for (const QGroupBox* box : sheet->findChildren<QGroupBox*>()) tallBoxes += box->isVisible() && box->height() > 100;
         QVERIFY(tallBoxes >= 2);
+        int tallBars = 0;
+        for (const QScrollBar* bar : sheet->findChildren<QScrollBar*>()) tallBars += bar->isVisible() && bar->height() > 60;
+        QVERIFY(tallBars >= 1);
         const auto [fusion, program] = BothWays(sheet);
         QVERIFY(!fusion.isNull());
         QCOMPARE(Differing(fusion, program), 0);
