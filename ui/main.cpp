@@ -2,12 +2,14 @@
 
 #include "files/unsaved_copy.h"
 #include "model/character.h"
+#include "ui/banded_style.h"
 #include "ui/app.h"
 #include "ui/menu_form.h"
 #include "ui/quit_when_painted.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    corsavia::UseProgramStyle();
     corsavia::Character character;
     corsavia::HandOver handOver;
     const QString folder = QCoreApplication::applicationDirPath();

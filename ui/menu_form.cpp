@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include "model/catalogues.h"
 #include "model/rules_file.h"
 #include "rules/rules.h"
+#include "ui/compiled_pictures.h"
 #include "ui/controls.h"
 #include "ui/help_form.h"
 #include "ui/load_file.h"
@@ -34,13 +36,10 @@ const std::array<const char*, 4> kBudgetCaptions = {"50 pts", "100 pts", "200 pt
 constexpr QSize kImageBox(300, 100);
 
 // The decorative picture of the start-up window: the seven nation emblems on parchment under
-// the game's name. It is drawn once by tools/make-nation-pictures.sh: decoding the seven nation
-// pictures here would cost the start-up more than the rest of the window. A missing banner
-// leaves the box empty, as a missing nation picture does on the sheet.
-QPixmap LoadBanner(const QString& programFolder) {
-    QPixmap banner;
-    banner.load(programFolder + QStringLiteral("/system/banner.png"));
-    return banner;
+// the game's name, drawn once by tools/make-nation-pictures.sh. Its pixels are compiled in, since
+// decoding any picture file here costs the start-up more than the rest of the window.
+QPixmap Banner() {
+    return QPixmap::fromImage(CompiledPicture(kBannerPixels, kBannerWidth, kBannerHeight, QImage::Format_RGB32));
 }
 
 }  // namespace
@@ -66,7 +65,7 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     image1_->setObjectName(QStringLiteral("Image1"));
     image1_->setFixedSize(kImageBox);
     image1_->setScaledContents(true);
-    image1_->setPixmap(LoadBanner(context_.ProgramFolder));
+    image1_->setPixmap(Banner());
 
     auto* frame2 = new QGroupBox(QStringLiteral("Type"), this);
     frame2->setObjectName(QStringLiteral("Frame2"));
@@ -125,10 +124,6 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
         QStringLiteral("Corsavia is a game of the Maison Corsavienne des Jeux"), this);
     label1_->setObjectName(QStringLiteral("Label1"));
     label1_->setAlignment(Qt::AlignCenter);
-    label1_->setWordWrap(true);
-    QFont creditFont = label1_->font();
-    creditFont.setItalic(true);
-    label1_->setFont(creditFont);
 
     auto* choices = new QHBoxLayout;
     choices->addWidget(frame2, 1);

@@ -29,6 +29,7 @@
 #include "model/character.h"
 #include "model/character_state.h"
 #include "rules/rules.h"
+#include "ui/banded_style.h"
 #include "ui/app.h"
 #include "ui/knack_form.h"
 #include "ui/menu_form.h"
@@ -250,6 +251,8 @@ private:
 };
 
 void SheetBench::initTestCase() {
+    // As the program runs.
+    UseProgramStyle();
     QVERIFY(folder_.isValid());
     // A program folder whose rules data file is the full-capacity one, beside the shipped
     // pictures.

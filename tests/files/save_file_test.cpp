@@ -453,6 +453,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"SkillKnackBeyondTheKnacks", [] { return WithLine(37, "1,8"); }, 37,
                 "for the knack of slot 0 of skill 0 (the file has 8 knacks), found \"8\""},
         BadFile{"SkillKnackNegative", [] { return WithLine(38, "1,-1"); }, 38, "for the knack of slot 1 of skill 0"},
+        // Indexes are checked once the knack count is read: the first bad one is named, not the
+        // farthest from the bounds.
+        BadFile{"OfTwoKnacksBeyondTheKnacksTheFirst", [] { return Replace(WithLine(37, "1,9"), "\r\n1,9\r\n1,1\r\n", "\r\n1,9\r\n1,12\r\n"); },
+                37, "for the knack of slot 0 of skill 0 (the file has 8 knacks), found \"9\""},
+        BadFile{"OfTwoNegativeKnacksTheFirst", [] { return Replace(WithLine(37, "1,-1"), "\r\n1,-1\r\n1,1\r\n", "\r\n1,-1\r\n1,-5\r\n"); },
+                37, "for the knack of slot 0 of skill 0 (the file has 8 knacks), found \"-1\""},
+        BadFile{"ABadSchoolKnackBeforeAWorseSkillKnack",
+                [] { return Replace(WithLine(23, "9,1"), "\r\n1,0\r\n1,1\r\n", "\r\n1,30\r\n1,1\r\n"); }, 23,
+                "for the knack of slot 0 of school 0 (the file has 8 knacks), found \"9\""},
         BadFile{"PickBeyondTheKnacks", [] { return WithLine(41, "0,0,9"); }, 41, "from -1 to 7 for pick 2 of skill 0"},
         BadFile{"PickBelowMinusOne", [] { return WithLine(48, "-2,0,0"); }, 48, "for pick 0 of skill 1"},
         BadFile{"KnackCountBeyondTheTable", [] { return WithLine(50, "302"); }, 50,
