@@ -8,7 +8,9 @@
 #include <string>
 
 #include "build_info.h"
-#include "model/character_state.h"
+#include "files/unsaved_copy.h"
+#include "model/character.h"
+#include "ui/banded_style.h"
 #include "ui/app.h"
 #include "ui/locations.h"
 #include "ui/menu_form.h"
@@ -66,8 +68,13 @@ int main(int argc, char* argv[]) {
         }
     }
 
-    corsavia::CharacterState state;
-    corsavia::MenuForm menu(corsavia::AppContext{state, FindProgramLocations()});
+    corsavia::UseProgramStyle();
+    corsavia::Character character;
+    corsavia::HandOver handOver;
+    const corsavia::Locations places = FindProgramLocations();
+    corsavia::UnsavedCopy unsaved(corsavia::UnsavedCopyPath(places.WorkingFolder),
+                                  corsavia::UnsavedCopy::Writing::InTheBackground);
+    corsavia::MenuForm menu(corsavia::AppContext{character, places, handOver, &unsaved});
     corsavia::QuitWhenPainted quitter;
     if (qEnvironmentVariableIsSet("CORSAVIA_EXIT_WHEN_SHOWN")) menu.installEventFilter(&quitter);
     menu.show();

@@ -146,15 +146,15 @@ private slots:
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("\"Ines\",\"Ana\"\r\n9,#TRUE#,12\r\n");
         broken.close();
-        CharacterState before = session.State();
+        const Character before = session.Current();
         session.Menu()->LoadAndOpen(CorePath(path));
-        // Only the hand-over of the chosen file moves, as with Load.
-        before.CurrentFile = CorePath(path);
         QVERIFY(Session::OpenSheet() == nullptr);
         QCOMPARE(session.Modals().Messages().size(), 1);
         QVERIFY2(session.Modals().MessageTexts().front().contains(QStringLiteral("broken.sav")),
                  qPrintable(session.Modals().MessageTexts().front()));
-        QVERIFY(session.State() == before);
+        QVERIFY(session.Current() == before);
+        // The file chosen is handed over as with Load.
+        QCOMPARE(session.Handover().CurrentFile, CorePath(path));
     }
 };
 
