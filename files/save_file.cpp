@@ -6,6 +6,7 @@
 
 #include "files/atomic_file.h"
 #include "model/catalogues.h"
+#include "model/plain_file.h"
 
 namespace corsavia {
 
@@ -13,9 +14,6 @@ namespace {
 
 constexpr std::string_view kTrueItem = "#TRUE#";
 constexpr std::string_view kFalseItem = "#FALSE#";
-// Far above any save file (the free texts aside, a full character is about 60 kB), low enough
-// that picking a film by mistake does not fill the memory.
-constexpr std::size_t kSaveFileLimit = 16u << 20;
 
 // ---------------------------------------------------------------------------------------------
 // What the numbers of a save file may hold. The writer and the reader share these rules, so that
@@ -139,6 +137,15 @@ std::optional<std::string> Unsavable(const CharacterState& s, const SheetTexts& 
     if (HoldsQuote(texts.Name)) return "The character name" + cannotCarry;
     if (HoldsQuote(texts.Player)) return "The player name" + cannotCarry;
     if (HoldsQuote(texts.Arcane)) return "The arcane text" + cannotCarry;
+    // The reader refuses a longer text, so writing one would make a file that cannot be loaded.
+    auto tooLong = [](const std::string& text, const char* what) -> std::optional<std::string> {
+        if (text.size() <= kMaxSheetTextLength) return std::nullopt;
+        return std::string(what) + " is " + std::to_string(text.size()) + " characters long, more than the " +
+               std::to_string(kMaxSheetTextLength) + " a save file carries; shorten it and save again";
+    };
+    if (auto problem = tooLong(texts.Name, "The character name")) return problem;
+    if (auto problem = tooLong(texts.Player, "The player name")) return problem;
+    if (auto problem = tooLong(texts.Arcane, "The arcane text")) return problem;
 
     std::optional<std::string> problem;
     auto check = [&](Field field, int record, int slot, int value) {
@@ -278,8 +285,8 @@ public:
     // Fills `s` (tables already cleared) and the three sheet texts; the first fault is kept.
     std::optional<ReadFailure> Read(CharacterState& s, std::string& name, std::string& player,
                                     std::string& arcane) {
-        Text(name, {"the character name"});
-        Text(player, {"the player name"});
+        SheetText(name, {"the character name"});
+        SheetText(player, {"the player name"});
 
         s.NationIndex = Checked(s, Field::NationIndex, 0, 0);
         s.IsPC = Bool({"the type (#TRUE# for a player character)"});
@@ -302,7 +309,7 @@ public:
 
         s.MagieBlood = Checked(s, Field::MagieBlood, 0, 0);
 
-        Text(arcane, {"the arcane text"});
+        SheetText(arcane, {"the arcane text"});
         s.ArcaneChosen = Bool({"whether an arcane is chosen"});
         s.ArcanePoints = Int({"the arcane points"});
         s.ArcaneIndex = Checked(s, Field::ArcaneIndex, 0, 0);
@@ -485,6 +492,14 @@ private:
         return true;
     }
 
+    // The sheet's boxes take at most kMaxSheetTextLength characters, and the writer no more.
+    void SheetText(std::string& out, const Desc& desc) {
+        const int line = line_;
+        if (Text(out, desc) && out.size() > kMaxSheetTextLength) {
+            Fail(line, desc.Text() + " is longer than " + std::to_string(kMaxSheetTextLength) + " characters");
+        }
+    }
+
     template <std::size_t N>
     void Fixed(FixedText<N>& field, const Desc& desc) {
         std::string text;
@@ -658,9 +673,9 @@ bool ReadSaveBytes(CharacterState& state, std::string_view bytes, const std::str
 
 bool LoadCharacter(CharacterState& state, const std::string& path, FileError& error) {
     std::string bytes;
-    if (const int e = RealFileSystem().Read(path, bytes, kSaveFileLimit); e != 0) {
-        const std::string reason = e == EFBIG ? "the file is too large to be a save file" : std::strerror(e);
-        error = FileError{path, 0, "Cannot read " + path + ": " + reason};
+    std::string message;
+    if (!ReadPlainFile(path, kMaxSaveFileSize, bytes, message)) {
+        error = FileError{path, 0, message};
         return false;
     }
     return ReadSaveBytes(state, bytes, path, error);

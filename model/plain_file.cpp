@@ -12,14 +12,17 @@ namespace corsavia {
 
 namespace {
 
-bool Refuse(PlainFileFailure& failure, int systemError, std::string reason) {
+using Kind = PlainFileFailure::Kind;
+
+bool Refuse(PlainFileFailure& failure, Kind what, int systemError, std::string reason) {
+    failure.What = what;
     failure.SystemError = systemError;
     failure.Reason = std::move(reason);
     return false;
 }
 
 bool SystemFailure(PlainFileFailure& failure, int systemError) {
-    return Refuse(failure, systemError, std::strerror(systemError));
+    return Refuse(failure, Kind::System, systemError, std::strerror(systemError));
 }
 
 class Descriptor {
@@ -51,16 +54,16 @@ bool ReadPlainFile(const std::string& path, std::size_t limit, std::string& byte
     // Looked at first so that a device is not even opened (opening some has effects of its own);
     // the check is made again on the open descriptor, which is what counts.
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return Refuse(failure, 0, notPlain);
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return Refuse(failure, Kind::NotPlainFile, 0, notPlain);
 
     // O_NONBLOCK: a named pipe with no writer would otherwise block the open for good.
     const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) return SystemFailure(failure, errno);
     if (::fstat(fd.get(), &info) != 0) return SystemFailure(failure, errno);
-    if (!S_ISREG(info.st_mode)) return Refuse(failure, 0, notPlain);
+    if (!S_ISREG(info.st_mode)) return Refuse(failure, Kind::NotPlainFile, 0, notPlain);
     const std::string tooLarge = "too large (more than " + SizeText(limit) + ")";
     // A huge sparse file costs nothing on disk, but everything in memory: refused unread.
-    if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > limit) return Refuse(failure, 0, tooLarge);
+    if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > limit) return Refuse(failure, Kind::TooLarge, 0, tooLarge);
 
     std::string read;
     read.reserve(static_cast<std::size_t>(info.st_size));
@@ -73,7 +76,7 @@ bool ReadPlainFile(const std::string& path, std::size_t limit, std::string& byte
         }
         if (n == 0) break;
         // The file may grow while it is read.
-        if (read.size() + static_cast<std::size_t>(n) > limit) return Refuse(failure, 0, tooLarge);
+        if (read.size() + static_cast<std::size_t>(n) > limit) return Refuse(failure, Kind::TooLarge, 0, tooLarge);
         read.append(buffer, static_cast<std::size_t>(n));
     }
     bytes = std::move(read);

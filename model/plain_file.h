@@ -11,6 +11,8 @@ namespace corsavia {
 
 // Why a read was refused, for a caller that words its own message.
 struct PlainFileFailure {
+    enum class Kind { System, NotPlainFile, TooLarge };
+    Kind What = Kind::System;
     // The errno of the step that failed; 0 when the file is refused for what it is (not a plain
     // file, or larger than the limit).
     int SystemError = 0;

@@ -52,6 +52,7 @@ TEST_F(PlainFileTest, ReadsAPlainFileUpToTheLimitWhole) {
 struct Refusal {
     const char* name;
     std::string (*make)(const std::string& folder);
+    PlainFileFailure::Kind what;
     const char* reason;  // after "PATH: ", or after "Cannot read PATH: " when systemError
     int systemError;
     friend void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
@@ -88,13 +89,13 @@ std::string UnderAFile(const std::string& folder) {
 }
 
 const Refusal kRefusals[] = {
-    {"OneByteOverTheLimit", OneByteOverTheLimit, "too large (more than 1 KiB)", 0},
-    {"HugeSparseFile", HugeSparseFile, "too large (more than 1 KiB)", 0},
-    {"NamedPipeWithoutWriter", NamedPipe, "not a plain file", 0},
-    {"Folder", Folder, "not a plain file", 0},
-    {"Device", Device, "not a plain file", 0},
-    {"Missing", Missing, "No such file or directory", ENOENT},
-    {"PathThroughAFile", UnderAFile, "Not a directory", ENOTDIR},
+    {"OneByteOverTheLimit", OneByteOverTheLimit, PlainFileFailure::Kind::TooLarge, "too large (more than 1 KiB)", 0},
+    {"HugeSparseFile", HugeSparseFile, PlainFileFailure::Kind::TooLarge, "too large (more than 1 KiB)", 0},
+    {"NamedPipeWithoutWriter", NamedPipe, PlainFileFailure::Kind::NotPlainFile, "not a plain file", 0},
+    {"Folder", Folder, PlainFileFailure::Kind::NotPlainFile, "not a plain file", 0},
+    {"Device", Device, PlainFileFailure::Kind::NotPlainFile, "not a plain file", 0},
+    {"Missing", Missing, PlainFileFailure::Kind::System, "No such file or directory", ENOENT},
+    {"PathThroughAFile", UnderAFile, PlainFileFailure::Kind::System, "Not a directory", ENOTDIR},
 };
 
 class PlainFileRefusal : public PlainFileTest, public ::testing::WithParamInterface<Refusal> {};
@@ -112,6 +113,7 @@ TEST_P(PlainFileRefusal, SaysWhyAndLeavesTheBytes) {
 
     PlainFileFailure failure;
     EXPECT_FALSE(ReadPlainFile(path, kLimit, bytes, failure));
+    EXPECT_EQ(failure.What, c.what);
     EXPECT_EQ(failure.SystemError, c.systemError);
     EXPECT_EQ(failure.Reason, c.reason);
 }
