@@ -1,11 +1,16 @@
 #include <QApplication>
 
+#include <csignal>
+
 #include "model/character_state.h"
 #include "ui/app.h"
 #include "ui/menu_form.h"
 #include "ui/quit_when_painted.h"
 
 int main(int argc, char* argv[]) {
+    // Past a file-size limit (ulimit -f) Save and Export then fail with "File too large" instead
+    // of the signal ending the program and losing the character.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
     corsavia::CharacterState state;
     corsavia::MenuForm menu(corsavia::AppContext{state, QCoreApplication::applicationDirPath()});
