@@ -1,6 +1,9 @@
 // corsavia-cli: the command-line face of the core. Finds the program's folder (for the default
 // rules data file beside it) and hands the command line over.
 
+#include <fcntl.h>
+
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/descriptor_reader.h"
 #include "model/rules_file.h"
 
 namespace {
@@ -25,10 +29,23 @@ std::string ProgramFolder(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit (ulimit -f) a write then fails with EFBIG and is reported like any
+    // failed write, instead of the signal ending the program with a temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // A closed standard input is an error for `run -`, not an empty script. Each closed standard
+    // descriptor is then taken by /dev/null, so that no file opened later lands on it and is
+    // read as the script or written over by the output.
+    const bool stdinClosed = ::fcntl(0, F_GETFD) == -1;
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1) ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    }
+    corsavia::cli::DescriptorReader standardInput(stdinClosed ? -1 : 0);
+    std::istream in(&standardInput);
+
     corsavia::cli::CliOptions options;
     options.RulesPath = corsavia::RulesFilePath(ProgramFolder(argc > 0 ? argv[0] : nullptr));
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const int status = corsavia::cli::RunCli(args, std::cin, std::cout, std::cerr, options);
+    const int status = corsavia::cli::RunCli(args, in, std::cout, std::cerr, options);
     std::cout.flush();
     if (!std::cout) {
         std::cerr << "corsavia-cli: cannot write to standard output\n";

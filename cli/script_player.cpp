@@ -246,7 +246,12 @@ Outcome SheetText(Step& step, std::string& box, const char* what) {
     if (text.find('"') != std::string::npos) {
         return Failure{"the sheet's " + std::string(what) + " box takes no double quote: " + text};
     }
-    box = Utf8ToCp1252(text);
+    std::string converted = Utf8ToCp1252(text);
+    if (converted.size() > kMaxSheetTextLength) {
+        return Failure{"the sheet's " + std::string(what) + " box takes at most " + std::to_string(kMaxSheetTextLength) +
+                       " characters; this text has " + std::to_string(converted.size())};
+    }
+    box = std::move(converted);
     return std::nullopt;
 }
 
