@@ -134,10 +134,9 @@ struct Failure {
 };
 
 // Writes `bytes` to a new file of our own in the folder of `path`, flushed and closed. On failure
-// nothing is left behind.
-// A new version takes over the owner, group and permissions of the file it replaces: a private
-// file stays private, and a save made by root over another user's file leaves that user able to
-// save it again.
+// nothing is left behind. The new file takes over the owner, group and permissions of the one it
+// replaces: a private file stays private, and a save made by root over another user's file
+// leaves that user able to save it again.
 bool WriteNewFile(FileSystem& fs, const std::string& path, const char* kind, std::string_view bytes,
                   const std::optional<FileOwner>& replaced, std::string& created, Failure& failure) {
     int fd = -1;
