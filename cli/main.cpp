@@ -33,11 +33,12 @@ int main(int argc, char** argv) {
     // failed write, instead of the signal ending the program with a temporary file left behind.
     std::signal(SIGXFSZ, SIG_IGN);
     // A closed standard input is an error for `run -`, not an empty script. Each closed standard
-    // descriptor is then taken by /dev/null, so that no file opened later lands on it and is
-    // read as the script or written over by the output.
+    // descriptor is then taken, so that no file opened later (a save's temporary file) lands on
+    // it and is read as the script or written over by the output; output to /dev/full fails as
+    // output to a closed descriptor does.
     const bool stdinClosed = ::fcntl(0, F_GETFD) == -1;
     for (int fd = 0; fd <= 2; ++fd) {
-        if (::fcntl(fd, F_GETFD) == -1) ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (::fcntl(fd, F_GETFD) == -1) ::open(fd == 0 ? "/dev/null" : "/dev/full", fd == 0 ? O_RDONLY : O_WRONLY);
     }
     corsavia::cli::DescriptorReader standardInput(stdinClosed ? -1 : 0);
     std::istream in(&standardInput);

@@ -51,11 +51,12 @@ protected:
     }
 
     // Standard input is `input` opened for reading (closed when it is empty); standard output
-    // is appended to `output`, as `>>` does.
+    // is appended to `output`, as `>>` does, or closed when `output` is "<closed>".
     Outcome Run(const std::vector<std::string>& args, const std::string& input = "/dev/null",
                 const std::string& output = "", rlim_t fileSizeLimit = RLIM_INFINITY) const {
+        const bool closeOutput = output == "<closed>";
         const std::string errPath = tmp_ + "/.stderr";
-        const std::string outPath = output.empty() ? tmp_ + "/.stdout" : output;
+        const std::string outPath = output.empty() || closeOutput ? tmp_ + "/.stdout" : output;
         const pid_t child = ::fork();
         if (child < 0) return {};
         if (child == 0) {
@@ -64,6 +65,7 @@ protected:
             if (out < 0 || err < 0 || ::dup2(out, 1) != 1 || ::dup2(err, 2) != 2) ::_exit(125);
             ::close(out);
             ::close(err);
+            if (closeOutput) ::close(1);
             ::close(0);
             if (!input.empty() && ::open(input.c_str(), O_RDONLY) != 0) ::_exit(125);
             const struct rlimit limit {fileSizeLimit, fileSizeLimit};
@@ -81,7 +83,7 @@ protected:
         o.status = o.exited ? WEXITSTATUS(status) : WTERMSIG(status);
         o.err = ReadFile(errPath);
         fs::remove(errPath);
-        if (output.empty()) fs::remove(outPath);
+        if (output.empty() || closeOutput) fs::remove(outPath);
         return o;
     }
 
@@ -132,6 +134,21 @@ TEST_F(CliProgram, AStandardInputThatCannotBeReadIsAnError) {
     const Outcome empty = Run({"run", "-"});
     EXPECT_EQ(empty.status, 0) << "an empty script plays nothing and succeeds";
     EXPECT_EQ(empty.err, "");
+}
+
+// A closed standard output is taken before any file is opened (no save may land on it), and
+// what is printed to it still fails as it would on the closed descriptor.
+TEST_F(CliProgram, AClosedStandardOutputFailsOnlyWhatPrints) {
+    const std::string script = tmp_ + "/save.txt";
+    std::ofstream(script) << "new 3 pc\nname Ines\nsave " << tmp_ << "/Ines.sav\n";
+    const Outcome quiet = Run({"run", script}, "/dev/null", "<closed>");
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(ReadFile(tmp_ + "/Ines.sav").rfind("\"Ines\",\"\"\r\n3,#TRUE#,100\r\n", 0), 0u);
+
+    std::ofstream(script) << "new 3 pc\npoints\n";
+    const Outcome talking = Run({"run", script}, "/dev/null", "<closed>");
+    EXPECT_EQ(talking.status, 1);
+    EXPECT_EQ(talking.err, "corsavia-cli: cannot write to standard output\n");
 }
 
 // /dev/stdout leads to the file the output is redirected to; an export there would replace a
