@@ -1,7 +1,9 @@
 #pragma once
 // Whole-file writes that never destroy the previous file: the bytes go to a temporary file in the
-// same folder, are flushed to disk, and only then is it renamed over the target. With a backup
-// asked for, the file being replaced is kept as PATH~. The system calls go through FileSystem so
+// same folder (a short hidden name of fixed length, whatever the target's), are flushed to disk,
+// and only then is it renamed over the target, whose owner and permissions it has taken over.
+// With a backup asked for, the file being replaced is kept as PATH~. Two programs writing one
+// file at once each succeed; the last rename wins. The system calls go through FileSystem so
 // that tests can make any of them fail.
 
 #include <sys/types.h>
