@@ -39,21 +39,14 @@ const char* const kHelp =
     "  export  the text export of a saved character, to OUT_FILE, or to the terminal (none or -)\n"
     "  run     play a script of sheet actions, one per line; - reads standard input\n"
     "\n"
-    "Script actions (words in double quotes may hold blanks; indexes count from 0):\n"
-    "  rules PATH                    new NATION pc|npc [BUDGET]      load PATH\n"
-    "  save PATH                     export PATH                     points\n"
-    "  name TEXT                     player TEXT\n"
-    "  trait raise|lower I           skill buy NAME [PICK...]        skill drop NAME\n"
-    "  knack raise|lower SKILL SLOT  advantage buy|drop NAME OPTION\n"
-    "  school buy NAME [PICK...]     school drop NAME                school raise NAME SLOT\n"
-    "  magic buy K                   magic drop\n"
-    "  arcane virtue NAME            arcane hubris NAME              arcane none\n"
-    "  language known I on|off       language rw I on|off\n"
+    "Script actions (words in double quotes may hold blanks; indexes count from 0):\n";
+
+const char* const kHelpEnd =
     "\n"
     "Without a rules line, new reads system/corsavia.ini in the program's folder.\n";
 
 int WrongCommandLine(std::ostream& err, const std::string& what) {
-    err << kProgram << ": " << what << '\n' << kUsage;
+    err << kProgram << ": " << ForTerminal(what) << '\n' << kUsage;
     return kWrongCommandLine;
 }
 
@@ -72,7 +65,7 @@ int CheckRules(const std::string& path, std::ostream& out, std::ostream& err) {
             out << ToTerminal(report.MessageText(), path) << '\n';
             return kFailed;
         case RulesReport::Outcome::Malformed:
-            out << path;
+            out << ForTerminal(path);
             if (report.Line > 0) out << ':' << report.Line;
             out << ": " << ToTerminal(report.Error) << '\n';
             return kFailed;
@@ -80,7 +73,7 @@ int CheckRules(const std::string& path, std::ostream& out, std::ostream& err) {
     }
     if (!report.Notices.empty()) {
         for (const RulesNotice& notice : report.Notices) {
-            out << path << ':' << notice.Line << ": " << ToTerminal(notice.Text) << '\n';
+            out << ForTerminal(path) << ':' << notice.Line << ": " << ToTerminal(notice.Text) << '\n';
         }
         return kFailed;
     }
@@ -105,7 +98,7 @@ int ExportSaved(const std::string& savePath, const std::string& outPath, std::os
                 std::ostream& err) {
     // The export keeps no backup: written over its own save file, it would lose the character.
     if (!outPath.empty() && outPath != "-" && SameFile(savePath, outPath)) {
-        err << kProgram << ": " << ToTerminal(outPath, outPath) << " is the save file " << ToTerminal(savePath, savePath)
+        err << kProgram << ": " << ForTerminal(outPath) << " is the save file " << ForTerminal(savePath)
             << " itself; the export would replace it\n";
         return kFailed;
     }
@@ -141,7 +134,7 @@ int RunScript(std::istream& in, const std::string& scriptName, std::ostream& out
     auto stop = [&](const std::string& what) {
         // Whatever the line showed comes before its error on a shared terminal.
         out.flush();
-        err << scriptName << ':' << number << ": " << what << '\n';
+        err << ForTerminal(scriptName) << ':' << number << ": " << ForTerminal(what) << '\n';
         return kFailed;
     };
     while (std::getline(in, line)) {
@@ -157,7 +150,7 @@ int RunScript(std::istream& in, const std::string& scriptName, std::ostream& out
     // A read that fails is no end of the script: what follows was never played.
     if (const int e = ReadError(in); e != 0) {
         out.flush();
-        err << kProgram << ": cannot read " << ToTerminal(scriptName, scriptName) << " after line " << number << ": "
+        err << kProgram << ": cannot read " << ForTerminal(scriptName) << " after line " << number << ": "
             << std::strerror(e) << '\n';
         return kFailed;
     }
@@ -170,7 +163,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     const std::string& command = args[0];
     const std::size_t operands = args.size() - 1;
     if (command == "--help" || command == "-h" || command == "help") {
-        out << kUsage << kHelp;
+        out << kUsage << kHelp << ScriptActionsHelp() << kHelpEnd;
         return 0;
     }
     if (command == "check") {

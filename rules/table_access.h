@@ -3,6 +3,8 @@
 // index (the command-line tool and the fuzzers pass whatever they are given) and the uppers of a
 // state come from files, so every lookup goes through these and a bad index means "nothing".
 
+#include <cstdint>
+
 #include "model/character_state.h"
 
 namespace corsavia::detail {
@@ -23,6 +25,9 @@ bool ValidSlot(const CharacterState& state, int skill, int slot);
 // outside the tables.
 KnackRec* SlotKnack(CharacterState& state, int skill, int slot);
 const KnackRec* SlotKnack(const CharacterState& state, int skill, int slot);
+
+// A rank moved by `delta`, in the 16 bits the state and the save file keep it in.
+inline std::int16_t Add(std::int16_t value, int delta) { return static_cast<std::int16_t>(value + delta); }
 
 // Markers of the bought state in the sheet's list rows (\xA4 is the currency sign).
 inline constexpr const char* kBoughtMarker = "(\xA4) ";

@@ -561,12 +561,16 @@ void Perso::ShowTrait(int trait) { caracVal_[trait]->setText(QString::number(sta
 // ---- Traits --------------------------------------------------------------------------------
 
 void Perso::CarPlusClick(int trait) {
-    RaiseTrait(state_, trait);
+    QtHost host(this);
+    RaiseTrait(state_, trait, host);
+    if (host.WindowGone()) return;
     ShowTrait(trait);
 }
 
 void Perso::CarMoinClick(int trait) {
-    LowerTrait(state_, trait);
+    QtHost host(this);
+    LowerTrait(state_, trait, host);
+    if (host.WindowGone()) return;
     ShowTrait(trait);
 }
 
@@ -624,7 +628,9 @@ void Perso::SkillBuyClick() {
 void Perso::SkillDropClick() {
     const int s = SelectedRow(skillLst_);
     if (s < 0) return;
-    DropSkill(state_, s);
+    QtHost host(this);
+    DropSkill(state_, s, host);
+    if (host.WindowGone()) return;
     skillLst_->item(s)->setText(FromCp1252(SkillRow(state_, s)));
     SkillLstClick();
     RedrawKnackRows();
@@ -635,7 +641,9 @@ void Perso::SkillPlusClick() {
     const int s = SelectedRow(skillLst_);
     const int j = SelectedRow(knacklst_);
     if (s < 0 || j < 0) return;
-    RaiseKnack(state_, s, j);
+    QtHost host(this);
+    RaiseKnack(state_, s, j, host);
+    if (host.WindowGone()) return;
     RedrawKnackRows();
 }
 
@@ -643,7 +651,9 @@ void Perso::SkillMoinsClick() {
     const int s = SelectedRow(skillLst_);
     const int j = SelectedRow(knacklst_);
     if (s < 0 || j < 0) return;
-    LowerKnack(state_, s, j);
+    QtHost host(this);
+    LowerKnack(state_, s, j, host);
+    if (host.WindowGone()) return;
     RedrawKnackRows();
 }
 
@@ -689,7 +699,9 @@ void Perso::AvantageDropClick() {
     const int a = SelectedRow(advanLst_);
     const int o = SelectedRow(advanSubLst_);
     if (a < 0 || o < 0) return;
-    DropAdvantage(state_, a, o);
+    QtHost host(this);
+    DropAdvantage(state_, a, o, host);
+    if (host.WindowGone()) return;
     AdvanLstClick();
     // Dropping a Legendary Trait may bring a trait back under its old ceiling.
     for (int i = 0; i < kTraitCount; ++i) ShowTrait(i);
@@ -737,6 +749,8 @@ void Perso::SSBuyClick() {
     QtHost host(this);
     const SchoolOutcome outcome = BuySchool(state_, s, host);
     if (host.WindowGone()) return;
+    // Refused (the points range): nothing changed, Buy stays enabled.
+    if (!IsSet(state_.SchoolTab[s].Bought)) return;
     ShowSchoolOutcome(outcome.SelectedSkill);
     FillSchoolList();
     SelectRowQuietly(ssList_, s);
@@ -753,7 +767,11 @@ void Perso::SSDropClick() {
     const int s = SelectedRow(ssList_);
     if (s < 0) return;
     const int knackRow = SelectedRow(ssKlist_);
-    const SchoolOutcome outcome = DropSchool(state_, s);
+    QtHost host(this);
+    const SchoolOutcome outcome = DropSchool(state_, s, host);
+    if (host.WindowGone()) return;
+    // Refused (the points range): nothing changed, the school stays bought and Drop enabled.
+    if (IsSet(state_.SchoolTab[s].Bought)) return;
     ShowSchoolOutcome(outcome.SelectedSkill);
     FillSchoolKnackList(s);
     SelectRowQuietly(ssKlist_, knackRow);
@@ -769,7 +787,9 @@ void Perso::SSplusClick() {
     const int s = SelectedRow(ssList_);
     const int j = SelectedRow(ssKlist_);
     if (s < 0 || j < 0) return;
-    RaiseSchoolKnack(state_, s, j);
+    QtHost host(this);
+    RaiseSchoolKnack(state_, s, j, host);
+    if (host.WindowGone()) return;
     RedrawKnackRows();
 }
 
@@ -795,7 +815,11 @@ void Perso::MagieAchatClick() {
 }
 
 void Perso::MagieRejetClick() {
-    DropSorcery(state_);
+    QtHost host(this);
+    DropSorcery(state_, host);
+    if (host.WindowGone()) return;
+    // Refused (the points range): the sorcery is still held, and the sheet shows it so.
+    if (state_.MagieBlood >= 0 && state_.MagieBlood < 3) return;
     // An exclusive group never lets its last checked button go.
     magieGroup_->setExclusive(false);
     for (QRadioButton* option : magieOption_) option->setChecked(false);

@@ -55,40 +55,40 @@ public:
         const int option = Below(state.AdvantageTab[advantage].OptUpper + 1);
         const int school = Below(state.SchoolUpper + 1);
         switch (Below(16)) {
-            case 0: RaiseTrait(state, Below(kTraitCount)); break;
-            case 1: LowerTrait(state, Below(kTraitCount)); break;
+            case 0: RaiseTrait(state, Below(kTraitCount), host); break;
+            case 1: LowerTrait(state, Below(kTraitCount), host); break;
             case 2:
             case 3: BuySkill(state, skill, host); break;
-            case 4: DropSkill(state, skill); break;
+            case 4: DropSkill(state, skill, host); break;
             case 5:
-            case 6: RaiseKnack(state, skill, slot); break;
-            case 7: LowerKnack(state, skill, slot); break;
+            case 6: RaiseKnack(state, skill, slot, host); break;
+            case 7: LowerKnack(state, skill, slot, host); break;
             case 8: BuyAdvantageChecked(state, advantage, option, host); break;
-            case 9: DropAdvantage(state, advantage, option); break;
+            case 9: DropAdvantage(state, advantage, option, host); break;
             case 10: BuySchool(state, school, host); break;
             case 11:
                 if (Coin()) {
-                    DropSchool(state, school);
+                    DropSchool(state, school, host);
                 } else {
-                    RaiseSchoolKnack(state, school, Below(4));
+                    RaiseSchoolKnack(state, school, Below(4), host);
                 }
                 break;
             case 12:
                 if (Coin()) {
                     BuySorcery(state, Below(3), host);
                 } else {
-                    DropSorcery(state);
+                    DropSorcery(state, host);
                 }
                 break;
             case 13:
                 if (Coin()) {
-                    TakeArcane(state, Coin() ? ArcaneList::Vertus : ArcaneList::Travers, Below(kArcanaCount));
+                    TakeArcane(state, Coin() ? ArcaneList::Vertus : ArcaneList::Travers, Below(kArcanaCount), host);
                 } else {
-                    TakeNoArcane(state);
+                    TakeNoArcane(state, host);
                 }
                 break;
-            case 14: ClickLanguage(state, 1 + Below(11), Coin()); break;
-            case 15: ClickReadWrite(state, 1 + Below(11), Coin()); break;
+            case 14: ClickLanguage(state, 1 + Below(11), Coin(), host); break;
+            case 15: ClickReadWrite(state, 1 + Below(11), Coin(), host); break;
         }
     }
 
@@ -98,6 +98,7 @@ public:
     // Buys one thing and drops it again, counting the checks that really bought something.
     void Check(CharacterState& state) {
         const CharacterState before = state;
+        ScriptedHost host;
         const int kind = Below(kKinds);
         switch (kind) {
             case kSkill: {
@@ -109,7 +110,7 @@ public:
                     EXPECT_EQ(WithoutPicks(state), WithoutPicks(before)) << "refused " << skill;
                     return;
                 }
-                DropSkill(state, skill);
+                DropSkill(state, skill, host);
                 EXPECT_EQ(WithoutPicks(state), WithoutPicks(before)) << "skill " << skill;
                 break;
             }
@@ -118,14 +119,14 @@ public:
                 const int o = Below(state.AdvantageTab[a].OptUpper + 1);
                 if (IsSet(state.AdvantageTab[a].Opt[o].Bought)) return;
                 ScriptedHost host;
-                if (BuyAdvantageChecked(state, a, o, host)) DropAdvantage(state, a, o);
+                if (BuyAdvantageChecked(state, a, o, host)) DropAdvantage(state, a, o, host);
                 EXPECT_EQ(state, before) << "advantage " << a << " option " << o;
                 break;
             }
             case kSorcery: {
                 if (state.MagieBlood != -1) return;
                 ScriptedHost host;
-                if (BuySorcery(state, Below(3), host)) DropSorcery(state);
+                if (BuySorcery(state, Below(3), host)) DropSorcery(state, host);
                 EXPECT_EQ(state, before) << "sorcery";
                 break;
             }
@@ -134,10 +135,10 @@ public:
                 if (IsSet(state.ArcaneChosen)) {
                     // Taking the arcane already taken changes nothing.
                     const ArcaneList list = state.ArcanePoints > 0 ? ArcaneList::Vertus : ArcaneList::Travers;
-                    TakeArcane(state, list, state.ArcaneIndex);
+                    TakeArcane(state, list, state.ArcaneIndex, host);
                 } else {
-                    TakeArcane(state, Coin() ? ArcaneList::Vertus : ArcaneList::Travers, Below(kArcanaCount));
-                    TakeNoArcane(state);
+                    TakeArcane(state, Coin() ? ArcaneList::Vertus : ArcaneList::Travers, Below(kArcanaCount), host);
+                    TakeNoArcane(state, host);
                     expected.ArcaneIndex = -1;
                     expected.ArcanePoints = 0;
                 }
@@ -148,12 +149,12 @@ public:
                 const int entry = 1 + Below(11);
                 if (IsSet(state.LanguageTab[entry].Known)) {
                     if (IsSet(state.LanguageTab[entry].ReadWrite)) return;
-                    ClickReadWrite(state, entry, true);
-                    ClickReadWrite(state, entry, false);
+                    ClickReadWrite(state, entry, true, host);
+                    ClickReadWrite(state, entry, false, host);
                 } else {
-                    ClickLanguage(state, entry, true);
-                    if (Coin()) ClickReadWrite(state, entry, true);
-                    ClickLanguage(state, entry, false);
+                    ClickLanguage(state, entry, true, host);
+                    if (Coin()) ClickReadWrite(state, entry, true, host);
+                    ClickLanguage(state, entry, false, host);
                 }
                 EXPECT_EQ(state, before) << "language " << entry;
                 break;
