@@ -102,13 +102,15 @@ int ExportSaved(const std::string& savePath, const std::string& outPath, std::os
             << " itself; the export would replace it\n";
         return kFailed;
     }
-    CharacterState state;
+    Character character;
+    HandOver session;
     FileError error;
-    if (!LoadCharacter(state, savePath, error)) {
+    if (!LoadCharacter(character, savePath, error, session)) {
         err << kProgram << ": " << ToTerminal(error.MessageText(), savePath) << '\n';
         return kFailed;
     }
-    const SheetTexts texts{state.LoadedName, state.LoadedPlayer, state.LoadedArcane, NationalityText(state)};
+    const CharacterState& state = character.State;
+    const SheetTexts texts = character.Texts(character.NationName());
     // The sheet's Export button refuses a negative balance; a hand-edited file gets no further.
     if (auto refusal = BalanceRefusal(state)) {
         err << kProgram << ": " << ToTerminal(*refusal) << '\n';

@@ -133,12 +133,13 @@ struct Failure {
     int error;
 };
 
-// Writes `bytes` to a new file of our own in the folder of `path`, flushed and closed. On failure
-// nothing is left behind. The new file takes over the owner, group and permissions of the one it
-// replaces: a private file stays private, and a save made by root over another user's file
-// leaves that user able to save it again.
+// Writes `bytes` to a new file of our own in the folder of `path`, flushed to the disk when
+// durable, and closed. On failure nothing is left behind. The new file takes over the owner,
+// group and permissions of the one it replaces: a private file stays private, and a save made by
+// root over another user's file leaves that user able to save it again.
 bool WriteNewFile(FileSystem& fs, const std::string& path, const char* kind, std::string_view bytes,
-                  const std::optional<FileOwner>& replaced, std::string& created, Failure& failure) {
+                  const std::optional<FileOwner>& replaced, std::string& created, Failure& failure,
+                  bool durable = true) {
     int fd = -1;
     int e = EEXIST;
     for (int attempt = 0; attempt < kNameAttempts && e == EEXIST; ++attempt) {
@@ -168,7 +169,7 @@ bool WriteNewFile(FileSystem& fs, const std::string& path, const char* kind, std
         if (e != 0) return abandon({"Cannot write", e}, true);
         done += written;
     }
-    if ((e = fs.Sync(fd)) != 0) return abandon({"Cannot flush to disk", e}, true);
+    if (durable && (e = fs.Sync(fd)) != 0) return abandon({"Cannot flush to disk", e}, true);
     // Some file systems report a failed write only when the file is closed.
     if ((e = fs.Close(fd)) != 0) return abandon({"Cannot write", e}, false);
     return true;
@@ -297,7 +298,7 @@ bool WriteFileAtomically(const std::string& requested, std::string_view bytes, c
     }
     Failure failure{"", 0};
     std::string temporary;
-    if (!WriteNewFile(fs, path, ".tmp", bytes, replaced, temporary, failure)) return fail(failure);
+    if (!WriteNewFile(fs, path, ".tmp", bytes, replaced, temporary, failure, options.Durable)) return fail(failure);
 
     std::string backup;
     if (options.KeepBackup && fs.Exists(path) && !KeepOldVersion(fs, path, replaced, backup, failure)) {
@@ -322,7 +323,7 @@ bool WriteFileAtomically(const std::string& requested, std::string_view bytes, c
                     "~: " + Reason(e);
         }
     }
-    fs.SyncFolder(FolderOf(path));
+    if (options.Durable) fs.SyncFolder(FolderOf(path));
     return true;
 }
 

@@ -169,7 +169,8 @@ TEST_P(HostileFolder, FailsSayingWhyAndChangesNothing) {
             return o;
         } else {
             CharacterState loaded = s;
-            o.ok = LoadCharacter(loaded, file, error);
+            HandOver session;
+            o.ok = LoadCharacter(loaded, file, error, session);
             o.stateKept = loaded == s;
         }
         o.message = error.MessageText();
