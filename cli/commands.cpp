@@ -1,16 +1,20 @@
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <istream>
 #include <ostream>
+#include <sstream>
 
 #include "cli/cli.h"
+#include "cli/descriptor_reader.h"
 #include "cli/script_player.h"
 #include "cli/script_words.h"
 #include "cli/terminal.h"
 #include "files/export_sheet.h"
 #include "files/save_file.h"
 #include "model/catalogues.h"
+#include "model/plain_file.h"
 #include "model/rules_file.h"
 
 namespace corsavia::cli {
@@ -20,17 +24,19 @@ namespace {
 constexpr const char* kProgram = "corsavia-cli";
 constexpr int kFailed = 1;
 constexpr int kWrongCommandLine = 2;
+// A script is a few lines a character; this is thousands of characters.
+constexpr std::size_t kMaxScriptFileSize = 16u << 20;
 
 const char* const kUsage =
     "usage: corsavia-cli check [RULES_FILE]\n"
-    "       corsavia-cli export SAVE_FILE [OUT_FILE]\n"
+    "       corsavia-cli export SAVE_FILE [OUT_FILE|-]\n"
     "       corsavia-cli run SCRIPT_FILE|-\n"
     "       corsavia-cli --help | --version\n";
 
 const char* const kHelp =
     "\n"
     "  check   read a rules data file; print its counts, or each problem as FILE:LINE: message\n"
-    "  export  the text export of a saved character, to OUT_FILE or to the terminal\n"
+    "  export  the text export of a saved character, to OUT_FILE, or to the terminal (none or -)\n"
     "  run     play a script of sheet actions, one per line; - reads standard input\n"
     "\n"
     "Script actions (words in double quotes may hold blanks; indexes count from 0):\n";
@@ -77,8 +83,26 @@ int CheckRules(const std::string& path, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
+namespace {
+
+// Whether `a` and `b` name one file (through links, hard links or another spelling).
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+}  // namespace
+
 int ExportSaved(const std::string& savePath, const std::string& outPath, std::ostream& out,
                 std::ostream& err) {
+    // The export keeps no backup: written over its own save file, it would lose the character.
+    if (!outPath.empty() && outPath != "-" && SameFile(savePath, outPath)) {
+        err << kProgram << ": " << ForTerminal(outPath) << " is the save file " << ForTerminal(savePath)
+            << " itself; the export would replace it\n";
+        return kFailed;
+    }
     Character character;
     HandOver session;
     FileError error;
@@ -93,7 +117,7 @@ int ExportSaved(const std::string& savePath, const std::string& outPath, std::os
         err << kProgram << ": " << ToTerminal(*refusal) << '\n';
         return kFailed;
     }
-    if (outPath.empty()) {
+    if (outPath.empty() || outPath == "-") {
         out << ExportForTerminal(ExportText(state, texts));
         return 0;
     }
@@ -126,9 +150,11 @@ int RunScript(std::istream& in, const std::string& scriptName, std::ostream& out
         for (const std::string& shown : result.Output) out << shown << '\n';
         if (result.Error) return stop(*result.Error);
     }
-    if (in.bad()) {
+    // A read that fails is no end of the script: what follows was never played.
+    if (const int e = ReadError(in); e != 0) {
         out.flush();
-        err << kProgram << ": cannot read " << ForTerminal(scriptName) << " after line " << number << '\n';
+        err << kProgram << ": cannot read " << ForTerminal(scriptName) << " after line " << number << ": "
+            << std::strerror(e) << '\n';
         return kFailed;
     }
     return 0;
@@ -154,18 +180,20 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         return CheckRules(operands == 1 ? args[1] : options.RulesPath, out, err);
     }
     if (command == "export") {
-        if (operands < 1 || operands > 2) return WrongCommandLine(err, "export takes SAVE_FILE [OUT_FILE]");
+        if (operands < 1 || operands > 2) return WrongCommandLine(err, "export takes SAVE_FILE [OUT_FILE|-]");
         if (operands == 2 && args[2].empty()) return WrongCommandLine(err, "the OUT_FILE name is empty");
         return ExportSaved(args[1], operands == 2 ? args[2] : std::string(), out, err);
     }
     if (command == "run") {
         if (operands != 1) return WrongCommandLine(err, "run takes one SCRIPT_FILE, or - for standard input");
         if (args[1] == "-") return RunScript(in, "<stdin>", out, err, options);
-        std::ifstream script(args[1], std::ios::binary);
-        if (!script) {
-            err << kProgram << ": cannot read " << ForTerminal(args[1]) << ": " << std::strerror(errno) << '\n';
+        std::string bytes;
+        std::string error;
+        if (!ReadPlainFile(args[1], kMaxScriptFileSize, bytes, error)) {
+            err << kProgram << ": " << ToTerminal(error, args[1]) << '\n';
             return kFailed;
         }
+        std::istringstream script(std::move(bytes));
         return RunScript(script, args[1], out, err, options);
     }
     return WrongCommandLine(err, "unknown command \"" + command + "\"");

@@ -3,6 +3,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -29,6 +30,9 @@ corsavia::Locations FindProgramLocations() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Past a file-size limit (ulimit -f) Save and Export then fail with "File too large" instead
+    // of the signal ending the program and losing the character.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The name gives the user's data folder (~/.local/share/corsavia) and the desktop entry ties
     // the windows to their menu entry and icon.
     QCoreApplication::setApplicationName(QStringLiteral("corsavia"));
