@@ -10,6 +10,7 @@
 #include "cli/terminal.h"
 #include "files/export_sheet.h"
 #include "files/save_file.h"
+#include "files/sheet_json.h"
 #include "model/catalogues.h"
 #include "model/rules_file.h"
 
@@ -23,19 +24,23 @@ constexpr int kWrongCommandLine = 2;
 
 const char* const kUsage =
     "usage: corsavia-cli check RULES_FILE\n"
-    "       corsavia-cli export SAVE_FILE [OUT_FILE]\n"
+    "       corsavia-cli export [--json] SAVE_FILE [OUT_FILE]\n"
+    "       corsavia-cli sheet SAVE_FILE OUT_FILE.pdf\n"
     "       corsavia-cli run SCRIPT_FILE|-\n"
     "       corsavia-cli --help\n";
 
 const char* const kHelp =
     "\n"
     "  check   read a rules data file; print its counts, or each problem as FILE:LINE: message\n"
-    "  export  the text export of a saved character, to OUT_FILE or to the terminal\n"
+    "  export  the text export of a saved character, to OUT_FILE or to the terminal;\n"
+    "          --json writes the character as JSON instead (docs/JSON.md)\n"
+    "  sheet   the printable character sheet of a saved character, as a PDF file\n"
     "  run     play a script of sheet actions, one per line; - reads standard input\n"
     "\n"
     "Script actions (words in double quotes may hold blanks; indexes count from 0):\n"
     "  rules PATH                    new NATION pc|npc [BUDGET]      load PATH\n"
     "  save PATH                     export PATH                     points\n"
+    "  breakdown\n"
     "  name TEXT                     player TEXT\n"
     "  trait raise|lower I           skill buy NAME [PICK...]        skill drop NAME\n"
     "  knack raise|lower SKILL SLOT  advantage buy|drop NAME OPTION\n"
@@ -108,6 +113,29 @@ int ExportSaved(const std::string& savePath, const std::string& outPath, std::os
     return 0;
 }
 
+int ExportSavedJson(const std::string& savePath, const std::string& outPath, std::ostream& out,
+                    std::ostream& err) {
+    CharacterState state;
+    FileError error;
+    if (!LoadCharacter(state, savePath, error)) {
+        err << kProgram << ": " << ToTerminal(error.MessageText(), savePath) << '\n';
+        return kFailed;
+    }
+    // A file for other tools, like a printed sheet, may show a character still in progress, so
+    // a negative balance is not refused here.
+    const SheetTexts texts{state.LoadedName, state.LoadedPlayer, state.LoadedArcane, NationalityText(state)};
+    const SheetContent sheet = DescribeSheet(state, texts, std::nullopt);
+    if (outPath.empty()) {
+        out << SheetJson(sheet);
+        return 0;
+    }
+    if (!WriteSheetJson(sheet, outPath, error)) {
+        err << kProgram << ": " << ToTerminal(error.MessageText(), outPath) << '\n';
+        return kFailed;
+    }
+    return 0;
+}
+
 int RunScript(std::istream& in, const std::string& scriptName, std::ostream& out, std::ostream& err,
               const CliOptions& options) {
     ScriptPlayer player(options);
@@ -150,6 +178,31 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     if (command == "check") {
         if (operands != 1) return WrongCommandLine(err, "check takes one RULES_FILE");
         return CheckRules(args[1], out, err);
+    }
+    if (command == "export" && operands >= 1 && args[1] == "--json") {
+        if (operands < 2 || operands > 3) return WrongCommandLine(err, "export --json takes SAVE_FILE [OUT_FILE]");
+        if (operands == 3 && args[3].empty()) return WrongCommandLine(err, "the OUT_FILE name is empty");
+        return ExportSavedJson(args[2], operands == 3 ? args[3] : std::string(), out, err);
+    }
+    if (command == "sheet") {
+        if (operands != 2 || args[2].empty()) return WrongCommandLine(err, "sheet takes SAVE_FILE OUT_FILE.pdf");
+        if (!options.WriteSheetPdf) {
+            err << kProgram << ": the sheet command is not built in (this corsavia-cli was built without Qt)\n";
+            return kFailed;
+        }
+        CharacterState state;
+        FileError error;
+        if (!LoadCharacter(state, args[1], error)) {
+            err << kProgram << ": " << ToTerminal(error.MessageText(), args[1]) << '\n';
+            return kFailed;
+        }
+        const SheetTexts texts{state.LoadedName, state.LoadedPlayer, state.LoadedArcane, NationalityText(state)};
+        std::string reason;
+        if (!options.WriteSheetPdf(DescribeSheet(state, texts, std::nullopt), args[2], reason)) {
+            err << kProgram << ": " << args[2] << ": " << reason << "\n";
+            return kFailed;
+        }
+        return 0;
     }
     if (command == "export") {
         if (operands < 1 || operands > 2) return WrongCommandLine(err, "export takes SAVE_FILE [OUT_FILE]");

@@ -8,6 +8,7 @@
 #include "files/export_sheet.h"
 #include "files/save_file.h"
 #include "model/text.h"
+#include "rules/breakdown.h"
 #include "rules/rules.h"
 #include "rules/scripted_host.h"
 
@@ -197,6 +198,7 @@ Outcome PlayNew(Step& step) {
     }
     if (!report.Ok()) return Failure{ToTerminal(report.MessageText(), path)};
     for (const RulesNotice& notice : report.Notices) ShowMessage(step, notice.Text);
+    step.sheet.Budget = step.sheet.State.Points;
     OpenSheet(step.sheet, SheetTexts{});
     return std::nullopt;
 }
@@ -206,6 +208,7 @@ Outcome PlayLoad(Step& step) {
     FileError error;
     if (!LoadCharacter(step.sheet.State, path, error)) return Failure{ToTerminal(error.MessageText(), path)};
     const CharacterState& state = step.sheet.State;
+    step.sheet.Budget.reset();
     OpenSheet(step.sheet, SheetTexts{state.LoadedName, state.LoadedPlayer, state.LoadedArcane, {}});
     return std::nullopt;
 }
@@ -255,6 +258,19 @@ Outcome PlayPlayer(Step& step) { return SheetText(step, step.sheet.Texts.Player,
 
 Outcome PlayPoints(Step& step) {
     step.output.push_back("points: " + std::to_string(step.sheet.State.Points));
+    return std::nullopt;
+}
+
+// One line per category in the breakdown's order, "other" only when the rules made one, and the
+// total that, with the points left, makes the budget.
+Outcome PlayBreakdown(Step& step) {
+    const PointsAccount account = AccountFor(step.sheet.State, step.sheet.Budget);
+    for (int c = 0; c < kSpendCategoryCount; ++c) {
+        step.output.push_back("spent " + std::string(SpendCategoryName(static_cast<SpendCategory>(c))) + ": " +
+                              std::to_string(account.Categories.Spent[c]));
+    }
+    if (account.Other != 0) step.output.push_back("spent other: " + std::to_string(account.Other));
+    step.output.push_back("spent total: " + std::to_string(account.Spent));
     return std::nullopt;
 }
 
@@ -489,6 +505,7 @@ const std::array kActions = {
     Action{"name", "name TEXT", 1, 1, true, PlayName},
     Action{"player", "player TEXT", 1, 1, true, PlayPlayer},
     Action{"points", "points", 0, 0, true, PlayPoints},
+    Action{"breakdown", "breakdown", 0, 0, true, PlayBreakdown},
     Action{"trait raise", "trait raise I", 1, 1, true, PlayTraitRaise},
     Action{"trait lower", "trait lower I", 1, 1, true, PlayTraitLower},
     Action{"skill buy", "skill buy NAME [PICK...]", 1, kAny, true, PlaySkillBuy},

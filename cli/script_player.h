@@ -38,6 +38,7 @@ public:
     // The sheet's boxes: name, player, arcane and nationality, in Windows-1252.
     const SheetTexts& Texts() const { return sheet_.Texts; }
     const std::string& RulesPath() const { return sheet_.RulesPath; }
+    std::optional<int> Budget() const { return sheet_.Budget; }
 
     // Everything one line may change; copied before the line and kept when it is played.
     struct Sheet {
@@ -45,6 +46,8 @@ public:
         SheetTexts Texts;
         bool Open = false;
         std::string RulesPath;
+        // The budget New started the character with; a loaded file does not carry it.
+        std::optional<int> Budget;
     };
 
 private:

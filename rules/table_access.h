@@ -24,6 +24,11 @@ bool ValidSlot(const CharacterState& state, int skill, int slot);
 KnackRec* SlotKnack(CharacterState& state, int skill, int slot);
 const KnackRec* SlotKnack(const CharacterState& state, int skill, int slot);
 
+// How many times the bought schools give back the price of skill `skill`: once for every slot
+// of a bought school that names it. While a school is held its skills cost it nothing, whoever
+// bought them, so a change of their price concerns the school's credit as much as the skill.
+int SchoolSkillCredits(const CharacterState& state, int skill);
+
 // Markers of the bought state in the sheet's list rows (\xA4 is the currency sign).
 inline constexpr const char* kBoughtMarker = "(\xA4) ";
 inline constexpr const char* kNotBoughtMarker = "( ) ";
