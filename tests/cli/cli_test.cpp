@@ -334,6 +334,35 @@ const ScriptCase kScriptCases[] = {
     // takes back: nothing changes and the script goes on.
     {"clicks_the_dialog_takes_back", "new 4 pc\nlanguage known 10 off\nlanguage rw 3 on\npoints\n",
      "points: 100\n", "", 0},
+    // Where the points went: one line per category, "other" only when a rule made one (the
+    // school's credit of 3 for Brace, whose rank costs 1), and a total that with the points left
+    // makes the budget. A loaded character's budget is not in its file: it is what it holds.
+    {"breakdown",
+     "new 3 pc\n"
+     "skill buy \"Pike Drill\" Brace\n"
+     "trait raise 4\n"
+     "magic buy 2\n"
+     "language known 3 on\n"
+     "arcane hubris Greedy\n"
+     "points\n"
+     "breakdown\n"
+     "new 4 pc\n"
+     "school buy Tollbridge Thrust\n"
+     "points\n"
+     "breakdown\n"
+     "save $TMP/a.sav\n"
+     "load $TMP/a.sav\n"
+     "breakdown\n",
+     "points: 76\n"
+     "spent traits: 8\nspent skills: 2\nspent knacks: 0\nspent schools: 0\nspent advantages: 0\n"
+     "spent sorcery: 20\nspent arcane: -10\nspent languages: 4\nspent total: 24\n"
+     "points: 77\n"
+     "spent traits: 0\nspent skills: 0\nspent knacks: 0\nspent schools: 25\nspent advantages: 0\n"
+     "spent sorcery: 0\nspent arcane: 0\nspent languages: 0\nspent other: -2\nspent total: 23\n"
+     "spent traits: 0\nspent skills: 0\nspent knacks: 0\nspent schools: 25\nspent advantages: 0\n"
+     "spent sorcery: 0\nspent arcane: 0\nspent languages: 0\nspent total: 25\n",
+     "", 0},
+    {"breakdown_needs_a_character", "breakdown\n", "", "play.txt:1: breakdown needs a character: play new or load first\n", 1},
     {"name_with_a_double_quote", "new 0 pc\nname Jo\"e\n", "",
      "play.txt:2: the sheet's name box takes no double quote: Jo\"e\n", 1},
     {"player_with_a_double_quote", "new 0 pc\nplayer O\"Neil\n", "",

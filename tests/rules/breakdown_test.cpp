@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+
+#include "model/catalogues.h"
+#include "rules/breakdown.h"
+#include "rules/rules.h"
+#include "rules/scripted_host.h"
+#include "rules_test_support.h"
+#include "sheet_walk.h"
+
+namespace corsavia {
+namespace {
+
+using namespace corsavia::testing;
+using C = SpendCategory;
+
+std::string ShippedRules() { return std::string(CORSAVIA_DATA_DIR) + "/corsavia.ini"; }
+std::string FullCapacityRules() { return std::string(CORSAVIA_FIXTURES_DIR) + "/full-capacity.ini"; }
+std::string SharedKnackRules() { return std::string(CORSAVIA_FIXTURES_DIR) + "/shared_advanced_knack.ini"; }
+
+CharacterState NewFrom(const std::string& rules, const NewChoices& choices) {
+    CharacterState state;
+    const RulesReport report = NewCharacter(state, choices, rules);
+    EXPECT_TRUE(report.Ok()) << report.MessageText();
+    return state;
+}
+
+std::string Describe(const PointsBreakdown& b) {
+    std::string out;
+    for (int c = 0; c < kSpendCategoryCount; ++c) {
+        out += std::string(SpendCategoryName(static_cast<SpendCategory>(c))) + " " + std::to_string(b.Spent[c]) + "; ";
+    }
+    return out;
+}
+
+// ---- Each category, from what the rules charge ----------------------------------------------
+
+struct CategoryCase {
+    const char* name;
+    NewChoices choices;
+    std::function<void(CharacterState&)> actions;
+    std::vector<std::pair<SpendCategory, int>> spent;  // every other category is 0
+    int other = 0;
+};
+
+class Categories : public ::testing::TestWithParam<CategoryCase> {};
+
+TEST_P(Categories, CountWhatIsHeldAtTodaysPrices) {
+    const CategoryCase& c = GetParam();
+    CharacterState state = NewFromCases(c.choices);
+    const int budget = state.Points;
+    c.actions(state);
+    PointsBreakdown expected;
+    for (const auto& [category, points] : c.spent) expected[category] = points;
+    const PointsBreakdown got = Breakdown(state);
+    EXPECT_EQ(got, expected) << Describe(got);
+    EXPECT_EQ(state.Points + got.Total() + c.other, budget);
+    const PointsAccount account = AccountFor(state, budget);
+    EXPECT_EQ(account.Other, c.other);
+    EXPECT_EQ(account.Left + account.Spent, budget);
+}
+
+ScriptedHost& Picks(std::vector<std::string> names) {
+    static ScriptedHost host;
+    host = ScriptedHost(std::move(names));
+    return host;
+}
+
+const CategoryCase kCategoryCases[] = {
+    {"FreshCharacterHoldsNothingItsNativeLanguageIsFree", Pc(0), [](CharacterState&) {}, {}},
+    {"TraitStepsAboveTheStartingValue", Npc(1, 2),
+     [](CharacterState& s) {
+         RaiseTrait(s, 1);  // the favoured trait, from 2
+         RaiseTrait(s, 3);
+         RaiseTrait(s, 3);
+     },
+     {{C::Traits, 24}}},
+    {"SkillPriceAndRanksRaisedAboveTheFreeOnes", Pc(0),
+     [](CharacterState& s) {
+         const int lamp = SkillNamed(s, "Lamplighting");
+         BuySkill(s, lamp, Picks({}));
+         RaiseKnack(s, lamp, SlotOf(s, "Lamplighting", "Signal Fires"));
+         RaiseKnack(s, lamp, SlotOf(s, "Lamplighting", "Tapers"));
+     },
+     {{C::Skills, 2}, {C::Knacks, 4}}},
+    {"PickedRanksAreFree", Pc(0), [](CharacterState& s) { BuySkill(s, SkillNamed(s, "Pike Drill"), Picks({"Brace"})); },
+     {{C::Skills, 2}}},
+    {"SchoolIsItsPriceWithItsSkillsAndFirstRanks", Pc(0),
+     [](CharacterState& s) { BuySchool(s, SchoolNamed(s, "Silver Lantern"), Picks({"Bowing", "Oils", "Toasting"})); },
+     {{C::Schools, 35}}},
+    {"SkillBoughtBeforeItsSchoolBecomesPartOfIt", Pc(3),
+     [](CharacterState& s) {
+         BuySkill(s, SkillNamed(s, "Siegecraft"), Picks({}));
+         BuySchool(s, SchoolNamed(s, "Silver Lantern"), Picks({"Bowing"}));
+     },
+     {{C::Schools, 25}}},
+    {"SchoolPlusRanksBeyondTheFirst", Pc(3),
+     [](CharacterState& s) {
+         const int school = SchoolNamed(s, "Silver Lantern");
+         BuySchool(s, school, Picks({"Bowing"}));
+         RaiseSchoolKnack(s, school, 1);
+         RaiseSchoolKnack(s, school, 1);
+     },
+     {{C::Schools, 25 + 6}}},
+    {"SchoolSkillDroppedOnItsOwnIsStillCreditedByTheSchool", Pc(3),
+     [](CharacterState& s) {
+         BuySchool(s, SchoolNamed(s, "Silver Lantern"), Picks({"Bowing"}));
+         DropSkill(s, SkillNamed(s, "Siegecraft"));
+     },
+     {{C::Schools, 23}}},
+    // The school's fixed credit of 3 for Brace, a basic knack whose rank costs 1, leaves 2 points
+    // that nothing held accounts for.
+    {"SchoolCreditOnABasicKnackIsOther", Pc(0),
+     [](CharacterState& s) { BuySchool(s, SchoolNamed(s, "Tollbridge"), Picks({"Thrust"})); }, {{C::Schools, 35}}, -2},
+    {"AdvantageOptionsAtTheirNationPrice", Pc(2),
+     [](CharacterState& s) {
+         BuyAdvantage(s, AdvantageNamed(s, "Academy"), 0);  // 2 in Dravenn
+         BuyAdvantage(s, AdvantageNamed(s, "Connections"), 1);
+     },
+     {{C::Advantages, 4}}},
+    {"AcademyPricesTheMilitarySkillsHeld", Pc(0),
+     [](CharacterState& s) {
+         BuySkill(s, SkillNamed(s, "Siegecraft"), Picks({}));
+         BuyAdvantage(s, AdvantageNamed(s, "Academy"), 0);
+     },
+     {{C::Skills, 1}, {C::Advantages, 4}}},
+    {"SorceryByBlood", Pc(0), [](CharacterState& s) { BuySorcery(s, 2, Picks({})); }, {{C::Sorcery, 20}}},
+    {"VirtueCostsTen", Pc(0), [](CharacterState& s) { TakeArcane(s, ArcaneList::Vertus, 3); }, {{C::Arcane, 10}}},
+    {"HubrisCountsMinusTen", Pc(0), [](CharacterState& s) { TakeArcane(s, ArcaneList::Travers, 5); },
+     {{C::Arcane, -10}}},
+    {"LanguagesAtTheirPriceAndReadingForOne", Pc(0),
+     [](CharacterState& s) {
+         ClickLanguage(s, 3, true);  // 3 for Brennach
+         ClickReadWrite(s, 3, true);
+         ClickReadWrite(s, 1, true);  // the native one, read and written
+     },
+     {{C::Languages, 5}}},
+    {"LinguistLowersTheLanguagesHeld", Pc(0),
+     [](CharacterState& s) {
+         ClickLanguage(s, 3, true);
+         BuyAdvantage(s, AdvantageNamed(s, "Linguist"), 0);
+     },
+     {{C::Languages, 2}, {C::Advantages, 2}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Breakdown, Categories, ::testing::ValuesIn(kCategoryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Breakdown, LoadedCharacterTakesItsBudgetFromWhatItHolds) {
+    CharacterState state = NewFromCases(Pc(0));
+    RaiseTrait(state, 2);
+    BuySorcery(state, 0, Picks({}));
+    const PointsAccount account = AccountFor(state, std::nullopt);
+    EXPECT_EQ(account.Budget, 100);
+    EXPECT_EQ(account.Left, 52);
+    EXPECT_EQ(account.Spent, 48);
+    EXPECT_EQ(account.Other, 0);
+}
+
+// ---- Regressions: price advantages settled what no one had paid ------------------------------
+
+// Academy used to refund a point for each military skill held, also for a school's skills, which
+// the school had already given back: a school and Academy bought and dropped in turn made points.
+TEST(Breakdown, AcademyAndASchoolBoughtAndDroppedInTurnGiveBackExactlyTheBudget) {
+    CharacterState state = NewFrom(ShippedRules(), Pc(0));
+    const int school = SchoolNamed(state, "Cairnguard");
+    const int academy = AdvantageNamed(state, "Academy");
+    ScriptedHost host;
+    BuySchool(state, school, host);
+    BuyAdvantage(state, academy, 0);
+    EXPECT_EQ(state.Points, 100 - 25 - 4);
+    EXPECT_EQ(AccountFor(state, 100).Other, 0);
+    DropSchool(state, school);
+    EXPECT_EQ(state.Points, 100 - 4);
+    DropAdvantage(state, academy, 0);
+    EXPECT_EQ(state.Points, 100);
+    EXPECT_EQ(Breakdown(state), PointsBreakdown{});
+}
+
+// Solmeran Education changes the one price of a knack; ranks of it raised through a military skill
+// or a school were paid at 3 and must be settled too, or lowering them later refunds 1.
+TEST(Breakdown, SolmeranEducationSettlesAKnackSharedWithAMilitarySkillAndASchool) {
+    CharacterState state = NewFrom(SharedKnackRules(), Pc(1));
+    ScriptedHost host;
+    const int signals = SkillNamed(state, "Signals");
+    const int cipher = SlotOf(state, "Signals", "Cipher");
+    BuySkill(state, signals, host);
+    RaiseKnack(state, signals, cipher);
+    RaiseKnack(state, signals, cipher);  // 2 ranks at 3
+    ASSERT_EQ(state.Points, 100 - 2 - 6);
+    const int solmeran = AdvantageNamed(state, "Solmeran Education");
+    BuyAdvantage(state, solmeran, 0);
+    EXPECT_EQ(state.KnackTab[KnackNamed(state, "Cipher")].RankCost, 1);
+    EXPECT_EQ(state.Points, 92 - 10 + 4);
+    EXPECT_EQ(AccountFor(state, 100).Other, 0);
+    LowerKnack(state, signals, cipher);
+    LowerKnack(state, signals, cipher);
+    EXPECT_EQ(state.Points, 86 + 2);
+    DropAdvantage(state, solmeran, 0);
+    DropSkill(state, signals);
+    EXPECT_EQ(state.Points, 100);
+}
+
+// ---- The property: the points left plus the total are the budget -----------------------------
+
+struct Walked {
+    int steps = 0;
+    int schoolsBought = 0;
+};
+
+// Plays `rounds` characters of `steps` random clicks each on the rules at `rules`, checking after
+// every click that "other" is what `expectedOther` says the documented rules made it.
+Walked WalkAndCheck(const std::string& rules, unsigned seed, int rounds, int steps,
+                    const std::function<int(const CharacterState& before, const CharacterState& after)>& otherMade) {
+    std::cout << "[          ] breakdown walk on " << rules << ", seed " << seed << std::endl;
+    SheetWalk walk(seed);
+    Walked walked;
+    for (int round = 0; round < rounds && !::testing::Test::HasFailure(); ++round) {
+        const NewChoices choices{walk.Below(kNationCount), walk.Coin(), walk.Below(4)};
+        CharacterState state = NewFrom(rules, choices);
+        const int budget = state.Points;
+        int other = 0;
+        for (int step = 0; step < steps && !::testing::Test::HasFailure(); ++step) {
+            const CharacterState before = state;
+            walk.Step(state);
+            other += otherMade(before, state);
+            const PointsAccount account = AccountFor(state, budget);
+            EXPECT_EQ(account.Other, other) << "seed " << seed << ", round " << round << ", step " << step << ": "
+                                            << Describe(account.Categories) << "points " << state.Points;
+            EXPECT_EQ(account.Left + account.Spent, budget);
+            ++walked.steps;
+            for (int c = 0; c <= state.SchoolUpper; ++c) {
+                if (!IsSet(before.SchoolTab[c].Bought) && IsSet(state.SchoolTab[c].Bought)) ++walked.schoolsBought;
+            }
+        }
+    }
+    return walked;
+}
+
+TEST(BreakdownProperty, OnTheShippedRulesOtherStaysZeroAfterEveryClick) {
+    const Walked walked = WalkAndCheck(ShippedRules(), 27182818, 60, 150,
+                                       [](const CharacterState&, const CharacterState&) { return 0; });
+    // The walk must have met the schools, whose credits are the subtle part.
+    EXPECT_GT(walked.schoolsBought, 100);
+}
+
+// The one documented rule that makes "other": a school's purchase gives back a fixed 3 for each of
+// its knacks, whatever a rank of it costs at that moment (1 for a basic knack, or for an advanced
+// one of a civil skill under Solmeran Education). What the credit gave beyond the rank's price stays
+// with the character, also after the school is dropped.
+int SchoolCreditBeyondTheRank(const CharacterState& before, const CharacterState& after) {
+    int other = 0;
+    for (int c = 0; c <= before.SchoolUpper; ++c) {
+        if (IsSet(before.SchoolTab[c].Bought) || !IsSet(after.SchoolTab[c].Bought)) continue;
+        for (int j = 0; j < kSchoolKnackSlots; ++j) other += before.KnackTab[before.SchoolTab[c].KnackIdx[j]].RankCost - 3;
+    }
+    return other;
+}
+
+TEST(BreakdownProperty, OnTheFullCapacityRulesOnlyTheSchoolCreditMakesOther) {
+    const Walked walked = WalkAndCheck(FullCapacityRules(), 16180339, 12, 150, SchoolCreditBeyondTheRank);
+    EXPECT_GT(walked.schoolsBought, 20);
+}
+
+TEST(BreakdownProperty, SchoolBoughtUnderSolmeranEducationKeepsTheCreditOfItsCheaperKnacks) {
+    CharacterState state = NewFrom(FullCapacityRules(), Npc(1, 3));
+    BuyAdvantage(state, AdvantageNamed(state, "Solmeran Education"), 0);
+    const int school = SchoolNamed(state, "Amber Hall of the Feint");
+    int cheap = 0;
+    for (int j = 0; j < kSchoolKnackSlots; ++j) cheap += state.KnackTab[state.SchoolTab[school].KnackIdx[j]].RankCost == 1;
+    ASSERT_GT(cheap, 0);
+    ScriptedHost host;
+    BuySchool(state, school, host);
+    EXPECT_EQ(AccountFor(state, 400).Other, -2 * cheap);
+    DropSchool(state, school);
+    DropAdvantage(state, AdvantageNamed(state, "Solmeran Education"), 0);
+    EXPECT_EQ(Breakdown(state), PointsBreakdown{});
+    EXPECT_EQ(state.Points, 400 + 2 * cheap);
+}
+
+}  // namespace
+}  // namespace corsavia
