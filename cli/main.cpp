@@ -10,6 +10,12 @@
 #include "cli/cli.h"
 #include "model/rules_file.h"
 
+#ifdef CORSAVIA_SHEET_PDF
+#include <QGuiApplication>
+
+#include "print/sheet_print.h"
+#endif
+
 namespace {
 
 // The folder of the executable itself, whatever the current folder; argv[0] only when /proc is
@@ -22,11 +28,37 @@ std::string ProgramFolder(const char* argv0) {
     return exe.parent_path().string();
 }
 
+#ifdef CORSAVIA_SHEET_PDF
+// Paints the PDF without a display: Qt is started, offscreen unless told otherwise, only when
+// the sheet command asks for it.
+bool WriteSheetPdfFile(const std::string& folder, const corsavia::SheetContent& sheet, const std::string& path,
+                       std::string& reason) {
+    if (QGuiApplication::instance() == nullptr) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "corsavia-cli";
+        static char* argv[] = {name, nullptr};
+        static QGuiApplication app(argc, argv);
+    }
+    QString why;
+    const QImage emblem = corsavia::NationEmblem(QString::fromStdString(folder), sheet.NationIndex);
+    if (corsavia::WriteSheetPdf(sheet, emblem, QString::fromStdString(path), why)) return true;
+    reason = why.toStdString();
+    return false;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
     corsavia::cli::CliOptions options;
-    options.RulesPath = corsavia::RulesFilePath(ProgramFolder(argc > 0 ? argv[0] : nullptr));
+    const std::string folder = ProgramFolder(argc > 0 ? argv[0] : nullptr);
+    options.RulesPath = corsavia::RulesFilePath(folder);
+#ifdef CORSAVIA_SHEET_PDF
+    options.WriteSheetPdf = [folder](const corsavia::SheetContent& sheet, const std::string& path, std::string& reason) {
+        return WriteSheetPdfFile(folder, sheet, path, reason);
+    };
+#endif
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const int status = corsavia::cli::RunCli(args, std::cin, std::cout, std::cerr, options);
     std::cout.flush();
