@@ -251,10 +251,13 @@ void SheetLayout::PaintTitle(QPainter& p, const QRectF& r) const {
     }
 
     const double left = r.left() + 88;
-    const double textWidth = r.width() - 88 - 224;
+    const double textWidth = r.width() - 88 - 206;
     p.setPen(kInk);
     const QString name = sheet_.Name.empty() ? QStringLiteral("Unnamed character") : Text(sheet_.Name);
-    p.setFont(Font(kSerif, 22, QFont::Bold, sheet_.Name.empty()));
+    // A long name is set smaller before it is cut.
+    double size = 22;
+    while (size > 14 && TextWidth(Font(kSerif, size, QFont::Bold, sheet_.Name.empty()), name) > textWidth) size -= 1;
+    p.setFont(Font(kSerif, size, QFont::Bold, sheet_.Name.empty()));
     p.drawText(QRectF(left, r.top() + 12, textWidth, 30), Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetricsF(p.font(), &device_).elidedText(name, Qt::ElideRight, textWidth));
     p.setFont(Font(kSans, 10));
@@ -265,14 +268,13 @@ void SheetLayout::PaintTitle(QPainter& p, const QRectF& r) const {
     p.setPen(kFaded);
     p.setFont(Font(kSans, 9));
     const QString what = Text(sheet_.Nation) + QStringLiteral(" \u00b7 ") +
-                         (sheet_.PlayerCharacter ? QStringLiteral("player character") : QStringLiteral("non-player character")) +
-                         QStringLiteral(" \u00b7 knacks up to rank ") + QString::number(sheet_.RankMax);
-    p.drawText(QRectF(left, r.top() + 64, textWidth, 14), Qt::AlignLeft | Qt::AlignVCenter, what);
+                         (sheet_.PlayerCharacter ? QStringLiteral("player character") : QStringLiteral("non-player character"));
+    p.drawText(QRectF(left, r.top() + 63, textWidth, 13), Qt::AlignLeft | Qt::AlignVCenter, what);
     p.setFont(Font(kSerif, 8, QFont::Normal, true));
-    p.drawText(QRectF(left, r.top() + 80, textWidth, 12), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Corsavia character sheet"));
+    p.drawText(QRectF(left, r.top() + 78, textWidth, 12), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Knacks up to rank ") + QString::number(sheet_.RankMax));
 
-    PaintPoints(p, QRectF(r.right() - 222, r.top() + 8, 214, r.height() - 16));
+    PaintPoints(p, QRectF(r.right() - 196, r.top() + 8, 188, r.height() - 16));
 }
 
 void SheetLayout::PaintPoints(QPainter& p, const QRectF& r) const {
@@ -287,7 +289,7 @@ void SheetLayout::PaintPoints(QPainter& p, const QRectF& r) const {
     p.drawText(QRectF(r.left() + 8, r.top() + 5, 70, 10), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("POINTS LEFT"));
     p.setFont(Font(kSerif, 22, QFont::Bold));
     p.setPen(points.Left <= 0 ? kBurgundy : kInk);
-    p.drawText(QRectF(r.left() + 8, r.top() + 14, 70, 28), Qt::AlignLeft | Qt::AlignVCenter, QString::number(points.Left));
+    p.drawText(QRectF(r.left() + 8, r.top() + 14, 62, 28), Qt::AlignLeft | Qt::AlignVCenter, QString::number(points.Left));
     p.setFont(Font(kSans, 7));
     p.setPen(kFaded);
     p.drawText(QRectF(r.left() + 8, r.top() + 42, 80, 10), Qt::AlignLeft | Qt::AlignVCenter,
@@ -301,13 +303,13 @@ void SheetLayout::PaintPoints(QPainter& p, const QRectF& r) const {
                            points.Categories.Spent[c]);
     }
     if (points.Other != 0) lines.emplace_back(QStringLiteral("other"), points.Other);
-    const double columnLeft = r.left() + 80;
-    const double columnWidth = 60;
+    const double columnLeft = r.left() + 68;
+    const double columnWidth = 53;
     const double lineHeight = 9.2;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const double x = columnLeft + (i < 5 ? 0 : columnWidth + 8);
         const double y = r.top() + 6 + (i % 5) * lineHeight;
-        p.setFont(Font(kSans, 7));
+        p.setFont(Font(kSans, 6.6));
         p.setPen(kFaded);
         p.drawText(QRectF(x, y, columnWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, lines[i].first);
         p.setPen(kInk);
