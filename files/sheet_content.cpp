@@ -19,7 +19,13 @@ void DescribeSkills(const CharacterState& s, SheetContent& out) {
     for (int k = 0; k <= LastIndex(s.SkillUpper, kSkillCapacity); ++k) {
         const SkillRec& skill = s.SkillTab[k];
         if (!IsSet(skill.Bought)) continue;
-        SheetSkill row{Outside(skill.Name.View()), Outside(skill.Kind.View()), skill.Cost, {}};
+        SheetSkill row{Outside(skill.Name.View()), Outside(skill.Kind.View()), skill.Cost, std::nullopt, {}};
+        for (int c = 0; c <= LastIndex(s.SchoolUpper, kSchoolCapacity) && !row.School; ++c) {
+            const SchoolRec& school = s.SchoolTab[c];
+            if (IsSet(school.Bought) && (school.SkillIdx[0] == k || school.SkillIdx[1] == k)) {
+                row.School = Outside(school.Name.View());
+            }
+        }
         for (int j = 0; j <= LastIndex(skill.KnackUpper, kSkillSlotCapacity); ++j) {
             const int index = skill.KnackIdx[j];
             if (!ValidKnack(s, index)) continue;

@@ -27,6 +27,8 @@ struct SheetSkill {
     std::string Name;
     std::string Kind;
     int Cost = 0;
+    // The bought school that names the skill, which makes it part of that school's price.
+    std::optional<std::string> School;
     std::vector<SheetKnackSlot> Knacks;  // every slot, in the skill's order
 };
 

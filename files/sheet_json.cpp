@@ -30,7 +30,11 @@ ordered_json Skills(const SheetContent& sheet) {
             knacks.push_back({{"name", k.Name}, {"kind", k.Kind}, {"rank", k.Rank}, {"held", k.Held},
                               {"free", k.Free}, {"rankCost", k.RankCost}});
         }
-        skills.push_back({{"name", skill.Name}, {"kind", skill.Kind}, {"cost", skill.Cost}, {"knacks", knacks}});
+        skills.push_back({{"name", skill.Name},
+                          {"kind", skill.Kind},
+                          {"cost", skill.Cost},
+                          {"school", skill.School ? ordered_json(*skill.School) : ordered_json(nullptr)},
+                          {"knacks", knacks}});
     }
     return skills;
 }

@@ -168,7 +168,9 @@ void SheetLayout::BuildRows() {
     if (sheet_.Skills.empty()) AddNone(QStringLiteral("No skill bought yet."));
     for (const SheetSkill& skill : sheet_.Skills) {
         const QString name = Text(skill.Name);
-        const QString note = KindWord(skill.Kind) + QStringLiteral(" \u00b7 ") + Points(skill.Cost);
+        // A school's skill costs nothing of its own: the school's price includes it.
+        const QString note = KindWord(skill.Kind) + QStringLiteral(" \u00b7 ") +
+                             (skill.School ? QStringLiteral("with ") + Text(*skill.School) : Points(skill.Cost));
         rows_.push_back(Row{kBandHeight, [this, name, note](QPainter& p, const QRectF& r) { PaintBand(p, r, name, note, {}); },
                             true});
         std::vector<std::pair<QString, std::pair<QString, int>>> cells;

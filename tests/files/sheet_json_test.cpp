@@ -43,6 +43,12 @@ void ExpectFacts(const json& doc, const CharacterState& s, const SheetTexts& tex
         const json& row = doc["skills"][skills++];
         EXPECT_EQ(row["name"], Outside(skill.Name.View()));
         EXPECT_EQ(row["cost"], skill.Cost);
+        bool inSchool = false;
+        for (int c = 0; c <= s.SchoolUpper; ++c) {
+            const SchoolRec& school = s.SchoolTab[c];
+            inSchool = inSchool || (IsSet(school.Bought) && (school.SkillIdx[0] == k || school.SkillIdx[1] == k));
+        }
+        EXPECT_EQ(row["school"].is_string(), inSchool);
         ASSERT_EQ(row["knacks"].size(), static_cast<std::size_t>(skill.KnackUpper + 1));
         for (int j = 0; j <= skill.KnackUpper; ++j) {
             const KnackRec& knack = s.KnackTab[skill.KnackIdx[j]];

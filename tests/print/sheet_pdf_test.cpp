@@ -128,6 +128,7 @@ private slots:
         }
         for (const SheetSkill& skill : sheet.Skills) {
             facts << Str(skill.Name);
+            if (skill.School) facts << "with " + Str(*skill.School);
             for (const SheetKnackSlot& k : skill.Knacks) facts << KnackCell(k.Name, k.Kind, k.Rank);
         }
         QVERIFY(!sheet.Schools.empty());
