@@ -264,13 +264,9 @@ Outcome PlayPoints(Step& step) {
 // One line per category in the breakdown's order, "other" only when the rules made one, and the
 // total that, with the points left, makes the budget.
 Outcome PlayBreakdown(Step& step) {
-    const PointsAccount account = AccountFor(step.sheet.State, step.sheet.Budget);
-    for (int c = 0; c < kSpendCategoryCount; ++c) {
-        step.output.push_back("spent " + std::string(SpendCategoryName(static_cast<SpendCategory>(c))) + ": " +
-                              std::to_string(account.Categories.Spent[c]));
+    for (const AccountLine& line : AccountLines(AccountFor(step.sheet.State, step.sheet.Budget))) {
+        step.output.push_back("spent " + std::string(line.Name) + ": " + std::to_string(line.Points));
     }
-    if (account.Other != 0) step.output.push_back("spent other: " + std::to_string(account.Other));
-    step.output.push_back("spent total: " + std::to_string(account.Spent));
     return std::nullopt;
 }
 

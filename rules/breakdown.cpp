@@ -114,4 +114,14 @@ PointsAccount AccountFor(const CharacterState& state, std::optional<int> budget)
     return account;
 }
 
+std::vector<AccountLine> AccountLines(const PointsAccount& account) {
+    std::vector<AccountLine> lines;
+    for (int c = 0; c < kSpendCategoryCount; ++c) {
+        lines.push_back(AccountLine{SpendCategoryName(static_cast<SpendCategory>(c)), account.Categories.Spent[c]});
+    }
+    if (account.Other != 0) lines.push_back(AccountLine{"other", account.Other});
+    lines.push_back(AccountLine{"total", account.Spent});
+    return lines;
+}
+
 }  // namespace corsavia

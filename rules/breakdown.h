@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "model/character_state.h"
 
@@ -43,5 +44,13 @@ struct PointsAccount {
 };
 
 PointsAccount AccountFor(const CharacterState& state, std::optional<int> budget);
+
+// The account as it is shown, one line a category: the eight categories in order, "other" when
+// it is not 0, and "total" (which includes other) last.
+struct AccountLine {
+    std::string_view Name;
+    int Points = 0;
+};
+std::vector<AccountLine> AccountLines(const PointsAccount& account);
 
 }  // namespace corsavia

@@ -3,6 +3,9 @@
 // pages break between rows (each row's words share a page and a line) with nothing painted below
 // the body but the footer, which names the character and numbers every page.
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -140,6 +143,29 @@ private slots:
             for (const SheetOption& o : a.Options) facts << Str(a.Name) + ' ' + Str(o.Text) + ' ' + QString::number(o.Cost) + " pts";
         }
         for (const QString& fact : facts) QVERIFY2(text.contains(fact), qPrintable("missing: " + fact + "\nin: " + text));
+    }
+
+    void WhatIsNotAPlainFileIsRefusedAndAnOlderSheetIsReplacedWhole() {
+        QTemporaryDir dir;
+        const SheetContent sheet = DescribeSheet(CharacterState(), SheetTexts{}, 0);
+        QString reason;
+        const QString pipe = dir.filePath("pipe.pdf");
+        QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        QVERIFY(!WriteSheetPdf(sheet, QImage(), pipe, reason));
+        QCOMPARE(reason, QStringLiteral("not a plain file"));
+        QVERIFY(!WriteSheetPdf(sheet, QImage(), dir.path(), reason));
+        QVERIFY(!WriteSheetPdf(sheet, QImage(), dir.filePath("no/such/folder.pdf"), reason));
+        QVERIFY(!reason.isEmpty());
+
+        const QString older = dir.filePath("older.pdf");
+        QFile file(older);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(100000, 'x')) == 100000);
+        file.close();
+        QVERIFY2(WriteSheetPdf(sheet, QImage(), older, reason), qPrintable(reason));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("%PDF-") && !bytes.contains("xxxx"));
+        QCOMPARE(PageCount(older), 1);
     }
 
     void FullCapacityCharacterBreaksPagesBetweenRowsOnly() {
