@@ -56,6 +56,17 @@ int WrongCommandLine(std::ostream& err, const std::string& what) {
     return kWrongCommandLine;
 }
 
+// A saved character with the texts the sheet's boxes show once it is loaded.
+bool LoadSaved(const std::string& savePath, CharacterState& state, SheetTexts& texts, std::ostream& err) {
+    FileError error;
+    if (!LoadCharacter(state, savePath, error)) {
+        err << kProgram << ": " << ToTerminal(error.MessageText(), savePath) << '\n';
+        return false;
+    }
+    texts = SheetTexts{state.LoadedName, state.LoadedPlayer, state.LoadedArcane, NationalityText(state)};
+    return true;
+}
+
 }  // namespace
 
 std::string UsageText() { return kUsage; }
@@ -91,12 +102,9 @@ int CheckRules(const std::string& path, std::ostream& out, std::ostream& err) {
 int ExportSaved(const std::string& savePath, const std::string& outPath, std::ostream& out,
                 std::ostream& err) {
     CharacterState state;
+    SheetTexts texts;
     FileError error;
-    if (!LoadCharacter(state, savePath, error)) {
-        err << kProgram << ": " << ToTerminal(error.MessageText(), savePath) << '\n';
-        return kFailed;
-    }
-    const SheetTexts texts{state.LoadedName, state.LoadedPlayer, state.LoadedArcane, NationalityText(state)};
+    if (!LoadSaved(savePath, state, texts, err)) return kFailed;
     // The sheet's Export button refuses a negative balance; a hand-edited file gets no further.
     if (auto refusal = BalanceRefusal(state)) {
         err << kProgram << ": " << ToTerminal(*refusal) << '\n';
@@ -116,14 +124,11 @@ int ExportSaved(const std::string& savePath, const std::string& outPath, std::os
 int ExportSavedJson(const std::string& savePath, const std::string& outPath, std::ostream& out,
                     std::ostream& err) {
     CharacterState state;
+    SheetTexts texts;
     FileError error;
-    if (!LoadCharacter(state, savePath, error)) {
-        err << kProgram << ": " << ToTerminal(error.MessageText(), savePath) << '\n';
-        return kFailed;
-    }
+    if (!LoadSaved(savePath, state, texts, err)) return kFailed;
     // A file for other tools, like a printed sheet, may show a character still in progress, so
     // a negative balance is not refused here.
-    const SheetTexts texts{state.LoadedName, state.LoadedPlayer, state.LoadedArcane, NationalityText(state)};
     const SheetContent sheet = DescribeSheet(state, texts, std::nullopt);
     if (outPath.empty()) {
         out << SheetJson(sheet);
@@ -191,12 +196,8 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             return kFailed;
         }
         CharacterState state;
-        FileError error;
-        if (!LoadCharacter(state, args[1], error)) {
-            err << kProgram << ": " << ToTerminal(error.MessageText(), args[1]) << '\n';
-            return kFailed;
-        }
-        const SheetTexts texts{state.LoadedName, state.LoadedPlayer, state.LoadedArcane, NationalityText(state)};
+        SheetTexts texts;
+        if (!LoadSaved(args[1], state, texts, err)) return kFailed;
         std::string reason;
         if (!options.WriteSheetPdf(DescribeSheet(state, texts, std::nullopt), args[2], reason)) {
             err << kProgram << ": " << args[2] << ": " << reason << "\n";

@@ -638,6 +638,15 @@ TEST_F(CliTest, CommandLine) {
         {{"run", "-"}, "new 0 pc\npoints\ndance\n", "points: 100\n", "<stdin>:3: unknown action \"dance\"\n", 1},
         {{"run", tmp_ + "/none.txt"}, "", "", "corsavia-cli: cannot read " + tmp_ + "/none.txt: ", 1},
         {{"check", kRules}, "", "skills: 4, knacks: 12, schools: 2\n", "", 0},
+        {{"export", "--json"}, "", "", "corsavia-cli: export --json takes SAVE_FILE [OUT_FILE]\n" + usage, 2},
+        {{"export", "--json", "a", "b", "c"}, "", "", "corsavia-cli: export --json takes SAVE_FILE [OUT_FILE]\n", 2},
+        {{"export", "--json", "a", ""}, "", "", "corsavia-cli: the OUT_FILE name is empty\n", 2},
+        {{"export", "--json", tmp_ + "/none.sav"}, "", "", "corsavia-cli: ", 1},
+        {{"sheet", "a"}, "", "", "corsavia-cli: sheet takes SAVE_FILE OUT_FILE.pdf\n" + usage, 2},
+        {{"sheet", "a", ""}, "", "", "corsavia-cli: sheet takes SAVE_FILE OUT_FILE.pdf\n", 2},
+        // In-process there is no Qt to paint with, as in a build without the windowed program.
+        {{"sheet", kFixtures + "/small_character.sav", tmp_ + "/x.pdf"}, "", "",
+         "corsavia-cli: the sheet command is not built in (this corsavia-cli was built without Qt)\n", 1},
     };
     for (const Case& c : cases) {
         std::istringstream in(c.stdinText);
@@ -658,6 +667,23 @@ TEST_F(CliTest, CommandLine) {
     EXPECT_EQ(RunCli({"--help"}, in, out, err, CliOptions{kRules}), 0);
     EXPECT_EQ(out.str().rfind(usage, 0), 0u);
     EXPECT_NE(out.str().find("language rw I on|off"), std::string::npos);
+}
+
+TEST_F(CliTest, ExportJsonWritesTheCharacterToAFileOrTheTerminal) {
+    const std::string save = kFixtures + "/small_character.sav";
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(RunCli({"export", "--json", save}, in, out, err, CliOptions{kRules}), 0) << err.str();
+    EXPECT_EQ(out.str().rfind("{\n  \"format\": \"corsavia-character\",\n  \"version\": 1,\n  \"name\": \"Ines Varga\"", 0), 0u)
+        << out.str();
+    std::ostringstream none;
+    ASSERT_EQ(RunCli({"export", "--json", save, tmp_ + "/ines.json"}, in, none, err, CliOptions{kRules}), 0);
+    EXPECT_EQ(none.str(), "");
+    EXPECT_EQ(ReadFile(tmp_ + "/ines.json"), out.str());
+    // Not a plain file: refused, as every file the program writes.
+    ASSERT_EQ(mkfifo((tmp_ + "/pipe.json").c_str(), 0600), 0);
+    EXPECT_EQ(RunCli({"export", "--json", save, tmp_ + "/pipe.json"}, in, none, err, CliOptions{kRules}), 1);
 }
 
 // ---- Splitting a line into words ----------------------------------------------------------
