@@ -145,6 +145,14 @@ private slots:
         for (const QString& fact : facts) QVERIFY2(text.contains(fact), qPrintable("missing: " + fact + "\nin: " + text));
     }
 
+    void PaperFollowsTheLocale() {
+        QCOMPARE(SheetPageLayout(QLocale(QLocale::English, QLocale::UnitedStates)).pageSize().id(), QPageSize::Letter);
+        QCOMPARE(SheetPageLayout(QLocale(QLocale::French, QLocale::France)).pageSize().id(), QPageSize::A4);
+        QCOMPARE(SheetPageLayout(QLocale(QLocale::English, QLocale::UnitedKingdom)).pageSize().id(), QPageSize::A4);
+        // Margins a printer can reach.
+        QVERIFY(SheetPageLayout().margins(QPageLayout::Millimeter).top() >= 10);
+    }
+
     void WhatIsNotAPlainFileIsRefusedAndAnOlderSheetIsReplacedWhole() {
         QTemporaryDir dir;
         const SheetContent sheet = DescribeSheet(CharacterState(), SheetTexts{}, 0);
