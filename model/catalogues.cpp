@@ -188,4 +188,6 @@ int NativeLanguage(int nation) {
     return nation >= 0 && nation < kNationCount ? kNativeLanguage[nation] : kNativeLanguage[0];
 }
 
+const char* NationName(int nation) { return nation >= 0 && nation < kNationCount ? kNations[nation].name : ""; }
+
 }  // namespace corsavia

@@ -19,5 +19,8 @@ void BuildAdvantages(CharacterState& state);
 
 // The entry of LanguageTab that is the native language of a nation (0..6).
 int NativeLanguage(int nation);
+// The name of a nation (0..6) as its record holds it, trimmed; what the start-up window offers
+// before any catalogue is built.
+const char* NationName(int nation);
 
 }  // namespace corsavia

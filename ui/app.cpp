@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 
 #include "model/text.h"
+#include "ui/controls.h"
 
 namespace corsavia {
 
@@ -34,14 +35,15 @@ QString WorkingFolder(const AppContext& app, const QString& name) {
 QFont FixedFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
 
 void ShowMessageBox(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, parent);
+    ModalWindow<QMessageBox> box(new QMessageBox(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, parent));
     box.exec();
 }
 
 bool AskOkCancel(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok | QMessageBox::Cancel,
-                    parent);
-    return box.exec() == QMessageBox::Ok;
+    ModalWindow<QMessageBox> box(new QMessageBox(QMessageBox::NoIcon, ApplicationTitle(), text,
+                                                 QMessageBox::Ok | QMessageBox::Cancel, parent));
+    // A question whose window went was not answered OK.
+    return box.exec() == QMessageBox::Ok && box;
 }
 
 }  // namespace corsavia

@@ -13,19 +13,11 @@ namespace corsavia {
 
 namespace {
 
-QLabel* Heading(const QString& text, const QString& name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
 QListWidget* ArcanaList(const std::array<FixedText<20>, kArcanaCount>& table, const QString& name,
-                        QWidget* parent) {
+                        const QString& spoken, QWidget* parent) {
     auto* list = new QListWidget(parent);
     list->setObjectName(name);
+    list->setAccessibleName(spoken);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     SizeListForRows(list, 20, 16);
     for (const FixedText<20>& arcane : table) list->addItem(FromCp1252(arcane.Raw()));
@@ -38,8 +30,8 @@ ArcaneForm::ArcaneForm(AppContext& app, QWidget* parent) : QDialog(parent), app_
     setObjectName(QStringLiteral("ArcaneForm"));
     setWindowTitle(QStringLiteral("Arcane"));
 
-    vertusLst_ = ArcanaList(app_.State.VertusTab, QStringLiteral("VertusLst"), this);
-    traversLst_ = ArcanaList(app_.State.TraversTab, QStringLiteral("TraversLst"), this);
+    vertusLst_ = ArcanaList(app_.State.VertusTab, QStringLiteral("VertusLst"), QStringLiteral("Virtues"), this);
+    traversLst_ = ArcanaList(app_.State.TraversTab, QStringLiteral("TraversLst"), QStringLiteral("Hubrises"), this);
     ok_ = new QPushButton(QStringLiteral("Ok"), this);
     ok_->setObjectName(QStringLiteral("Ok"));
     aucune_ = new QPushButton(QStringLiteral("Aucune"), this);
@@ -47,10 +39,10 @@ ArcaneForm::ArcaneForm(AppContext& app, QWidget* parent) : QDialog(parent), app_
     ok_->setDefault(true);
 
     auto* left = new QVBoxLayout;
-    left->addWidget(Heading(QStringLiteral("Vertues :"), QStringLiteral("Label1(0)"), this));
+    left->addWidget(MakeBoldLabel(QStringLiteral("Vertues :"), QStringLiteral("Label1(0)"), this));
     left->addWidget(vertusLst_);
     auto* right = new QVBoxLayout;
-    right->addWidget(Heading(QStringLiteral("Travers :"), QStringLiteral("Label1(1)"), this));
+    right->addWidget(MakeBoldLabel(QStringLiteral("Travers :"), QStringLiteral("Label1(1)"), this));
     right->addWidget(traversLst_);
     auto* lists = new QHBoxLayout;
     lists->addLayout(left);

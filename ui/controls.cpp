@@ -1,10 +1,16 @@
 #include "ui/controls.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStringEncoder>
 #include <QStyledItemDelegate>
 #include <QScreen>
 #include <QScrollBar>
@@ -85,20 +91,112 @@ void SelectRowQuietly(QListWidget* list, int row) {
     list->viewport()->update();
 }
 
-QValidator::State NoQuoteValidator::validate(QString& input, int& pos) const {
-    int removedBeforeCursor = 0;
-    for (int i = input.size() - 1; i >= 0; --i) {
-        if (input.at(i) == QLatin1Char('"')) {
-            input.remove(i, 1);
-            if (i < pos) ++removedBeforeCursor;
+bool FitsCp1252(char32_t c) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
+    if (c < 0x7F) return true;
+    static QStringEncoder cp1252("windows-1252", QStringConverter::Flag::Stateless);
+    // Without the codec, Latin-1 is the part of the code page that is certain.
+    if (!cp1252.isValid()) return c <= 0xFF;
+    // The codec writes the substitute control character for a letter it lacks (its error flag,
+    // once raised, stays raised).
+    const QByteArray bytes = cp1252(QString::fromUcs4(&c, 1));
+    return bytes.size() == 1 && bytes.front() != '\x1A';
+}
+
+QValidator::State SheetTextValidator::validate(QString& input, int& pos) const {
+    QString kept;
+    QString refused;
+    int keptBeforeCursor = 0;
+    for (qsizetype i = 0; i < input.size();) {
+        // A letter beyond the basic plane (an emoji) is two code units, kept or refused together.
+        const qsizetype units = input.at(i).isHighSurrogate() && i + 1 < input.size() &&
+                                        input.at(i + 1).isLowSurrogate()
+                                    ? 2
+                                    : 1;
+        const QStringView letter = QStringView(input).mid(i, units);
+        const char32_t code = units == 2 ? QChar::surrogateToUcs4(letter.at(0), letter.at(1)) : letter.at(0).unicode();
+        if (code != U'"' && FitsCp1252(code)) {
+            kept += letter;
+            if (i < pos) keptBeforeCursor += static_cast<int>(units);
+        } else {
+            refused += letter;
+        }
+        i += units;
+    }
+    if (!refused.isEmpty()) {
+        input = kept;
+        pos = keptBeforeCursor;
+        if (onRefused_) onRefused_(refused);
+    }
+    return Acceptable;
+}
+
+QString SheetTextRule() {
+    return QStringLiteral("Western European letters only (Windows-1252), and no double quote: "
+                          "the files cannot keep the others.");
+}
+
+MarkedList::MarkedList(int markerWidth, QWidget* parent) : QListWidget(parent), markerWidth_(markerWidth) {}
+
+void MarkedList::keyboardSearch(const QString& search) {
+    if (search.isEmpty() || count() == 0) return;
+    // Letters typed in quick succession spell one name, as in any list; a pause starts anew.
+    const bool goOn = sinceKey_.isValid() && sinceKey_.elapsed() <= QApplication::keyboardInputInterval();
+    sinceKey_.start();
+    typed_ = goOn ? typed_ + search : search;
+    // The same letter again steps on to the next name that starts with it.
+    const bool stepping = typed_.size() > 1 && typed_.count(typed_.front()) == typed_.size();
+    const QString wanted = stepping ? typed_.left(1) : typed_;
+    // A new search starts past the row chosen, but not past the row a list makes current without
+    // choosing it as it takes the focus.
+    const int current = currentRow();
+    const bool chosen = current >= 0 && item(current)->isSelected();
+    const int first = current < 0 ? 0 : (chosen && (!goOn || stepping) ? current + 1 : current);
+    for (int i = 0; i < count(); ++i) {
+        const int row = (first + i) % count();
+        if (QStringView(item(row)->text()).mid(markerWidth_).startsWith(wanted, Qt::CaseInsensitive)) {
+            setCurrentRow(row);
+            scrollToItem(item(row));
+            return;
         }
     }
-    pos -= removedBeforeCursor;
-    return Acceptable;
+}
+
+QLabel* MakeBoldLabel(const QString& caption, const QString& name, QWidget* parent) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+void LookReadOnly(QLineEdit* box) {
+    box->setReadOnly(true);
+    QPalette palette = box->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, palette.color(group, QPalette::Window));
+        palette.setColor(group, QPalette::Text, palette.color(group, QPalette::WindowText));
+    }
+    box->setPalette(palette);
+}
+
+void AddShortcut(QPushButton* button, const QKeySequence& keys) {
+    // A shortcut of the button's own is the Alt mnemonic of its caption; this one comes beside it.
+    auto* shortcut = new QShortcut(keys, button, nullptr, nullptr, Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
+    QString caption = button->text();
+    caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    button->setToolTip(QStringLiteral("%1 (%2)").arg(caption, keys.toString(QKeySequence::NativeText)));
 }
 
 void CentreOnScreen(QWidget* window) {
     window->adjustSize();
+    CentreOnScreen(window, window->size());
+}
+
+void CentreOnScreen(QWidget* window, const QSize& size) {
+    window->resize(size);
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();

@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QAbstractListModel>
 #include <QHBoxLayout>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
+#include <vector>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -15,31 +17,67 @@ namespace corsavia {
 
 namespace {
 
-// Lines without their line ends, CRLF or LF; a last line end does not open an empty last row.
-QStringList FileLines(const QByteArray& bytes) {
-    QStringList lines;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        const qsizetype next = end < 0 ? bytes.size() : end + 1;
-        if (end < 0) end = bytes.size();
-        if (end > start && bytes[end - 1] == '\r') --end;
-        lines.append(FromCp1252(bytes.mid(start, end - start).toStdString()));
-        start = next;
+// Why the file cannot be shown before it is opened, or the empty text. Opening what is no plain
+// file (a named pipe) could wait for ever.
+QString Unviewable(const QFileInfo& info) {
+    if (!info.exists()) return QString();  // opening it says why
+    if (!info.isFile()) return QStringLiteral("it is not a plain file");
+    if (info.size() > kLargestViewedFile) {
+        return QStringLiteral("it is too large to show (%1 bytes, at most %2)").arg(info.size()).arg(kLargestViewedFile);
     }
-    return lines;
+    return QString();
 }
 
 }  // namespace
+
+// The lines of a file, without their line ends (CRLF or LF), as rows of a list; a last line end
+// does not open an empty last row. Only where each line starts is kept apart from the bytes.
+class TextLines final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void SetBytes(const QByteArray& bytes) {
+        beginResetModel();
+        bytes_ = bytes;
+        starts_.clear();
+        for (qsizetype start = 0; start < bytes_.size();) {
+            starts_.push_back(start);
+            const qsizetype end = bytes_.indexOf('\n', start);
+            start = end < 0 ? bytes_.size() : end + 1;
+        }
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(starts_.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount(QModelIndex())) return {};
+        const qsizetype start = starts_[index.row()];
+        const qsizetype next = index.row() + 1 < rowCount(QModelIndex()) ? starts_[index.row() + 1] : bytes_.size();
+        qsizetype end = next;
+        if (end > start && bytes_[end - 1] == '\n') --end;
+        if (end > start && bytes_[end - 1] == '\r') --end;
+        return FromCp1252(bytes_.mid(start, end - start).toStdString());
+    }
+
+private:
+    QByteArray bytes_;
+    std::vector<qsizetype> starts_;
+};
 
 HelpForm::HelpForm(const QString& path, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("HelpForm"));
     setWindowTitle(QStringLiteral("Help"));
 
-    helpLst_ = new QListWidget(this);
+    helpLst_ = new QListView(this);
     helpLst_->setObjectName(QStringLiteral("HelpLst"));
     helpLst_->setFont(FixedFont());
     helpLst_->setUniformItemSizes(true);
+    helpLst_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lines_ = new TextLines(helpLst_);
+    helpLst_->setModel(lines_);
     fermer_ = new QPushButton(QStringLiteral("Close"), this);
     fermer_->setObjectName(QStringLiteral("Fermer"));
     fermer_->setDefault(true);
@@ -54,14 +92,20 @@ HelpForm::HelpForm(const QString& path, QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
 
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    loadError_ = Unviewable(QFileInfo(path));
+    if (!loadError_.isEmpty()) {
+        // Nothing is read; the message below says why.
+    } else if (!file.open(QIODevice::ReadOnly)) {
         loadError_ = file.errorString();
     } else {
-        const QByteArray bytes = file.readAll();
+        // One byte more than the largest file shown tells a file that grew since it was measured.
+        const QByteArray bytes = file.read(kLargestViewedFile + 1);
         if (file.error() != QFileDevice::NoError) {
             loadError_ = file.errorString();
+        } else if (bytes.size() > kLargestViewedFile) {
+            loadError_ = QStringLiteral("it is too large to show (more than %1 bytes)").arg(kLargestViewedFile);
         } else {
-            helpLst_->addItems(FileLines(bytes));
+            lines_->SetBytes(bytes);
         }
     }
     if (!loadError_.isEmpty()) {
@@ -82,8 +126,8 @@ void HelpForm::showEvent(QShowEvent* event) {
 }
 
 QSize HelpForm::sizeHint() const {
-    // A page of text: an 80-column line with the scroll bar and margins, and about 36 rows; the
-    // centring keeps the window within two thirds of the screen.
+    // A page of text: an 80-column line with the scroll bar and margins, and about 36 rows. The
+    // centring sizes the window with adjustSize(), which keeps it within two thirds of the screen.
     const QFontMetrics metrics(helpLst_->font());
     return QSize(metrics.horizontalAdvance(QString(84, QLatin1Char('M'))),
                  metrics.lineSpacing() * 36 + fermer_->sizeHint().height() * 2);
@@ -102,7 +146,7 @@ void ShowHelp(AppContext& app, QWidget* parent, HelpCaller caller) {
         return;
     }
     app.State.ViewFile = QFile::encodeName(path).toStdString();
-    HelpForm viewer(path, parent);
+    ModalWindow<HelpForm> viewer(new HelpForm(path, parent));
     viewer.exec();
 }
 

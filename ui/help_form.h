@@ -1,17 +1,24 @@
 #pragma once
 // The text viewer: one list row per line of a plain-text file (Windows-1252, CRLF or LF line
 // ends) in the fixed-pitch font, and a Close button. It shows the help file and the text sheet
-// just exported. A file it cannot open gives an empty list and a message saying why.
+// just exported. A file it cannot open, one that is no plain file and one larger than
+// kLargestViewedFile give an empty list and a message saying why. The rows are cut from the
+// file's bytes as the list draws them, so a file of many short lines costs no more than its size.
 
 #include <QDialog>
 #include <QString>
 
 #include "ui/app.h"
 
-class QListWidget;
+class QListView;
 class QPushButton;
 
 namespace corsavia {
+
+// The help file and a character's export are a few kilobytes; a file far larger is neither.
+inline constexpr qint64 kLargestViewedFile = qint64(1) << 20;
+
+class TextLines;
 
 class HelpForm final : public QDialog {
     Q_OBJECT
@@ -28,7 +35,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QListWidget* helpLst_;
+    QListView* helpLst_;
+    TextLines* lines_;
     QPushButton* fermer_;
     QString loadError_;
     bool shown_ = false;

@@ -33,9 +33,12 @@ LangagesForm::LangagesForm(AppContext& app, QWidget* parent) : QDialog(parent), 
         langage->setObjectName(ArrayName("LangageCheck", i));
         auto* lutEcrit = new QCheckBox(QStringLiteral("R/W"), this);
         lutEcrit->setObjectName(ArrayName("LutEcritCheck", i));
+        // Every box of the column reads "R/W": the language says which one it is.
+        lutEcrit->setAccessibleName(QStringLiteral("Read and write ") + langage->text());
         auto* cost = new QLineEdit(this);
         cost->setObjectName(ArrayName("CostText", i));
-        cost->setReadOnly(true);
+        cost->setAccessibleName(QStringLiteral("Cost of ") + langage->text());
+        LookReadOnly(cost);
         cost->setFocusPolicy(Qt::NoFocus);
         cost->setAlignment(Qt::AlignRight);
         cost->setFixedWidth(costWidth);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -87,12 +88,8 @@ LoadFile::LoadFile(QWidget* parent) : QDialog(parent) {
     fileWin_->setObjectName(QStringLiteral("FileWin"));
     patternText_ = new QLineEdit(this);
     patternText_->setObjectName(QStringLiteral("PatternText"));
-    patternText_->setReadOnly(true);
+    LookReadOnly(patternText_);
     patternText_->setFocusPolicy(Qt::NoFocus);
-    QPalette grey = patternText_->palette();
-    grey.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
-    grey.setColor(QPalette::Text, Qt::black);
-    patternText_->setPalette(grey);
     okBut_ = new QPushButton(QStringLiteral("Ok"), this);
     okBut_->setObjectName(QStringLiteral("OkBut"));
     okBut_->setDefault(true);
@@ -122,10 +119,19 @@ LoadFile::LoadFile(QWidget* parent) : QDialog(parent) {
     connect(driveLst_, &QComboBox::activated, this, &LoadFile::DriveLstChange);
     connect(dirLst_, &QListWidget::itemActivated, this, &LoadFile::DirLstActivate);
     connect(fileLst_, &QListWidget::itemClicked, this, &LoadFile::FileLstClick);
+    // A keyboard move selects the row it reaches, and fills the name box as a click does; the
+    // row a list makes current as it takes the focus is not selected, and leaves the name alone.
+    connect(fileLst_, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> selected = fileLst_->selectedItems();
+        if (!selected.isEmpty()) FileLstClick(selected.front());
+    });
     connect(fileLst_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         FileLstClick(item);
         OkButClick();
     });
+    // Enter in a list acts in the list alone (the view lets it on to the default button, Ok).
+    dirLst_->installEventFilter(this);
+    fileLst_->installEventFilter(this);
     connect(okBut_, &QPushButton::clicked, this, &LoadFile::OkButClick);
     connect(cancelbut_, &QPushButton::clicked, this, &LoadFile::CancelbutClick);
 
@@ -160,6 +166,17 @@ void LoadFile::showEvent(QShowEvent* event) {
             ShowMessageBox(this, text);
         });
     }
+}
+
+bool LoadFile::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || (watched != dirLst_ && watched != fileLst_)) {
+        return QDialog::eventFilter(watched, event);
+    }
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return QDialog::eventFilter(watched, event);
+    auto* list = static_cast<QListWidget*>(watched);
+    if (QListWidgetItem* item = list->currentItem(); item != nullptr) emit list->itemActivated(item);
+    return true;
 }
 
 void LoadFile::Tell(const QString& text) {
@@ -226,13 +243,22 @@ void LoadFile::FileLstClick(QListWidgetItem* item) {
     if (item != nullptr) fileWin_->setText(item->text());
 }
 
+bool LoadFile::Listed(const QString& name) const {
+    for (int i = 0; i < fileLst_->count(); ++i) {
+        if (fileLst_->item(i)->text() == name) return true;
+    }
+    return false;
+}
+
 void LoadFile::OkButClick() {
     const QString name = fileWin_->text();
     if (name.trimmed().isEmpty()) {
         ShowMessageBox(this, QStringLiteral("SVP Entrer un nom de fichier"));
         return;
     }
-    if (HoldsSeparatorOrWildcard(name)) {
+    // A file of the list is the file it names, whatever its letters: the path is joined, not
+    // matched as a pattern.
+    if (!Listed(name) && HoldsSeparatorOrWildcard(name)) {
         ShowMessageBox(this, QStringLiteral("A file name cannot hold / \\ * ? or [ : choose the folder in the "
                                             "folder list and type the bare name of the file."));
         return;
@@ -257,14 +283,15 @@ void LoadFile::CancelbutClick() {
 }
 
 QString ChooseFile(QWidget* parent, const ChooserSetUp& setUp) {
-    LoadFile chooser(parent);
-    chooser.setPattern(setUp.Pattern);
-    chooser.setFolder(setUp.Folder);
-    chooser.setPatternText(setUp.Pattern);
-    if (!setUp.FileName.isEmpty()) chooser.setFileName(setUp.FileName);
-    if (!setUp.Caption.isEmpty()) chooser.setCaption(setUp.Caption);
+    ModalWindow<LoadFile> chooser(new LoadFile(parent));
+    chooser->setPattern(setUp.Pattern);
+    chooser->setFolder(setUp.Folder);
+    chooser->setPatternText(setUp.Pattern);
+    if (!setUp.FileName.isEmpty()) chooser->setFileName(setUp.FileName);
+    if (!setUp.Caption.isEmpty()) chooser->setCaption(setUp.Caption);
     chooser.exec();
-    return chooser.currentFile();
+    // A chooser that went with its window chose nothing.
+    return chooser ? chooser->currentFile() : QString();
 }
 
 }  // namespace corsavia

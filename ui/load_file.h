@@ -42,12 +42,14 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ChangeFolder(const QString& path);
     void DriveLstChange(int index);
     void DirLstActivate(QListWidgetItem* item);
     void FileLstClick(QListWidgetItem* item);
+    bool Listed(const QString& name) const;
     void OkButClick();
     void CancelbutClick();
     void Tell(const QString& text);

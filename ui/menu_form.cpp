@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "files/save_file.h"
+#include "model/catalogues.h"
 #include "model/rules_file.h"
 #include "rules/rules.h"
 #include "ui/controls.h"
@@ -27,16 +29,13 @@ namespace corsavia {
 
 namespace {
 
-const std::array<const char*, 7> kNationCaptions = {"Brennach", "Solmera", "Dravenn", "Orvanne",
-                                                    "Norrvik",  "Lissara", "Zhevria"};
 const std::array<const char*, 4> kBudgetCaptions = {"50 pts", "100 pts", "200 pts", "400 pts"};
 constexpr QSize kImageBox(300, 100);
 
 // The decorative picture of the start-up window: the seven nation emblems on parchment under
-// the game's name. An emblem whose picture is missing is left out.
-// The banner is drawn once by tools/make-nation-pictures.sh: decoding the seven nation pictures
-// here would cost the start-up more than the rest of the window. A missing banner leaves the box
-// empty, as a missing nation picture does on the sheet.
+// the game's name. It is drawn once by tools/make-nation-pictures.sh: decoding the seven nation
+// pictures here would cost the start-up more than the rest of the window. A missing banner
+// leaves the box empty, as a missing nation picture does on the sheet.
 QPixmap LoadBanner(const QString& programFolder) {
     QPixmap banner;
     banner.load(programFolder + QStringLiteral("/system/banner.png"));
@@ -54,8 +53,8 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     frame1->setObjectName(QStringLiteral("Frame1"));
     nations_ = new QButtonGroup(frame1);
     auto* nationLayout = new QVBoxLayout(frame1);
-    for (int n = 0; n < 7; ++n) {
-        optNation_[n] = new QRadioButton(QLatin1String(kNationCaptions[n]), frame1);
+    for (int n = 0; n < kNationCount; ++n) {
+        optNation_[n] = new QRadioButton(QLatin1String(NationName(n)), frame1);
         optNation_[n]->setObjectName(ArrayName("OptNation", n));
         nations_->addButton(optNation_[n], n);
         nationLayout->addWidget(optNation_[n]);
@@ -110,6 +109,16 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     connect(commandAide_, &QPushButton::clicked, this, &MenuForm::CommandAideClick);
     connect(commandeAbout_, &QPushButton::clicked, this, &MenuForm::CommandeAboutClick);
     connect(commandQuitter_, &QPushButton::clicked, this, &MenuForm::CommandQuitterClick);
+    // Enter presses the focused button, and New from anywhere else (keyPressEvent).
+    for (QPushButton* button : {commandNouveau_, commandCharger_, commandAide_, commandeAbout_, commandQuitter_}) {
+        button->setAutoDefault(true);
+    }
+    commandNouveau_->setDefault(true);
+    AddShortcut(commandNouveau_, QKeySequence(Qt::CTRL | Qt::Key_N));
+    AddShortcut(commandCharger_, QKeySequence(Qt::CTRL | Qt::Key_O));
+    AddShortcut(commandAide_, QKeySequence(Qt::Key_F1));
+    AddShortcut(commandQuitter_, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    commandNouveau_->setToolTip(commandNouveau_->toolTip().replace(QLatin1Char(')'), QStringLiteral(", Enter)")));
 
     label1_ = new QLabel(
         QStringLiteral("Corsavia is a game of the Maison Corsavienne des Jeux"), this);
@@ -148,6 +157,16 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     CentreOnScreen(this);
     EnsureWorkingFolders();
+}
+
+void MenuForm::keyPressEvent(QKeyEvent* event) {
+    // What no control took: Enter on a nation, type or budget option.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        commandNouveau_->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void MenuForm::SetEndProgram(std::function<void()> endProgram) { endProgram_ = std::move(endProgram); }

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include "model/catalogues.h"
 #include "ui/app.h"
 
 class QButtonGroup;
@@ -32,6 +33,9 @@ public:
     // Opens a fresh sheet on the state, modal over this window; it is discarded when closed.
     Perso* OpenSheet();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void EnsureWorkingFolders();
     void CommandNouveauClick();
@@ -44,7 +48,7 @@ private:
     std::function<void()> endProgram_;
 
     QButtonGroup* nations_ = nullptr;
-    std::array<QRadioButton*, 7> optNation_{};
+    std::array<QRadioButton*, kNationCount> optNation_{};
     QLabel* image1_ = nullptr;
     QButtonGroup* types_ = nullptr;
     std::array<QRadioButton*, 2> typeOpt_{};

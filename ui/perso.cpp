@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,7 +14,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "files/export_sheet.h"
@@ -59,21 +64,35 @@ QPushButton* MakeSmallButton(const QString& caption, const QString& name, QWidge
     return button;
 }
 
-QListWidget* MakeList(const char* name, int columns, int rows, QWidget* parent) {
-    auto* list = new QListWidget(parent);
+// The skill and school rows begin with their bought marker, "( ) " or "(¤) ".
+constexpr int kMarkerWidth = 4;
+
+QListWidget* SetUpList(QListWidget* list, const char* name, const QString& spoken, int columns, int rows) {
     list->setObjectName(QLatin1String(name));
+    list->setAccessibleName(spoken);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     SizeListForRows(list, columns, rows);
     return list;
 }
 
-QLabel* MakeBoldLabel(const QString& caption, const QString& name, QWidget* parent) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
+QListWidget* MakeList(const char* name, const QString& spoken, int columns, int rows, QWidget* parent) {
+    return SetUpList(new QListWidget(parent), name, spoken, columns, rows);
+}
+
+QListWidget* MakeMarkedList(const char* name, const QString& spoken, int columns, int rows, QWidget* parent) {
+    return SetUpList(new MarkedList(kMarkerWidth, parent), name, spoken, columns, rows);
+}
+
+// A keyboard user's next key acts in the same frame: after Buy on its Drop, after Drop on its
+// Buy, or on the frame's list when the command left neither to press.
+void FocusAfter(QPushButton* pressed, QPushButton* next, QWidget* list) {
+    if (next->isEnabled()) {
+        next->setFocus();
+    } else if (pressed->isEnabled()) {
+        pressed->setFocus();
+    } else {
+        list->setFocus();
+    }
 }
 
 // The sheet's frames keep their captions as written; a doubled ampersand shows as one.
@@ -87,6 +106,20 @@ QLineEdit* MakeTextBox(const char* name, QWidget* parent) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
     return box;
+}
+
+// A box whose text goes into the save file and the export: it takes only what they can keep,
+// and says so in its tooltip and, as it leaves something out, next to the box.
+void KeepToFileText(QLineEdit* box) {
+    auto* validator = new SheetTextValidator(box);
+    validator->OnRefused([box](const QString& refused) {
+        // A text set by the program (a load) is not the user's doing: only typing and pasting say it.
+        if (!box->hasFocus()) return;
+        QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())),
+                           QStringLiteral("Left out: %1\n").arg(refused) + SheetTextRule(), box);
+    });
+    box->setValidator(validator);
+    box->setToolTip(SheetTextRule());
 }
 
 }  // namespace
@@ -110,6 +143,11 @@ Perso::Perso(const AppContext& context, QWidget* parent)
         button->setAutoDefault(false);
         button->setDefault(false);
     }
+    AddShortcut(save_, QKeySequence(Qt::CTRL | Qt::Key_S));
+    AddShortcut(export_, QKeySequence(Qt::CTRL | Qt::Key_E));
+    AddShortcut(aide_, QKeySequence(Qt::Key_F1));
+    AddShortcut(exit_, QKeySequence(Qt::CTRL | Qt::Key_W));
+    for (QLineEdit* box : {nameText_, playerText_, nationalityText_, arcaneText_}) box->installEventFilter(this);
 
     // A closed sheet is deleted later, maybe after the next one has opened and taken the
     // listener; so the listener never reaches a sheet that is gone, and no sheet removes it.
@@ -118,7 +156,53 @@ Perso::Perso(const AppContext& context, QWidget* parent)
         if (self) self->ShowPoints(display);
     });
     Open();
-    CentreOnScreen(this);
+    // Not adjustSize(), which would stop at two thirds of the screen: the whole sheet when it fits.
+    CentreOnScreen(this, sizeHint());
+}
+
+bool Perso::eventFilter(QObject* watched, QEvent* event) {
+    // Some desktops give a text box Ctrl+E for the end of its line (End does it too): on the
+    // sheet the key exports, also while the name is being typed.
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_E)) {
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Perso::keyPressEvent(QKeyEvent* event) {
+    // Until it is saved the character lives only on this sheet: Escape, which a dialog takes for
+    // Cancel, would lose it. Quit and the title-bar button close the sheet.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+QSize Perso::sizeHint() const {
+    // The whole sheet when the screen has room for it; otherwise the screen's free area, and the
+    // sheet scrolls so that every control can still be reached. The lists are sized for the rows
+    // they should show, so the layout's minimum is the whole sheet.
+    const QSize whole = sheetArea_->widget()->minimumSizeHint() + QSize(2, 2) * sheetArea_->frameWidth();
+    const QScreen* screen = this->screen();
+    if (screen == nullptr) return whole;
+    QSize room = screen->availableGeometry().size();
+    // The window manager's frame goes round the window: known once it has been shown, guessed from
+    // the style before.
+    const QSize decoration = frameGeometry().size() - size();
+    if (decoration.isEmpty()) {
+        const int edge = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+        room -= QSize(2 * edge, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 2 * edge);
+    } else {
+        room -= decoration;
+    }
+    if (whole.width() <= room.width() && whole.height() <= room.height()) return whole;
+    // A scroll bar takes room from the other side.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return QSize(whole.width() + (whole.height() > room.height() ? bar : 0),
+                 whole.height() + (whole.width() > room.width() ? bar : 0))
+        .boundedTo(room);
 }
 
 SheetTexts Perso::Texts() const {
@@ -129,24 +213,27 @@ SheetTexts Perso::Texts() const {
 // ---- Building ------------------------------------------------------------------------------
 
 void Perso::BuildIdentity() {
-    // The save file quotes these texts, so a double quote typed or pasted is left out.
-    auto* noQuote = new NoQuoteValidator(this);
-
     nameLabel_ = MakeBoldLabel(QStringLiteral("Name"), QStringLiteral("Name"), this);
     nameText_ = MakeTextBox("NameText", this);
-    nameText_->setValidator(noQuote);
+    KeepToFileText(nameText_);
+    nameText_->setMaxLength(static_cast<int>(kMaxSheetTextLength));
     nameLabel_->setBuddy(nameText_);
 
     for (int i = 0; i < kTraitCount; ++i) {
-        caract_[i] = MakeBoldLabel(QLatin1String(kTraitNames[i]), ArrayName("Caract", i), this);
+        const QString trait = QLatin1String(kTraitNames[i]);
+        caract_[i] = MakeBoldLabel(trait, ArrayName("Caract", i), this);
         caracVal_[i] = new QLineEdit(this);
         caracVal_[i]->setObjectName(ArrayName("CaracVal", i));
-        caracVal_[i]->setReadOnly(true);
+        caracVal_[i]->setAccessibleName(trait);
+        LookReadOnly(caracVal_[i]);
         caracVal_[i]->setFocusPolicy(Qt::NoFocus);
         caracVal_[i]->setAlignment(Qt::AlignCenter);
         caracVal_[i]->setFixedWidth(40);
+        caract_[i]->setBuddy(caracVal_[i]);
         carPlus_[i] = MakeSmallButton(QStringLiteral("+"), ArrayName("CarPlus", i), this);
         carMoin_[i] = MakeSmallButton(QStringLiteral("-"), ArrayName("CarMoin", i), this);
+        carPlus_[i]->setAccessibleName(QStringLiteral("Raise ") + trait);
+        carMoin_[i]->setAccessibleName(QStringLiteral("Lower ") + trait);
         connect(carPlus_[i], &QPushButton::clicked, this, [this, i] { CarPlusClick(i); });
         connect(carMoin_[i], &QPushButton::clicked, this, [this, i] { CarMoinClick(i); });
     }
@@ -159,19 +246,21 @@ void Perso::BuildIdentity() {
     label2_ = new QLabel(QStringLiteral("Player"), this);
     label2_->setObjectName(QStringLiteral("Label2"));
     playerText_ = MakeTextBox("PlayerText", this);
-    playerText_->setValidator(noQuote);
+    KeepToFileText(playerText_);
+    playerText_->setMaxLength(static_cast<int>(kMaxSheetTextLength));
     label2_->setBuddy(playerText_);
 
     label1_ = new QLabel(QStringLiteral("Nationality"), this);
     label1_->setObjectName(QStringLiteral("Label1"));
     nationalityText_ = MakeTextBox("NationalityText", this);
-    nationalityText_->setValidator(noQuote);
+    KeepToFileText(nationalityText_);
     label1_->setBuddy(nationalityText_);
 
     label3_ = new QLabel(QStringLiteral("Arcane"), this);
     label3_->setObjectName(QStringLiteral("Label3"));
     arcaneText_ = MakeTextBox("ArcaneText", this);
-    arcaneText_->setValidator(noQuote);
+    KeepToFileText(arcaneText_);
+    arcaneText_->setMaxLength(static_cast<int>(kMaxSheetTextLength));
     label3_->setBuddy(arcaneText_);
 
     caractPointLabel_ = new QLabel(QStringLiteral("Caractere Points"), this);
@@ -204,10 +293,12 @@ void Perso::BuildIdentity() {
 void Perso::BuildSchoolFrame() {
     auto* frame = MakeFrame(QStringLiteral("Swordman School"), "Frame1", this);
     frame1_ = frame;
-    ssList_ = MakeList("SSList", kLeftListWidth, 5, frame);
-    ssKlist_ = MakeList("SSKlist", kRightListWidth, 5, frame);
+    ssList_ = MakeMarkedList("SSList", QStringLiteral("Swordsman schools"), kLeftListWidth, 5, frame);
+    ssKlist_ = MakeList("SSKlist", QStringLiteral("School knacks"), kRightListWidth, 5, frame);
     ssPlus_ = MakeSmallButton(QStringLiteral("+"), QStringLiteral("SSplus"), frame);
     ssMoins_ = MakeSmallButton(QStringLiteral("-"), QStringLiteral("SSmoins"), frame);
+    ssPlus_->setAccessibleName(QStringLiteral("Raise school knack"));
+    ssMoins_->setAccessibleName(QStringLiteral("Lower school knack"));
     ssBuy_ = MakeButton(QStringLiteral("Bu&y"), "SSBuy", frame);
     ssDrop_ = MakeButton(QStringLiteral("Dr&op"), "SSDrop", frame);
     ssBuy_->setEnabled(false);
@@ -270,10 +361,12 @@ void Perso::BuildMagieFrame() {
 void Perso::BuildSkillFrame() {
     auto* frame = MakeFrame(QStringLiteral("Skills && Knack"), "Skillframe", this);
     skillframe_ = frame;
-    skillLst_ = MakeList("SkillLst", kLeftListWidth, 7, frame);
-    knacklst_ = MakeList("Knacklst", kRightListWidth, 7, frame);
+    skillLst_ = MakeMarkedList("SkillLst", QStringLiteral("Skills"), kLeftListWidth, 7, frame);
+    knacklst_ = MakeList("Knacklst", QStringLiteral("Knacks"), kRightListWidth, 7, frame);
     skillPlus_ = MakeSmallButton(QStringLiteral("+"), QStringLiteral("SkillPlus"), frame);
     skillMoins_ = MakeSmallButton(QStringLiteral("-"), QStringLiteral("SkillMoins"), frame);
+    skillPlus_->setAccessibleName(QStringLiteral("Raise knack"));
+    skillMoins_->setAccessibleName(QStringLiteral("Lower knack"));
     skillBuy_ = MakeButton(QStringLiteral("&Buy"), "SkillBuy", frame);
     skillDrop_ = MakeButton(QStringLiteral("&Drop"), "SkillDrop", frame);
 
@@ -319,8 +412,9 @@ void Perso::BuildMiscFrame() {
 void Perso::BuildAdvantageFrame() {
     auto* frame = MakeFrame(QStringLiteral("Advantage"), "Advantageframe", this);
     advantageframe_ = frame;
-    advanLst_ = MakeList("AdvanLst", std::max(kAdvantageRowWidth, kLeftListWidth), 5, frame);
-    advanSubLst_ = MakeList("AdvanSubLst", kOptionRowWidth, 5, frame);
+    advanLst_ = MakeList("AdvanLst", QStringLiteral("Advantages"), std::max(kAdvantageRowWidth, kLeftListWidth), 5,
+                         frame);
+    advanSubLst_ = MakeList("AdvanSubLst", QStringLiteral("Advantage options"), kOptionRowWidth, 5, frame);
     avantageBuy_ = MakeButton(QStringLiteral("B&uy"), "AvantageBuy", frame);
     avantageDrop_ = MakeButton(QStringLiteral("D&rop"), "AvantageDrop", frame);
 
@@ -375,7 +469,9 @@ void Perso::LayOut() {
     identity->setRowStretch(5, 1);
     identity->setColumnStretch(1, 1);
 
-    auto* grid = new QGridLayout(this);
+    auto* sheet = new QWidget;
+    sheet->setObjectName(QStringLiteral("SheetContents"));
+    auto* grid = new QGridLayout(sheet);
     grid->setContentsMargins(10, 10, 10, 10);
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(6);
@@ -387,6 +483,18 @@ void Perso::LayOut() {
     grid->addWidget(frame2_, 2, 1);
     grid->addWidget(advantageframe_, 3, 0, 1, 2);
     grid->setRowStretch(2, 1);
+
+    // A screen smaller than the sheet scrolls it rather than cutting it off.
+    sheetArea_ = new QScrollArea(this);
+    sheetArea_->setObjectName(QStringLiteral("SheetArea"));
+    sheetArea_->setFrameShape(QFrame::NoFrame);
+    sheetArea_->setWidgetResizable(true);
+    // Tab goes from control to control; the area itself is no stop.
+    sheetArea_->setFocusPolicy(Qt::NoFocus);
+    sheetArea_->setWidget(sheet);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(sheetArea_);
 
     // Reading order, region by region.
     QList<QWidget*> order{nameText_};
@@ -506,9 +614,11 @@ void Perso::SkillBuyClick() {
     if (s < 0) return;
     QtHost host(this);
     BuySkill(state_, s, host);
+    if (host.WindowGone()) return;
     skillLst_->item(s)->setText(FromCp1252(SkillRow(state_, s)));
     SkillLstClick();
     RedrawKnackRows();
+    FocusAfter(skillBuy_, skillDrop_, skillLst_);
 }
 
 void Perso::SkillDropClick() {
@@ -518,6 +628,7 @@ void Perso::SkillDropClick() {
     skillLst_->item(s)->setText(FromCp1252(SkillRow(state_, s)));
     SkillLstClick();
     RedrawKnackRows();
+    FocusAfter(skillDrop_, skillBuy_, skillLst_);
 }
 
 void Perso::SkillPlusClick() {
@@ -564,12 +675,14 @@ void Perso::AvantageBuyClick() {
     if (a < 0 || o < 0) return;
     QtHost host(this);
     const bool kept = BuyAdvantageChecked(state_, a, o, host);
+    if (host.WindowGone()) return;
     AdvanLstClick();
     if (kept) {
         SelectRowQuietly(advanSubLst_, o);
         AdvanSubLstClick();
     }
     for (int i = 0; i < kTraitCount; ++i) ShowTrait(i);
+    FocusAfter(avantageBuy_, avantageDrop_, advanSubLst_);
 }
 
 void Perso::AvantageDropClick() {
@@ -580,6 +693,7 @@ void Perso::AvantageDropClick() {
     AdvanLstClick();
     // Dropping a Legendary Trait may bring a trait back under its old ceiling.
     for (int i = 0; i < kTraitCount; ++i) ShowTrait(i);
+    FocusAfter(avantageDrop_, avantageBuy_, advanSubLst_);
 }
 
 // ---- Schools -------------------------------------------------------------------------------
@@ -622,6 +736,7 @@ void Perso::SSBuyClick() {
     if (s < 0) return;
     QtHost host(this);
     const SchoolOutcome outcome = BuySchool(state_, s, host);
+    if (host.WindowGone()) return;
     ShowSchoolOutcome(outcome.SelectedSkill);
     FillSchoolList();
     SelectRowQuietly(ssList_, s);
@@ -631,6 +746,7 @@ void Perso::SSBuyClick() {
     ssBuy_->setEnabled(false);
     ssDrop_->setEnabled(true);
     RedrawKnackRows();
+    FocusAfter(ssBuy_, ssDrop_, ssList_);
 }
 
 void Perso::SSDropClick() {
@@ -646,6 +762,7 @@ void Perso::SSDropClick() {
     ssBuy_->setEnabled(true);
     ssDrop_->setEnabled(false);
     RedrawKnackRows();
+    FocusAfter(ssDrop_, ssBuy_, ssList_);
 }
 
 void Perso::SSplusClick() {
@@ -671,9 +788,10 @@ void Perso::MagieAchatClick() {
     const int blood = magieGroup_->checkedId();
     if (blood < 0) return;
     QtHost host(this);
-    if (!BuySorcery(state_, blood, host)) return;
+    if (!BuySorcery(state_, blood, host) || host.WindowGone()) return;
     magieAchat_->setEnabled(false);
     magieRejet_->setEnabled(true);
+    FocusAfter(magieAchat_, magieRejet_, magieOption_[blood]);
 }
 
 void Perso::MagieRejetClick() {
@@ -684,18 +802,21 @@ void Perso::MagieRejetClick() {
     magieGroup_->setExclusive(true);
     magieAchat_->setEnabled(false);
     magieRejet_->setEnabled(false);
+    FocusAfter(magieRejet_, magieAchat_, magieOption_[0]);
 }
 
 // ---- Dialogs and files ---------------------------------------------------------------------
 
 void Perso::ArcanesClick() {
-    ArcaneForm form(context_, this);
-    // The points label follows the choice by itself; only the arcane box is the sheet's to set.
-    if (form.exec() == QDialog::Accepted && form.arcaneText()) arcaneText_->setText(*form.arcaneText());
+    ModalWindow<ArcaneForm> form(new ArcaneForm(context_, this));
+    const int result = form.exec();
+    // The points label follows the choice by itself; only the arcane box is the sheet's to set,
+    // and only while the sheet is there (it took the dialog with it when it went).
+    if (form && result == QDialog::Accepted && form->arcaneText()) arcaneText_->setText(*form->arcaneText());
 }
 
 void Perso::LanguesClick() {
-    LangagesForm form(context_, this);
+    ModalWindow<LangagesForm> form(new LangagesForm(context_, this));
     form.exec();
 }
 
@@ -708,10 +829,13 @@ QString Perso::ChooseFileToWrite(const QString& folderName, const QString& exten
     }
     state_.CurrentFile.clear();
     const QString name = nameText_->text().trimmed();
+    const QPointer<Perso> self(this);
     const QString path = ChooseFile(this, ChooserSetUp{.Pattern = QLatin1Char('*') + extension,
                                                        .Folder = WorkingFolder(context_, folderName),
                                                        .FileName = name.isEmpty() ? QString() : name + extension,
                                                        .Caption = caption});
+    // The sheet went while the chooser was open: it took the chooser with it.
+    if (!self) return QString();
     state_.CurrentFile = CorePath(path);
     return path;
 }
@@ -735,7 +859,7 @@ void Perso::ExportClick() {
         return;
     }
     state_.ViewFile = state_.CurrentFile;
-    HelpForm viewer(path, this);
+    ModalWindow<HelpForm> viewer(new HelpForm(path, this));
     viewer.exec();
 }
 

@@ -22,6 +22,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 
 namespace corsavia {
 
@@ -37,8 +38,14 @@ public:
     // The four boxes as the core keeps texts (Windows-1252).
     SheetTexts Texts() const;
 
-    // The hidden sorted list the text export fills and reads back in order.
+    // The school frame's hidden sorted list. It stays empty: the text export sorts its own lines.
     QListWidget* Outputlist() const { return outputlist_; }
+
+    QSize sizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildIdentity();
@@ -103,6 +110,8 @@ private:
     CharacterState& state_;
     // The school whose knacks SSKlist shows: after a drop it stays listed with no school selected.
     int shownSchool_ = -1;
+    // Everything below, in a scroll area for screens smaller than the sheet.
+    QScrollArea* sheetArea_ = nullptr;
 
     // Identity and traits.
     QLabel* nameLabel_ = nullptr;

@@ -1,6 +1,5 @@
 // The arcana, languages, file chooser and viewer dialogs, driven through their real widgets.
-// Modal boxes are answered by a timer that polls for them, so no test blocks; a modal window
-// nobody expected is closed after a few seconds and fails the test.
+// Modal boxes are answered by the shared answerer, which polls for them, so no test blocks.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -8,14 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <functional>
+#include <sys/stat.h>
 #include <memory>
 #include <optional>
 
@@ -27,102 +25,12 @@
 #include "ui/help_form.h"
 #include "ui/langages_form.h"
 #include "ui/load_file.h"
+#include "ui/support/session.h"
 
 using namespace corsavia;
+using namespace corsavia::testing;
 
 namespace {
-
-// Answers every modal message box with `answer` and records what it said; other modal windows go
-// to `handler`, which returns true when it dealt with one.
-class Modals final : public QObject {
-public:
-    struct Box {
-        QString Title;
-        QString Text;
-    };
-
-    Modals() {
-        timer_.setInterval(10);
-        connect(&timer_, &QTimer::timeout, this, &Modals::Tick);
-        timer_.start();
-    }
-
-    QMessageBox::StandardButton answer = QMessageBox::Ok;
-    std::function<bool(QWidget*)> handler;
-    QList<Box> boxes;
-    QStringList strays;
-
-    QStringList Texts() const {
-        QStringList texts;
-        for (const Box& box : boxes) texts << box.Text;
-        return texts;
-    }
-
-private:
-    void Tick() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible()) {
-            waited_ = 0;
-            return;
-        }
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxes.append({box->windowTitle(), box->text()});
-            box->button(answer)->click();
-            return;
-        }
-        if (handler && handler(modal)) return;
-        if (++waited_ > 300) {
-            strays << modal->objectName();
-            modal->close();
-            waited_ = 0;
-        }
-    }
-
-    QTimer timer_;
-    int waited_ = 0;
-};
-
-template <typename T>
-T* Child(QWidget* window, const QString& name) {
-    T* child = window->findChild<T*>(name);
-    if (child == nullptr) qFatal("no control %s", qPrintable(name));
-    return child;
-}
-
-void ClickRow(QListWidget* list, int row) {
-    QListWidgetItem* item = list->item(row);
-    QVERIFY(item != nullptr);
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-}
-
-void DoubleClickRow(QListWidget* list, const QString& text) {
-    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
-    QCOMPARE(found.size(), 1);
-    list->scrollToItem(found.front());
-    const QPoint centre = list->visualItemRect(found.front()).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
-}
-
-// A click on the box's square, where a user clicks.
-void ClickBox(QCheckBox* box) {
-    QStyleOptionButton option;
-    option.initFrom(box);
-    const QRect square = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
-    QTest::mouseClick(box, Qt::LeftButton, {}, square.center());
-}
-
-void Click(QPushButton* button) {
-    QVERIFY(button->isEnabled());
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-QStringList Rows(const QListWidget* list) {
-    QStringList rows;
-    for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
-    return rows;
-}
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -159,8 +67,8 @@ private:
     std::optional<QString> RunArcane(const char* list, int row, const char* button) {
         ArcaneForm form(*app_);
         form.show();
-        if (list != nullptr) ClickRow(Child<QListWidget>(&form, QLatin1String(list)), row);
-        Click(Child<QPushButton>(&form, QLatin1String(button)));
+        if (list != nullptr && !ClickRow(Control<QListWidget>(&form, QLatin1String(list)), row)) return std::nullopt;
+        if (!Click(Control<QPushButton>(&form, QLatin1String(button)))) return std::nullopt;
         QTest::qVerify(!form.isVisible(), "!form.isVisible()", "the arcana dialog closes", __FILE__, __LINE__);
         return form.arcaneText();
     }
@@ -186,15 +94,15 @@ private slots:
         {
             ArcaneForm form(*app_);
             form.show();
-            auto* vertus = Child<QListWidget>(&form, "VertusLst");
-            auto* travers = Child<QListWidget>(&form, "TraversLst");
+            auto* vertus = Control<QListWidget>(&form, "VertusLst");
+            auto* travers = Control<QListWidget>(&form, "TraversLst");
             QCOMPARE(SelectedRow(vertus), kFortunate);
             QCOMPARE(SelectedRow(travers), -1);
             // Choosing a hubris leaves the virtue unselected: one arcane at most.
-            ClickRow(travers, kGreedy);
+            QVERIFY(ClickRow(travers, kGreedy));
             QCOMPARE(SelectedRow(vertus), -1);
             QCOMPARE(SelectedRow(travers), kGreedy);
-            Click(Child<QPushButton>(&form, "Ok"));
+            QVERIFY(Click(Control<QPushButton>(&form, "Ok")));
             QCOMPARE(form.result(), int(QDialog::Accepted));
             QCOMPARE(form.arcaneText(), std::optional<QString>(greedy));
         }
@@ -205,9 +113,9 @@ private slots:
         {
             ArcaneForm form(*app_);
             form.show();
-            QCOMPARE(SelectedRow(Child<QListWidget>(&form, "TraversLst")), kGreedy);
-            QCOMPARE(SelectedRow(Child<QListWidget>(&form, "VertusLst")), -1);
-            Click(Child<QPushButton>(&form, "Ok"));
+            QCOMPARE(SelectedRow(Control<QListWidget>(&form, "TraversLst")), kGreedy);
+            QCOMPARE(SelectedRow(Control<QListWidget>(&form, "VertusLst")), -1);
+            QVERIFY(Click(Control<QPushButton>(&form, "Ok")));
             QCOMPARE(form.arcaneText(), std::optional<QString>(greedy));
         }
         QCOMPARE(state_->Points, 110);
@@ -217,8 +125,8 @@ private slots:
         QCOMPARE(state_->ArcaneIndex, -1);
         ArcaneForm form(*app_);
         form.show();
-        QCOMPARE(SelectedRow(Child<QListWidget>(&form, "VertusLst")), -1);
-        QCOMPARE(SelectedRow(Child<QListWidget>(&form, "TraversLst")), -1);
+        QCOMPARE(SelectedRow(Control<QListWidget>(&form, "VertusLst")), -1);
+        QCOMPARE(SelectedRow(Control<QListWidget>(&form, "TraversLst")), -1);
     }
 
     void arcanaWithoutChoice_data() {
@@ -243,10 +151,10 @@ private slots:
         ArcaneForm form(*app_);
         form.show();
         if (action == QLatin1String("frame")) {
-            ClickRow(Child<QListWidget>(&form, "TraversLst"), kGreedy);
+            QVERIFY(ClickRow(Control<QListWidget>(&form, "TraversLst"), kGreedy));
             QVERIFY(form.close());
         } else {
-            Click(Child<QPushButton>(&form, action));
+            QVERIFY(Click(Control<QPushButton>(&form, action)));
         }
         QVERIFY(!form.isVisible());
         QCOMPARE(form.arcaneText().has_value(), boxChanges);
@@ -263,18 +171,18 @@ private slots:
         LangagesForm form(*app_);
         form.show();
         QCOMPARE(form.windowTitle(), QStringLiteral("Langages"));
-        QCOMPARE(Child<QCheckBox>(&form, ArrayName("LangageCheck", 3))->text(), QStringLiteral("Lunaran"));
-        QCOMPARE(Child<QPushButton>(&form, "OkButton")->text(), QStringLiteral("Ok"));
+        QCOMPARE(Control<QCheckBox>(&form, ArrayName("LangageCheck", 3))->text(), QStringLiteral("Lunaran"));
+        QCOMPARE(Control<QPushButton>(&form, "OkButton")->text(), QStringLiteral("Ok"));
         for (int i = kFirstLanguage; i <= kLastLanguage; ++i) {
-            auto* cost = Child<QLineEdit>(&form, ArrayName("CostText", i));
+            auto* cost = Control<QLineEdit>(&form, ArrayName("CostText", i));
             QVERIFY(cost->isReadOnly());
             QCOMPARE(cost->text(), QString::number(state_->LanguageTab[i].Cost));
-            QCOMPARE(Child<QCheckBox>(&form, ArrayName("LangageCheck", i))->isChecked(), i == 2);
-            QCOMPARE(Child<QCheckBox>(&form, ArrayName("LutEcritCheck", i))->text(), QStringLiteral("R/W"));
-            QCOMPARE(Child<QCheckBox>(&form, ArrayName("LutEcritCheck", i))->isChecked(), false);
+            QCOMPARE(Control<QCheckBox>(&form, ArrayName("LangageCheck", i))->isChecked(), i == 2);
+            QCOMPARE(Control<QCheckBox>(&form, ArrayName("LutEcritCheck", i))->text(), QStringLiteral("R/W"));
+            QCOMPARE(Control<QCheckBox>(&form, ArrayName("LutEcritCheck", i))->isChecked(), false);
         }
-        QCOMPARE(Child<QLineEdit>(&form, ArrayName("CostText", 2))->text(), QStringLiteral("0"));
-        QCOMPARE(Child<QLineEdit>(&form, ArrayName("CostText", 8))->text(), QStringLiteral("4"));
+        QCOMPARE(Control<QLineEdit>(&form, ArrayName("CostText", 2))->text(), QStringLiteral("0"));
+        QCOMPARE(Control<QLineEdit>(&form, ArrayName("CostText", 8))->text(), QStringLiteral("4"));
     }
 
     // Each step clicks one box and checks both boxes of its row and the points.
@@ -308,12 +216,12 @@ private slots:
             LangagesForm form(*app_);
             form.show();
             for (int click : clicks) {
-                ClickBox(Child<QCheckBox>(&form, click > 0 ? ArrayName("LangageCheck", click) : ArrayName("LutEcritCheck", -click)));
+                ClickBox(Control<QCheckBox>(&form, click > 0 ? ArrayName("LangageCheck", click) : ArrayName("LutEcritCheck", -click)));
             }
-            QCOMPARE(Child<QCheckBox>(&form, ArrayName("LangageCheck", entry))->isChecked(), known);
-            QCOMPARE(Child<QCheckBox>(&form, ArrayName("LutEcritCheck", entry))->isChecked(), readWrite);
+            QCOMPARE(Control<QCheckBox>(&form, ArrayName("LangageCheck", entry))->isChecked(), known);
+            QCOMPARE(Control<QCheckBox>(&form, ArrayName("LutEcritCheck", entry))->isChecked(), readWrite);
             QCOMPARE(state_->Points, points);
-            Click(Child<QPushButton>(&form, "OkButton"));
+            QVERIFY(Click(Control<QPushButton>(&form, "OkButton")));
             QVERIFY(!form.isVisible());
         }
         QCOMPARE(IsSet(state_->LanguageTab[entry].Known), known);
@@ -321,8 +229,8 @@ private slots:
         // Reopening shows what the last visit left.
         LangagesForm again(*app_);
         again.show();
-        QCOMPARE(Child<QCheckBox>(&again, ArrayName("LangageCheck", entry))->isChecked(), known);
-        QCOMPARE(Child<QCheckBox>(&again, ArrayName("LutEcritCheck", entry))->isChecked(), readWrite);
+        QCOMPARE(Control<QCheckBox>(&again, ArrayName("LangageCheck", entry))->isChecked(), known);
+        QCOMPARE(Control<QCheckBox>(&again, ArrayName("LutEcritCheck", entry))->isChecked(), readWrite);
         QCOMPARE(state_->Points, points);
     }
 
@@ -338,9 +246,9 @@ private slots:
 
         LangagesForm form(*app_);
         form.show();
-        QCOMPARE(Child<QLineEdit>(&form, ArrayName("CostText", 4))->text(), QStringLiteral("2"));  // price 3
-        QCOMPARE(Child<QLineEdit>(&form, ArrayName("CostText", 6))->text(), QStringLiteral("1"));  // price 1
-        ClickBox(Child<QCheckBox>(&form, ArrayName("LangageCheck", 4)));
+        QCOMPARE(Control<QLineEdit>(&form, ArrayName("CostText", 4))->text(), QStringLiteral("2"));  // price 3
+        QCOMPARE(Control<QLineEdit>(&form, ArrayName("CostText", 6))->text(), QStringLiteral("1"));  // price 1
+        ClickBox(Control<QCheckBox>(&form, ArrayName("LangageCheck", 4)));
         QCOMPARE(state_->Points, points - 2);
     }
 
@@ -371,15 +279,15 @@ private slots:
         chooser.setCaption("Save File");
         chooser.show();
         QCOMPARE(chooser.windowTitle(), QStringLiteral("Save File"));
-        QCOMPARE(Rows(Child<QListWidget>(&chooser, "FileLst")), (QStringList{"a.sav", "B.sav"}));
-        QCOMPARE(Rows(Child<QListWidget>(&chooser, "DirLst")), (QStringList{"..", "sub"}));
-        auto* pattern = Child<QLineEdit>(&chooser, "PatternText");
+        QCOMPARE(Rows(Control<QListWidget>(&chooser, "FileLst")), (QStringList{"a.sav", "B.sav"}));
+        QCOMPARE(Rows(Control<QListWidget>(&chooser, "DirLst")), (QStringList{"..", "sub"}));
+        auto* pattern = Control<QLineEdit>(&chooser, "PatternText");
         QCOMPARE(pattern->text(), QStringLiteral("*.sav"));
         QVERIFY(pattern->isReadOnly());
-        QCOMPARE(Child<QLineEdit>(&chooser, "FileWin")->text(), QStringLiteral("hero.sav"));
-        QCOMPARE(Child<QPushButton>(&chooser, "OkBut")->text(), QStringLiteral("Ok"));
-        QCOMPARE(Child<QPushButton>(&chooser, "Cancelbut")->text(), QStringLiteral("Cancel"));
-        QVERIFY(Child<QComboBox>(&chooser, "DriveLst")->count() > 0);
+        QCOMPARE(Control<QLineEdit>(&chooser, "FileWin")->text(), QStringLiteral("hero.sav"));
+        QCOMPARE(Control<QPushButton>(&chooser, "OkBut")->text(), QStringLiteral("Ok"));
+        QCOMPARE(Control<QPushButton>(&chooser, "Cancelbut")->text(), QStringLiteral("Cancel"));
+        QVERIFY(Control<QComboBox>(&chooser, "DriveLst")->count() > 0);
     }
 
     void chooserFileClickAndFolderChange() {
@@ -387,22 +295,22 @@ private slots:
         LoadFile chooser;
         SetUpChooser(chooser, "*.sav");
         chooser.show();
-        auto* files = Child<QListWidget>(&chooser, "FileLst");
-        auto* folders = Child<QListWidget>(&chooser, "DirLst");
-        auto* name = Child<QLineEdit>(&chooser, "FileWin");
+        auto* files = Control<QListWidget>(&chooser, "FileLst");
+        auto* folders = Control<QListWidget>(&chooser, "DirLst");
+        auto* name = Control<QLineEdit>(&chooser, "FileWin");
         QTest::keyClicks(name, "typed");
-        ClickRow(files, 1);
+        QVERIFY(ClickRow(files, 1));
         QCOMPARE(name->text(), QStringLiteral("B.sav"));
 
-        DoubleClickRow(folders, "sub");
+        QVERIFY(DoubleClickRow(folders, "sub"));
         QCOMPARE(chooser.folder(), QDir(folder_->path()).filePath("sub"));
         QCOMPARE(Rows(files), QStringList{"inner.sav"});
         QCOMPARE(name->text(), QStringLiteral("B.sav"));
 
-        DoubleClickRow(folders, "..");
+        QVERIFY(DoubleClickRow(folders, ".."));
         QCOMPARE(chooser.folder(), QDir(folder_->path()).absolutePath());
         QCOMPARE(name->text(), QStringLiteral("B.sav"));
-        Click(Child<QPushButton>(&chooser, "OkBut"));
+        QVERIFY(Click(Control<QPushButton>(&chooser, "OkBut")));
         QCOMPARE(chooser.currentFile(), QDir(folder_->path()).filePath("B.sav"));
     }
 
@@ -448,19 +356,19 @@ private slots:
         SetUpChooser(chooser, "*.sav");
         if (!caption.isEmpty()) chooser.setCaption(caption);
         chooser.show();
-        auto* fileWin = Child<QLineEdit>(&chooser, "FileWin");
+        auto* fileWin = Control<QLineEdit>(&chooser, "FileWin");
         QTest::keyClicks(fileWin, name);
 
-        Modals modals;
-        modals.answer = QMessageBox::StandardButton(answer);
-        Click(Child<QPushButton>(&chooser, "OkBut"));
+        ModalAnswerer modals;
+        if (answer == QMessageBox::Cancel) modals.QueueQuestionAnswer(QMessageBox::Cancel);
+        QVERIFY(Click(Control<QPushButton>(&chooser, "OkBut")));
 
         if (message.isEmpty()) {
-            QCOMPARE(modals.Texts(), QStringList());
+            QCOMPARE(modals.MessageTexts(), QStringList());
         } else {
-            QCOMPARE(modals.boxes.size(), 1);
-            QVERIFY2(modals.boxes[0].Text.startsWith(message), qPrintable(modals.boxes[0].Text));
-            QCOMPARE(modals.boxes[0].Title, ApplicationTitle());
+            QCOMPARE(modals.Messages().size(), 1);
+            QVERIFY2(modals.Messages()[0].Text.startsWith(message), qPrintable(modals.Messages()[0].Text));
+            QCOMPARE(modals.Messages()[0].Title, ApplicationTitle());
         }
         QCOMPARE(chooser.isVisible(), !accepted);
         QCOMPARE(chooser.currentFile(), accepted ? QDir(folder_->path()).filePath(name) : QString());
@@ -474,15 +382,143 @@ private slots:
         chooser.setFileName("a.sav");
         chooser.setCaption("Save File");
         chooser.show();
-        Modals modals;
-        modals.answer = QMessageBox::Cancel;
-        Click(Child<QPushButton>(&chooser, "OkBut"));
+        ModalAnswerer modals;
+        modals.QueueQuestionAnswer(QMessageBox::Cancel);
+        QVERIFY(Click(Control<QPushButton>(&chooser, "OkBut")));
         QVERIFY(chooser.isVisible());
-        modals.answer = QMessageBox::Ok;
-        Click(Child<QPushButton>(&chooser, "OkBut"));
-        QCOMPARE(modals.Texts(), (QStringList{"File name existe ! erase ?", "File name existe ! erase ?"}));
+        QVERIFY(Click(Control<QPushButton>(&chooser, "OkBut")));
+        QCOMPARE(modals.MessageTexts(), (QStringList{"File name existe ! erase ?", "File name existe ! erase ?"}));
         QCOMPARE(chooser.result(), int(QDialog::Accepted));
         QCOMPARE(chooser.currentFile(), QDir(folder_->path()).filePath("a.sav"));
+    }
+
+    void chooserEnterInTheFolderListOpensTheFolderOnly_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("save with a name") << "Save File" << "hero.sav";
+        QTest::newRow("load with no name") << "Open File" << "";
+    }
+
+    void chooserEnterInTheFolderListOpensTheFolderOnly() {
+        QFETCH(QString, caption);
+        QFETCH(QString, name);
+        MakeChooserFolder();
+        LoadFile chooser;
+        SetUpChooser(chooser, "*.sav");
+        chooser.setFileName(name);
+        chooser.setCaption(caption);
+        chooser.show();
+        ModalAnswerer modals;
+        auto* folders = Control<QListWidget>(&chooser, "DirLst");
+        folders->setFocus();
+        folders->setCurrentRow(Rows(folders).indexOf("sub"));
+        QTest::keyClick(folders, Qt::Key_Return);
+        QCOMPARE(chooser.folder(), QDir(folder_->path()).filePath("sub"));
+        QCOMPARE(Rows(Control<QListWidget>(&chooser, "FileLst")), QStringList{"inner.sav"});
+        QVERIFY(chooser.isVisible());
+        QCOMPARE(chooser.currentFile(), QString());
+        QCOMPARE(modals.MessageTexts(), QStringList());
+        QCOMPARE(Control<QLineEdit>(&chooser, "FileWin")->text(), name);
+    }
+
+    void chooserEnterOnAFileIsOneOk_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("replace it") << int(QMessageBox::Ok);
+        // The question once, and the chooser stays open for another name.
+        QTest::newRow("keep it") << int(QMessageBox::Cancel);
+    }
+
+    void chooserEnterOnAFileIsOneOk() {
+        QFETCH(int, answer);
+        MakeChooserFolder();
+        LoadFile chooser;
+        SetUpChooser(chooser, "*.sav");
+        chooser.setCaption("Save File");
+        chooser.show();
+        ModalAnswerer modals;
+        if (answer == QMessageBox::Cancel) modals.QueueQuestionAnswer(QMessageBox::Cancel);
+        auto* files = Control<QListWidget>(&chooser, "FileLst");
+        files->setFocus();
+        files->setCurrentRow(0);
+        QTest::keyClick(files, Qt::Key_Enter);
+        QCOMPARE(modals.MessageTexts(), QStringList{"File name existe ! erase ?"});
+        const bool replaced = answer == QMessageBox::Ok;
+        QCOMPARE(chooser.isVisible(), !replaced);
+        QCOMPARE(chooser.currentFile(), replaced ? QDir(folder_->path()).filePath("a.sav") : QString());
+    }
+
+    void chooserKeyboardMovesFillTheName() {
+        MakeChooserFolder();
+        LoadFile chooser;
+        SetUpChooser(chooser, "*.sav");
+        chooser.setFileName("hero.sav");
+        chooser.show();
+        auto* files = Control<QListWidget>(&chooser, "FileLst");
+        auto* name = Control<QLineEdit>(&chooser, "FileWin");
+        // Coming into the list chooses nothing: the proposed name stays.
+        files->setFocus(Qt::TabFocusReason);
+        QCOMPARE(name->text(), QStringLiteral("hero.sav"));
+        QTest::keyClick(files, Qt::Key_Down);
+        QCOMPARE(name->text(), Rows(files).at(files->currentRow()));
+        QTest::keyClick(files, Qt::Key_End);
+        QCOMPARE(name->text(), QStringLiteral("B.sav"));
+        QTest::keyClick(files, Qt::Key_Home);
+        QCOMPARE(name->text(), QStringLiteral("a.sav"));
+    }
+
+    void chooserOpensAListedFileWhateverItsName_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("load, clicked") << "Open File" << false;
+        QTest::newRow("load, Enter") << "Open File" << true;
+        QTest::newRow("save over it") << "Save File" << false;
+    }
+
+    void chooserOpensAListedFileWhateverItsName() {
+        QFETCH(QString, caption);
+        QFETCH(bool, byKeyboard);
+        const QString odd = QStringLiteral("star*quest?[1].sav");
+        WriteFile(QDir(folder_->path()).filePath(odd), "x");
+        LoadFile chooser;
+        SetUpChooser(chooser, "*.sav");
+        chooser.setCaption(caption);
+        chooser.show();
+        ModalAnswerer modals;
+        auto* files = Control<QListWidget>(&chooser, "FileLst");
+        QCOMPARE(Rows(files), QStringList{odd});
+        if (byKeyboard) {
+            files->setFocus();
+            files->setCurrentRow(0);
+            QTest::keyClick(files, Qt::Key_Return);
+        } else {
+            QVERIFY(ClickRow(files, 0));
+            QVERIFY(Click(Control<QPushButton>(&chooser, "OkBut")));
+        }
+        const QStringList asked = caption == "Save File" ? QStringList{"File name existe ! erase ?"} : QStringList();
+        QCOMPARE(modals.MessageTexts(), asked);
+        QCOMPARE(chooser.currentFile(), QDir(folder_->path()).filePath(odd));
+    }
+
+    void readOnlyBoxesTakeThePaletteOfTheWindow() {
+        // A dark palette, as a desktop theme gives it.
+        const QPalette saved = QApplication::palette();
+        QPalette dark = saved;
+        dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+        dark.setColor(QPalette::WindowText, QColor(0xE0, 0xE0, 0xE0));
+        dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+        dark.setColor(QPalette::Text, QColor(0xF0, 0xF0, 0xF0));
+        QApplication::setPalette(dark);
+        NewCharacter(3);
+        LoadFile chooser;
+        LangagesForm languages(*app_);
+        QList<QLineEdit*> boxes{Control<QLineEdit>(&chooser, "PatternText")};
+        for (int i = 1; i <= 11; ++i) boxes << Control<QLineEdit>(&languages, ArrayName("CostText", i));
+        for (QLineEdit* box : boxes) {
+            QVERIFY(box->isReadOnly());
+            QCOMPARE(box->palette().color(QPalette::Base), dark.color(QPalette::Window));
+            QCOMPARE(box->palette().color(QPalette::Text), dark.color(QPalette::WindowText));
+        }
+        QApplication::setPalette(saved);
     }
 
     void chooserCancelled_data() {
@@ -501,7 +537,7 @@ private slots:
         if (byFrame) {
             QVERIFY(chooser.close());
         } else {
-            Click(Child<QPushButton>(&chooser, "Cancelbut"));
+            QVERIFY(Click(Control<QPushButton>(&chooser, "Cancelbut")));
         }
         QVERIFY(!chooser.isVisible());
         QCOMPARE(chooser.result(), int(QDialog::Rejected));
@@ -511,22 +547,22 @@ private slots:
     void chooserSaysOnceThatAFolderIsMissing() {
         const QString missing = QDir(folder_->path()).filePath("SAVE");
         LoadFile chooser;
-        Modals modals;
+        ModalAnswerer modals;
         SetUpChooser(chooser, "*.sav");
         chooser.setFolder(missing);
         chooser.setPatternText("*.sav");
         chooser.show();
-        QTRY_COMPARE(modals.boxes.size(), 1);
+        QTRY_COMPARE(modals.Messages().size(), 1);
         QTest::qWait(100);
-        QCOMPARE(modals.boxes.size(), 1);
-        QVERIFY2(modals.boxes[0].Text.contains(QDir::toNativeSeparators(missing)), qPrintable(modals.boxes[0].Text));
+        QCOMPARE(modals.Messages().size(), 1);
+        QVERIFY2(modals.Messages()[0].Text.contains(QDir::toNativeSeparators(missing)), qPrintable(modals.Messages()[0].Text));
         QVERIFY(chooser.isVisible());
-        QCOMPARE(Rows(Child<QListWidget>(&chooser, "FileLst")), QStringList());
-        QCOMPARE(Rows(Child<QListWidget>(&chooser, "DirLst")), QStringList{".."});
+        QCOMPARE(Rows(Control<QListWidget>(&chooser, "FileLst")), QStringList());
+        QCOMPARE(Rows(Control<QListWidget>(&chooser, "DirLst")), QStringList{".."});
         // The way up still works from there.
-        DoubleClickRow(Child<QListWidget>(&chooser, "DirLst"), "..");
+        QVERIFY(DoubleClickRow(Control<QListWidget>(&chooser, "DirLst"), ".."));
         QCOMPARE(chooser.folder(), QDir(folder_->path()).absolutePath());
-        QCOMPARE(modals.boxes.size(), 1);
+        QCOMPARE(modals.Messages().size(), 1);
     }
 
     // ---- Viewer and Help ------------------------------------------------------------------
@@ -549,18 +585,18 @@ private slots:
         QFETCH(QStringList, rows);
         const QString path = QDir(folder_->path()).filePath("export.txt");
         WriteFile(path, bytes);
-        Modals modals;
+        ModalAnswerer modals;
         HelpForm viewer(path);
         viewer.show();
         QTest::qWait(20);
         QCOMPARE(viewer.windowTitle(), QStringLiteral("Help"));
-        auto* list = Child<QListWidget>(&viewer, "HelpLst");
+        auto* list = Control<QListView>(&viewer, "HelpLst");
         QCOMPARE(Rows(list), rows);
         QCOMPARE(list->font().family(), FixedFont().family());
-        QCOMPARE(modals.Texts(), QStringList());
-        auto* fermer = Child<QPushButton>(&viewer, "Fermer");
+        QCOMPARE(modals.MessageTexts(), QStringList());
+        auto* fermer = Control<QPushButton>(&viewer, "Fermer");
         QCOMPARE(fermer->text(), QStringLiteral("Close"));
-        Click(fermer);
+        QVERIFY(Click(fermer));
         QVERIFY(!viewer.isVisible());
     }
 
@@ -568,15 +604,69 @@ private slots:
         const QString path = QDir(folder_->path()).filePath("gone.txt");
         QFile probe(path);
         QVERIFY(!probe.open(QIODevice::ReadOnly));
-        Modals modals;
+        ModalAnswerer modals;
         HelpForm viewer(path);
         viewer.show();
-        QTRY_COMPARE(modals.boxes.size(), 1);
-        const QString text = modals.boxes[0].Text;
+        QTRY_COMPARE(modals.Messages().size(), 1);
+        const QString text = modals.Messages()[0].Text;
         QVERIFY2(text.contains(QDir::toNativeSeparators(path)) && text.contains(probe.errorString()), qPrintable(text));
-        QCOMPARE(modals.boxes[0].Title, ApplicationTitle());
+        QCOMPARE(modals.Messages()[0].Title, ApplicationTitle());
         QVERIFY(viewer.isVisible());
-        QCOMPARE(Child<QListWidget>(&viewer, "HelpLst")->count(), 0);
+        QCOMPARE(Rows(Control<QListView>(&viewer, "HelpLst")), QStringList());
+    }
+
+    void viewerRefusesWhatItCannotShow_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("one byte over the limit") << "large" << "too large";
+        QTest::newRow("huge and sparse") << "sparse" << "too large";
+        QTest::newRow("a named pipe, which would block") << "pipe" << "not a plain file";
+        QTest::newRow("a folder") << "folder" << "not a plain file";
+    }
+
+    void viewerRefusesWhatItCannotShow() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString path = QDir(folder_->path()).filePath("shown");
+        if (kind == "large") {
+            WriteFile(path, QByteArray(kLargestViewedFile + 1, '\n'));
+        } else if (kind == "sparse") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(qint64(8) << 30));
+        } else if (kind == "pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QVERIFY(QDir(folder_->path()).mkdir("shown"));
+        }
+        ModalAnswerer modals;
+        HelpForm viewer(path);
+        viewer.show();
+        QTRY_COMPARE(modals.Messages().size(), 1);
+        const QString text = modals.Messages()[0].Text;
+        QVERIFY2(text.contains(QDir::toNativeSeparators(path)) && text.contains(reason), qPrintable(text));
+        QCOMPARE(viewer.loadError(), text);
+        QCOMPARE(Rows(Control<QListView>(&viewer, "HelpLst")), QStringList());
+    }
+
+    void viewerShowsTheLargestFileRowByRow() {
+        // A file of blank lines only, the most rows a file of that size can hold.
+        const QString path = QDir(folder_->path()).filePath("blank.txt");
+        QByteArray bytes(kLargestViewedFile, '\n');
+        bytes.replace(0, 6, "first\n");
+        bytes.replace(bytes.size() - 6, 6, "last\r\n");
+        WriteFile(path, bytes);
+        ModalAnswerer modals;
+        HelpForm viewer(path);
+        viewer.show();
+        const QAbstractItemModel* rows = Control<QListView>(&viewer, "HelpLst")->model();
+        // A row per byte, but for the twelve bytes of the first and last lines.
+        QCOMPARE(rows->rowCount(), int(kLargestViewedFile) - 12 + 2);
+        QCOMPARE(rows->data(rows->index(0, 0)).toString(), QStringLiteral("first"));
+        QCOMPARE(rows->data(rows->index(1, 0)).toString(), QString());
+        QCOMPARE(rows->data(rows->index(rows->rowCount() - 1, 0)).toString(), QStringLiteral("last"));
+        QCOMPARE(viewer.loadError(), QString());
+        QCOMPARE(modals.MessageTexts(), QStringList());
     }
 
     void helpFileMissing_data() {
@@ -590,16 +680,12 @@ private slots:
         QFETCH(int, caller);
         QFETCH(QString, intro);
         state_->ViewFile = "last export.txt";
-        Modals modals;
-        bool viewerOpened = false;
-        modals.handler = [&](QWidget* modal) {
-            viewerOpened = viewerOpened || qobject_cast<HelpForm*>(modal) != nullptr;
-            return false;
-        };
+        ModalAnswerer modals;
         ShowHelp(*app_, nullptr, HelpCaller(caller));
         const QString path = QDir::toNativeSeparators(folder_->path() + "/system/brevikhlp.txt");
-        QCOMPARE(modals.Texts(), QStringList{intro + path});
-        QVERIFY(!viewerOpened);
+        QCOMPARE(modals.MessageTexts(), QStringList{intro + path});
+        QCOMPARE(modals.Viewers().size(), 0);
+        QCOMPARE(modals.Messages().front().Title, ApplicationTitle());
         QCOMPARE(state_->ViewFile, std::string("last export.txt"));
     }
 
@@ -611,18 +697,12 @@ private slots:
         QVERIFY(shipped.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = shipped.readAll().split('\n');
 
-        Modals modals;
-        QStringList rows;
-        modals.handler = [&](QWidget* modal) {
-            auto* viewer = qobject_cast<HelpForm*>(modal);
-            if (viewer == nullptr) return false;
-            rows = Rows(Child<QListWidget>(viewer, "HelpLst"));
-            Child<QPushButton>(viewer, "Fermer")->click();
-            return true;
-        };
+        ModalAnswerer modals;
         ShowHelp(*app_, nullptr, HelpCaller::Perso);
-        QCOMPARE(modals.Texts(), QStringList());
-        QCOMPARE(modals.strays, QStringList());
+        QCOMPARE(modals.MessageTexts(), QStringList());
+        QCOMPARE(modals.Unexpected(), QStringList());
+        QCOMPARE(modals.Viewers().size(), 1);
+        const QStringList rows = modals.Viewers().front().Rows;
         QVERIFY(rows.size() > 10);
         QCOMPARE(rows.size(), lines.size() - (lines.back().isEmpty() ? 1 : 0));
         QCOMPARE(rows.front(), QString::fromLatin1(lines.front()).remove('\r'));

@@ -11,10 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStyleOptionButton>
 #include <QTest>
+#include <QToolTip>
 
 #include "ui/app.h"
 #include "ui/menu_form.h"
@@ -49,14 +50,6 @@ QString OptionLine(int cost, bool bought, const QString& text) {
 QString PointsText(QWidget* sheet) { return Control<QLabel>(sheet, "CaracPointShow")->text(); }
 QListWidget* List(QWidget* sheet, const char* name) { return Control<QListWidget>(sheet, QLatin1String(name)); }
 QPushButton* Button(QWidget* sheet, const QString& name) { return Control<QPushButton>(sheet, name); }
-
-// A click on a check box's square, where a user clicks.
-void ClickBox(QCheckBox* box) {
-    QStyleOptionButton option;
-    option.initFrom(box);
-    const QRect square = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
-    QTest::mouseClick(box, Qt::LeftButton, {}, square.center());
-}
 
 // Scripts for the arcana dialog: a row of one list (none when `list` is null), then a button;
 // or its close button when `button` is null.
@@ -556,6 +549,91 @@ private slots:
         sheet->ArcaneText()->insert(QStringLiteral("\"Fortunate\""));
         QCOMPARE(sheet->ArcaneText()->text(), QStringLiteral("Fortunate"));
         QCOMPARE(sheet->Texts().Name, std::string("Aur\xE9lie la Brave"));
+    }
+
+    void textBoxesKeepOnlyWhatTheFilesCanKeep_data() {
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("refused");  // what the note says was left out
+        QTest::newRow("a Polish letter") << QStringLiteral("\u0141ukasz") << "ukasz" << QStringLiteral("\u0141");
+        QTest::newRow("Chinese") << QStringLiteral("\u4E2D\u6587 Anne") << " Anne" << QStringLiteral("\u4E2D\u6587");
+        QTest::newRow("an emoji, both halves") << QStringLiteral("A\U0001F600B") << "AB" << QStringLiteral("\U0001F600");
+        QTest::newRow("a tab") << QStringLiteral("a\tb") << "ab" << QStringLiteral("\t");
+        QTest::newRow("Windows-1252 beyond Latin-1 is kept") << QStringLiteral("\u20ACuro \u0153uvre \u2026")
+                                                              << QStringLiteral("\u20ACuro \u0153uvre \u2026") << "";
+    }
+
+    void textBoxesKeepOnlyWhatTheFilesCanKeep() {
+        QFETCH(QString, entered);
+        QFETCH(QString, kept);
+        QFETCH(QString, refused);
+        Perso* sheet = Open(kOrvanne);
+        for (QLineEdit* box : {sheet->NameText(), sheet->PlayerText(), sheet->ArcaneText()}) {
+            box->setFocus();
+            QToolTip::hideText();
+            box->insert(entered);  // what typing and pasting both do
+            QCOMPARE(box->text(), kept);
+            QVERIFY2(box->toolTip().contains(QStringLiteral("Windows-1252")), qPrintable(box->objectName()));
+            if (refused.isEmpty()) {
+                QVERIFY(!QToolTip::isVisible());
+            } else {
+                QVERIFY2(QToolTip::text().contains(refused), qPrintable(QToolTip::text()));
+            }
+        }
+        // Nothing becomes "?" on the way to the files.
+        const SheetTexts texts = sheet->Texts();
+        QCOMPARE(FromCp1252(texts.Name), kept);
+        QCOMPARE(FromCp1252(texts.Player), kept);
+        QCOMPARE(FromCp1252(texts.Arcane), kept);
+    }
+
+    void textBoxesHoldTheLongestTextTheFilesTake() {
+        Perso* sheet = Open(kOrvanne);
+        const int longest = static_cast<int>(kMaxSheetTextLength);
+        for (QLineEdit* box : {sheet->NameText(), sheet->PlayerText(), sheet->ArcaneText()}) {
+            QCOMPARE(box->maxLength(), longest);
+            box->setFocus();
+            box->insert(QString(longest + 50, QLatin1Char('n')));
+            QCOMPARE(box->text().size(), longest);
+            QTest::keyClicks(box, QStringLiteral("x"));
+            QCOMPARE(box->text(), QString(longest, QLatin1Char('n')));
+        }
+        QCOMPARE(sheet->Texts().Name.size(), kMaxSheetTextLength);
+    }
+
+    void traitBoxesLookReadOnly() {
+        Perso* sheet = Open(kOrvanne);
+        for (int i = 0; i < 5; ++i) {
+            auto* box = Control<QLineEdit>(sheet, QStringLiteral("CaracVal(%1)").arg(i));
+            QVERIFY(box->isReadOnly());
+            QCOMPARE(box->palette().color(QPalette::Base), sheet->palette().color(QPalette::Window));
+        }
+        QCOMPARE(sheet->NameText()->palette().color(QPalette::Base), sheet->palette().color(QPalette::Base));
+    }
+
+    void aDialogOutlivesNoSheet_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("arcana") << "Arcanes" << "ArcaneForm";
+        QTest::newRow("languages") << "Langues" << "LangagesForm";
+    }
+
+    // The sheet owns the dialogs it opens: when it goes while one is open, it takes the dialog
+    // with it, and neither is freed twice nor touched once gone.
+    void aDialogOutlivesNoSheet() {
+        QFETCH(QString, button);
+        QFETCH(QString, dialog);
+        QPointer<Perso> sheet = Open(kOrvanne);
+        QPointer<QWidget> seen;
+        session_->Modals().QueueScript(dialog, [&sheet, &seen](QWidget* form) {
+            seen = form;
+            delete sheet.data();
+        });
+        QVERIFY(Click(Button(sheet, button)));
+        QVERIFY(sheet.isNull());
+        QVERIFY(seen.isNull());
+        QCOMPARE(session_->State().Points, 100);
+        QVERIFY(session_->Menu()->isVisible());
     }
 
     void nationPictureKeepsItsShapeAndMayBeMissing() {

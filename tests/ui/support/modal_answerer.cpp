@@ -22,9 +22,12 @@ bool SheetOnScreen() {
     return false;
 }
 
-QStringList RowsOf(const QListWidget* list) {
+QStringList RowsOf(const QAbstractItemView* list) {
     QStringList rows;
-    for (int row = 0; list != nullptr && row < list->count(); ++row) rows << list->item(row)->text();
+    const QAbstractItemModel* model = list != nullptr ? list->model() : nullptr;
+    for (int row = 0; model != nullptr && row < model->rowCount(); ++row) {
+        rows << model->data(model->index(row, 0)).toString();
+    }
     return rows;
 }
 
@@ -180,7 +183,7 @@ void ModalAnswerer::AnswerChooser(QWidget* chooser) {
 }
 
 void ModalAnswerer::AnswerViewer(QWidget* viewer) {
-    viewers_.append({RowsOf(viewer->findChild<QListWidget*>(QStringLiteral("HelpLst"))),
+    viewers_.append({RowsOf(viewer->findChild<QAbstractItemView*>(QStringLiteral("HelpLst"))),
                      qobject_cast<HelpForm*>(viewer)->loadError()});
     auto* fermer = viewer->findChild<QPushButton*>(QStringLiteral("Fermer"));
     if (fermer != nullptr) {

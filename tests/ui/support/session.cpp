@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include "ui/app.h"
@@ -78,6 +80,23 @@ bool ClickRow(QListWidget* list, int row) {
     return true;
 }
 
+bool DoubleClickRow(QListWidget* list, const QString& text) {
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    if (found.size() != 1) return false;
+    list->scrollToItem(found.front());
+    const QPoint centre = list->visualItemRect(found.front()).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+    return true;
+}
+
+void ClickBox(QCheckBox* box) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect square = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, square.center());
+}
+
 int RowNamed(const QListWidget* list, const QString& name) {
     for (int row = 0; row < list->count(); ++row) {
         if (list->item(row)->text().trimmed().endsWith(name)) return row;
@@ -90,9 +109,10 @@ int SelectedRowOf(const QListWidget* list) {
     return selected.isEmpty() ? -1 : list->row(selected.front());
 }
 
-QStringList Rows(const QListWidget* list) {
+QStringList Rows(const QAbstractItemView* list) {
     QStringList rows;
-    for (int row = 0; row < list->count(); ++row) rows << list->item(row)->text();
+    const QAbstractItemModel* model = list->model();
+    for (int row = 0; row < model->rowCount(); ++row) rows << model->data(model->index(row, 0)).toString();
     return rows;
 }
 

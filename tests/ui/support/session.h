@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QString>
@@ -66,10 +67,15 @@ QString Shown(const QString& caption);
 void TypeText(QWidget* widget, const QString& text);
 // Clicks row `row` of a list; false when there is no such row.
 [[nodiscard]] bool ClickRow(QListWidget* list, int row);
+// Clicks, then double-clicks the one row whose text is `text`; false when there is not one.
+[[nodiscard]] bool DoubleClickRow(QListWidget* list, const QString& text);
+// Clicks a check box on its square, where a user clicks.
+void ClickBox(QCheckBox* box);
 // The row whose trimmed text ends with `name` (list rows start with markers or ranks), or -1.
 int RowNamed(const QListWidget* list, const QString& name);
 int SelectedRowOf(const QListWidget* list);
-QStringList Rows(const QListWidget* list);
+// The rows of a list as it shows them, whatever holds them (a list widget or a model).
+QStringList Rows(const QAbstractItemView* list);
 
 // Is the points label showing red? (Otherwise it shows the button face of the sheet.)
 bool PointsRed(QWidget* sheet);
