@@ -22,6 +22,9 @@
 #include <QVBoxLayout>
 
 #include "files/export_sheet.h"
+#include "rules/breakdown.h"
+#include "ui/points_label.h"
+#include "ui/sheet_output.h"
 #include "files/save_file.h"
 #include "rules/rules.h"
 #include "ui/arcane_form.h"
@@ -147,6 +150,9 @@ Perso::Perso(const AppContext& context, QWidget* parent)
     AddShortcut(export_, QKeySequence(Qt::CTRL | Qt::Key_E));
     AddShortcut(aide_, QKeySequence(Qt::Key_F1));
     AddShortcut(exit_, QKeySequence(Qt::CTRL | Qt::Key_W));
+    AddShortcut(printSheet_, QKeySequence(Qt::CTRL | Qt::Key_P));
+    AddShortcut(pdfSheet_, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    AddShortcut(exportJson_, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J));
     for (QLineEdit* box : {nameText_, playerText_, nationalityText_, arcaneText_}) box->installEventFilter(this);
 
     // A closed sheet is deleted later, maybe after the next one has opened and taken the
@@ -265,7 +271,9 @@ void Perso::BuildIdentity() {
 
     caractPointLabel_ = new QLabel(QStringLiteral("Caractere Points"), this);
     caractPointLabel_->setObjectName(QStringLiteral("CaractPointLabel"));
-    caracPointShow_ = new QLabel(this);
+    auto* points = new PointsLabel(this);
+    points->SetTooltipSource([this] { return PointsTooltip(AccountFor(state_, budget_)); });
+    caracPointShow_ = points;
     caracPointShow_->setObjectName(QStringLiteral("CaracPointShow"));
     caracPointShow_->setFrameStyle(QFrame::Box | QFrame::Plain);
     caracPointShow_->setLineWidth(1);
@@ -285,6 +293,12 @@ void Perso::BuildIdentity() {
     save_ = MakeButton(QStringLiteral("&Save"), "Save", this);
     exit_ = MakeButton(QStringLiteral("&Quit"), "exit", this);
     connect(export_, &QPushButton::clicked, this, &Perso::ExportClick);
+    printSheet_ = MakeButton(QStringLiteral("P&rint..."), "PrintSheet", this);
+    pdfSheet_ = MakeButton(QStringLiteral("&PDF..."), "PdfSheet", this);
+    exportJson_ = MakeButton(QStringLiteral("Export &JSON..."), "ExportJson", this);
+    connect(printSheet_, &QPushButton::clicked, this, &Perso::PrintClick);
+    connect(pdfSheet_, &QPushButton::clicked, this, &Perso::PdfClick);
+    connect(exportJson_, &QPushButton::clicked, this, &Perso::ExportJsonClick);
     connect(aide_, &QPushButton::clicked, this, &Perso::AideClick);
     connect(save_, &QPushButton::clicked, this, &Perso::SaveClick);
     connect(exit_, &QPushButton::clicked, this, &QDialog::close);
@@ -466,7 +480,12 @@ void Perso::LayOut() {
     commands->addWidget(save_);
     commands->addWidget(exit_);
     identity->addLayout(commands, 4, 0, 1, 2);
-    identity->setRowStretch(5, 1);
+    auto* outputs = new QHBoxLayout;
+    outputs->addWidget(printSheet_);
+    outputs->addWidget(pdfSheet_);
+    outputs->addWidget(exportJson_);
+    identity->addLayout(outputs, 5, 0, 1, 2);
+    identity->setRowStretch(6, 1);
     identity->setColumnStretch(1, 1);
 
     auto* sheet = new QWidget;
@@ -500,6 +519,7 @@ void Perso::LayOut() {
     QList<QWidget*> order{nameText_};
     for (int i = 0; i < kTraitCount; ++i) order << carPlus_[i] << carMoin_[i];
     order << playerText_ << nationalityText_ << arcaneText_ << export_ << aide_ << save_ << exit_;
+    order << printSheet_ << pdfSheet_ << exportJson_;
     order << ssList_ << ssKlist_ << ssPlus_ << ssMoins_ << ssBuy_ << ssDrop_;
     order << magieOption_[0] << magieOption_[1] << magieOption_[2] << magieAchat_ << magieRejet_;
     order << skillLst_ << knacklst_ << skillPlus_ << skillMoins_ << skillBuy_ << skillDrop_;
@@ -511,6 +531,8 @@ void Perso::LayOut() {
 // ---- Opening -------------------------------------------------------------------------------
 
 void Perso::Open() {
+    // New has bought nothing yet, so its budget is the points; a loaded file does not carry it.
+    budget_ = state_.Points + Breakdown(state_).Total();
     ShowNationPicture();
     for (int i = 0; i < kTraitCount; ++i) ShowTrait(i);
     SpendPoints(state_, 0);
@@ -860,7 +882,24 @@ void Perso::ExportClick() {
     }
     state_.ViewFile = state_.CurrentFile;
     ModalWindow<HelpForm> viewer(new HelpForm(path, this));
+    HelpForm* shown = viewer.get();
+    shown->OfferSheet([this, shown] { PrintFrom(shown); }, [this, shown] { PdfFrom(shown); });
     viewer.exec();
 }
+
+SheetContent Perso::Describe() const { return DescribeSheet(state_, Texts(), budget_); }
+
+void Perso::PrintFrom(QWidget* window) {
+    const SheetContent sheet = Describe();
+    PreviewSheet(window, sheet, SheetEmblem(context_, sheet));
+}
+
+void Perso::PdfFrom(QWidget* window) { SaveSheetPdf(window, context_, Describe()); }
+
+void Perso::PrintClick() { PrintFrom(this); }
+
+void Perso::PdfClick() { PdfFrom(this); }
+
+void Perso::ExportJsonClick() { SaveSheetJson(this, context_, Describe()); }
 
 }  // namespace corsavia

@@ -13,6 +13,7 @@
 
 #include <QDialog>
 
+#include "files/sheet_content.h"
 #include "model/character_state.h"
 #include "ui/app.h"
 
@@ -101,6 +102,14 @@ private:
     void AideClick();
     void SaveClick();
     void ExportClick();
+    // The printed sheet and the JSON, from the sheet as it stands; none refuses a negative balance.
+    SheetContent Describe() const;
+    // Over the sheet, or over the viewer that shows its export.
+    void PrintFrom(QWidget* window);
+    void PdfFrom(QWidget* window);
+    void PrintClick();
+    void PdfClick();
+    void ExportJsonClick();
     // What Save and Export share: the refusal of a negative balance and the chooser on the
     // working folder with the character's name proposed. The chosen path, also left in
     // CurrentFile, or the empty text.
@@ -135,6 +144,12 @@ private:
     QPushButton* aide_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* exit_ = nullptr;
+    QPushButton* printSheet_ = nullptr;
+    QPushButton* pdfSheet_ = nullptr;
+    QPushButton* exportJson_ = nullptr;
+    // The budget the character opened with: New's, or for a loaded one what it held plus what was
+    // left; what the points display's tooltip accounts for.
+    int budget_ = 0;
 
     // Swordsman schools.
     QWidget* frame1_ = nullptr;
