@@ -293,8 +293,8 @@ void Perso::BuildIdentity() {
     save_ = MakeButton(QStringLiteral("&Save"), "Save", this);
     exit_ = MakeButton(QStringLiteral("&Quit"), "exit", this);
     connect(export_, &QPushButton::clicked, this, &Perso::ExportClick);
-    printSheet_ = MakeButton(QStringLiteral("P&rint..."), "PrintSheet", this);
-    pdfSheet_ = MakeButton(QStringLiteral("&PDF..."), "PdfSheet", this);
+    printSheet_ = MakeButton(QStringLiteral("Pri&nt..."), "PrintSheet", this);
+    pdfSheet_ = MakeButton(QStringLiteral("PD&F..."), "PdfSheet", this);
     exportJson_ = MakeButton(QStringLiteral("Export &JSON..."), "ExportJson", this);
     connect(printSheet_, &QPushButton::clicked, this, &Perso::PrintClick);
     connect(pdfSheet_, &QPushButton::clicked, this, &Perso::PdfClick);

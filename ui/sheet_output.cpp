@@ -2,9 +2,13 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QStringList>
+
+#include <algorithm>
 
 #include "files/sheet_json.h"
 #include "print/sheet_print.h"
@@ -46,6 +50,11 @@ void PreviewSheet(QWidget* parent, const SheetContent& sheet, const QImage& embl
     printer.setDocName(sheet.Name.empty() ? QStringLiteral("Corsavia character sheet") : QString::fromStdString(sheet.Name));
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("SheetPreview"));
+    // Large enough to read a page: most of the screen's height, a page's proportions wide.
+    if (const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect room = screen->availableGeometry();
+        preview.resize(std::min(room.width(), room.height() * 3 / 4), room.height() * 9 / 10);
+    }
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&sheet, &emblem](QPrinter* target) { PaintSheet(*target, sheet, emblem); });
     preview.exec();
