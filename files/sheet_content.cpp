@@ -1,5 +1,7 @@
 #include "files/sheet_content.h"
 
+#include <algorithm>
+
 #include "model/text.h"
 #include "rules/rules.h"
 

@@ -39,6 +39,12 @@ constexpr double kGap = 6;
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
+struct KnackCell {
+    QString name;
+    QString kind;
+    int rank = 0;
+};
+
 // A row of the body: painted whole on one page at the height it asks for.
 struct Row {
     double height = 0;
@@ -78,7 +84,7 @@ private:
     void BuildRows();
     void AddHeading(const QString& title);
     void AddNone(const QString& text);
-    void AddKnackRows(const std::vector<std::pair<QString, std::pair<QString, int>>>& cells, bool school);
+    void AddKnackRows(const std::vector<KnackCell>& cells);
     void AddFactRow(const QString& label, const QString& value);
 
     void PaintTitle(QPainter& p, const QRectF& r) const;
@@ -127,17 +133,17 @@ void SheetLayout::AddNone(const QString& text) {
 }
 
 // Knacks two to a row, each with its kind, its rank in dots and the rank as a number.
-void SheetLayout::AddKnackRows(const std::vector<std::pair<QString, std::pair<QString, int>>>& cells, bool school) {
+void SheetLayout::AddKnackRows(const std::vector<KnackCell>& cells) {
     for (std::size_t i = 0; i < cells.size(); i += 2) {
         const std::size_t last = std::min(cells.size(), i + 2);
-        std::vector<std::pair<QString, std::pair<QString, int>>> pair(cells.begin() + static_cast<std::ptrdiff_t>(i),
+        std::vector<KnackCell> pair(cells.begin() + static_cast<std::ptrdiff_t>(i),
                                                                        cells.begin() + static_cast<std::ptrdiff_t>(last));
-        rows_.push_back(Row{kKnackRowHeight, [this, pair, school](QPainter& p, const QRectF& r) {
-                                const double indent = school ? 10 : 10;
+        rows_.push_back(Row{kKnackRowHeight, [this, pair](QPainter& p, const QRectF& r) {
+                                const double indent = 10;
                                 const double cell = (r.width() - indent - 14) / 2;
                                 for (std::size_t c = 0; c < pair.size(); ++c) {
                                     const QRectF at(r.left() + indent + c * (cell + 14), r.top(), cell, r.height());
-                                    PaintKnackCell(p, at, pair[c].first, pair[c].second.first, pair[c].second.second);
+                                    PaintKnackCell(p, at, pair[c].name, pair[c].kind, pair[c].rank);
                                 }
                             }});
     }
@@ -173,9 +179,9 @@ void SheetLayout::BuildRows() {
                              (skill.School ? QStringLiteral("with ") + Text(*skill.School) : Points(skill.Cost));
         rows_.push_back(Row{kBandHeight, [this, name, note](QPainter& p, const QRectF& r) { PaintBand(p, r, name, note, {}); },
                             true});
-        std::vector<std::pair<QString, std::pair<QString, int>>> cells;
-        for (const SheetKnackSlot& k : skill.Knacks) cells.push_back({Text(k.Name), {Text(k.Kind), k.Rank}});
-        AddKnackRows(cells, false);
+        std::vector<KnackCell> cells;
+        for (const SheetKnackSlot& k : skill.Knacks) cells.push_back({Text(k.Name), Text(k.Kind), k.Rank});
+        AddKnackRows(cells);
     }
 
     AddHeading(sheet_.Schools.size() > 1 ? QStringLiteral("Swordsman schools") : QStringLiteral("Swordsman school"));
@@ -189,9 +195,9 @@ void SheetLayout::BuildRows() {
         rows_.push_back(Row{kBandHeight + 12,
                             [this, name, note, detail](QPainter& p, const QRectF& r) { PaintBand(p, r, name, note, detail); },
                             true});
-        std::vector<std::pair<QString, std::pair<QString, int>>> cells;
-        for (const SheetSchoolKnack& k : school.Knacks) cells.push_back({Text(k.Name), {Text(k.Kind), k.Rank}});
-        AddKnackRows(cells, true);
+        std::vector<KnackCell> cells;
+        for (const SheetSchoolKnack& k : school.Knacks) cells.push_back({Text(k.Name), Text(k.Kind), k.Rank});
+        AddKnackRows(cells);
     }
 
     AddHeading(QStringLiteral("Advantages"));
