@@ -80,18 +80,19 @@ SheetTexts BuildFullCharacter(CharacterState& state) {
     for (int s = 0; s <= state.SkillUpper; ++s) BuySkill(state, s, host);
     for (int c = 0; c <= state.SchoolUpper; ++c) BuySchool(state, c, host);
     for (int a = 0; a <= state.AdvantageUpper; ++a) {
-        for (int o = 0; o <= state.AdvantageTab[a].OptUpper; ++o) BuyAdvantage(state, a, o);
+        for (int o = 0; o <= state.AdvantageTab[a].OptUpper; ++o) BuyAdvantage(state, a, o, host);
     }
     for (int t = 0; t < kTraitCount; ++t) {
-        while (state.CaracValue[t] < state.CaracMax[t]) RaiseTrait(state, t);
+        // A refusal would leave the trait where it is: the message below says why.
+        while (state.CaracValue[t] < state.CaracMax[t] && host.messages.empty()) RaiseTrait(state, t, host);
     }
     if (!BuySorcery(state, 0, host)) Fail("sorcery refused");
     for (int e = kFirstLanguage; e <= kLastLanguage; ++e) {
-        if (!LanguageBoxTicked(state, e)) ClickLanguage(state, e, true);
-        if (!ReadWriteBoxTicked(state, e)) ClickReadWrite(state, e, true);
+        if (!LanguageBoxTicked(state, e)) ClickLanguage(state, e, true, host);
+        if (!ReadWriteBoxTicked(state, e)) ClickReadWrite(state, e, true, host);
     }
     SheetTexts texts;
-    texts.Arcane = TakeArcane(state, ArcaneList::Vertus, 0);
+    texts.Arcane = TakeArcane(state, ArcaneList::Vertus, 0, host);
     texts.Name = "Ysolde Varrenne-Castelmarch";
     texts.Player = "Benchmark";
     texts.Nationality = state.NationTab[state.NationIndex].Name.Raw();

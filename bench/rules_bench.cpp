@@ -101,7 +101,7 @@ void BM_DropBuySchool(benchmark::State& st) {
     PickLowestHost host(full.state);
     const int school = 0;
     for (auto _ : st) {
-        DropSchool(full.state, school);
+        DropSchool(full.state, school, host);
         BuySchool(full.state, school, host);
         benchmark::DoNotOptimize(full.state.Points);
     }
@@ -122,9 +122,10 @@ void BM_DropBuyAdvantage(benchmark::State& st) {
     const char* name = st.range(0) == 0 ? "Solmeran Education" : "Linguist";
     const int a = AdvantageIndex(full.state, name);
     const std::int16_t before = full.state.Points;
+    PickLowestHost host(full.state);
     for (auto _ : st) {
-        DropAdvantage(full.state, a, 0);
-        BuyAdvantage(full.state, a, 0);
+        DropAdvantage(full.state, a, 0, host);
+        BuyAdvantage(full.state, a, 0, host);
         benchmark::DoNotOptimize(full.state.Points);
     }
     if (full.state.Points != before) st.SkipWithError("the pair changed the character");
@@ -140,7 +141,7 @@ void BM_DropBuySkill(benchmark::State& st) {
     const int skill = static_cast<int>(st.range(0));
     const std::int16_t before = full.state.Points;
     for (auto _ : st) {
-        DropSkill(full.state, skill);
+        DropSkill(full.state, skill, host);
         BuySkill(full.state, skill, host);
         benchmark::DoNotOptimize(full.state.Points);
     }

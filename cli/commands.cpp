@@ -37,22 +37,14 @@ const char* const kHelp =
     "  sheet   the printable character sheet of a saved character, as a PDF file\n"
     "  run     play a script of sheet actions, one per line; - reads standard input\n"
     "\n"
-    "Script actions (words in double quotes may hold blanks; indexes count from 0):\n"
-    "  rules PATH                    new NATION pc|npc [BUDGET]      load PATH\n"
-    "  save PATH                     export PATH                     points\n"
-    "  breakdown\n"
-    "  name TEXT                     player TEXT\n"
-    "  trait raise|lower I           skill buy NAME [PICK...]        skill drop NAME\n"
-    "  knack raise|lower SKILL SLOT  advantage buy|drop NAME OPTION\n"
-    "  school buy NAME [PICK...]     school drop NAME                school raise NAME SLOT\n"
-    "  magic buy K                   magic drop\n"
-    "  arcane virtue NAME            arcane hubris NAME              arcane none\n"
-    "  language known I on|off       language rw I on|off\n"
+    "Script actions (words in double quotes may hold blanks; indexes count from 0):\n";
+
+const char* const kHelpEnd =
     "\n"
     "Without a rules line, new reads system/corsavia.ini in the program's folder.\n";
 
 int WrongCommandLine(std::ostream& err, const std::string& what) {
-    err << kProgram << ": " << what << '\n' << kUsage;
+    err << kProgram << ": " << ForTerminal(what) << '\n' << kUsage;
     return kWrongCommandLine;
 }
 
@@ -82,7 +74,7 @@ int CheckRules(const std::string& path, std::ostream& out, std::ostream& err) {
             out << ToTerminal(report.MessageText(), path) << '\n';
             return kFailed;
         case RulesReport::Outcome::Malformed:
-            out << path;
+            out << ForTerminal(path);
             if (report.Line > 0) out << ':' << report.Line;
             out << ": " << ToTerminal(report.Error) << '\n';
             return kFailed;
@@ -90,7 +82,7 @@ int CheckRules(const std::string& path, std::ostream& out, std::ostream& err) {
     }
     if (!report.Notices.empty()) {
         for (const RulesNotice& notice : report.Notices) {
-            out << path << ':' << notice.Line << ": " << ToTerminal(notice.Text) << '\n';
+            out << ForTerminal(path) << ':' << notice.Line << ": " << ToTerminal(notice.Text) << '\n';
         }
         return kFailed;
     }
@@ -150,7 +142,7 @@ int RunScript(std::istream& in, const std::string& scriptName, std::ostream& out
     auto stop = [&](const std::string& what) {
         // Whatever the line showed comes before its error on a shared terminal.
         out.flush();
-        err << scriptName << ':' << number << ": " << what << '\n';
+        err << ForTerminal(scriptName) << ':' << number << ": " << ForTerminal(what) << '\n';
         return kFailed;
     };
     while (std::getline(in, line)) {
@@ -165,7 +157,7 @@ int RunScript(std::istream& in, const std::string& scriptName, std::ostream& out
     }
     if (in.bad()) {
         out.flush();
-        err << kProgram << ": cannot read " << scriptName << " after line " << number << '\n';
+        err << kProgram << ": cannot read " << ForTerminal(scriptName) << " after line " << number << '\n';
         return kFailed;
     }
     return 0;
@@ -177,7 +169,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     const std::string& command = args[0];
     const std::size_t operands = args.size() - 1;
     if (command == "--help" || command == "-h" || command == "help") {
-        out << kUsage << kHelp;
+        out << kUsage << kHelp << ScriptActionsHelp() << kHelpEnd;
         return 0;
     }
     if (command == "check") {
@@ -215,7 +207,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         if (args[1] == "-") return RunScript(in, "<stdin>", out, err, options);
         std::ifstream script(args[1], std::ios::binary);
         if (!script) {
-            err << kProgram << ": cannot read " << args[1] << ": " << std::strerror(errno) << '\n';
+            err << kProgram << ": cannot read " << ForTerminal(args[1]) << ": " << std::strerror(errno) << '\n';
             return kFailed;
         }
         return RunScript(script, args[1], out, err, options);

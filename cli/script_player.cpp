@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <functional>
 
 #include "cli/terminal.h"
@@ -23,11 +24,13 @@ struct Failure {
 };
 using Outcome = std::optional<Failure>;
 
-// One line being played: the copy of the sheet it works on, the words after the action's name,
-// and what it shows.
+// One line being played: the copy of the sheet it works on, the words after the action's name
+// (as typed, UTF-8, for the error lines; and in Windows-1252, the core's own text, unless the
+// action's words are paths), and what it shows.
 struct Step {
     Sheet& sheet;
     const std::vector<std::string>& args;
+    const std::vector<std::string>& texts;
     std::vector<std::string>& output;
 };
 
@@ -47,6 +50,13 @@ void ShowMessage(Step& step, std::string_view cp1252, std::string_view path = {}
 
 void ShowMessages(Step& step, const ScriptedHost& host) {
     for (const std::string& text : host.Messages()) ShowMessage(step, text);
+}
+
+// A click that asks the user nothing; what it shows (a refusal for the points range) is printed.
+void Click(Step& step, const std::function<void(Host&)>& click) {
+    ScriptedHost host;
+    click(host);
+    ShowMessages(step, host);
 }
 
 // A whole number lo..hi written with digits only; anything else is no number of the range.
@@ -122,12 +132,10 @@ std::string OfferedList(const ScriptedHost::PickerOpening& opening) {
 // Plays a purchase whose knack pickers are answered by `picks`, as double-clicks in order; "/"
 // closes a picker early, and so does running out of picks. Fails when a pick names a line the
 // picker does not show, or when picks are left once the purchase is over.
-Outcome WithPicks(Step& step, const std::vector<std::string>& picks,
-                  const std::function<void(Host&)>& purchase) {
-    std::vector<std::string> answers;
-    for (const std::string& pick : picks) {
-        answers.push_back(pick == ScriptedHost::kClosePicker ? pick : Utf8ToCp1252(pick));
-    }
+Outcome WithPicks(Step& step, std::size_t firstPick, const std::function<void(Host&)>& purchase) {
+    const std::vector<std::string> picks(step.args.begin() + static_cast<std::ptrdiff_t>(firstPick), step.args.end());
+    const std::vector<std::string> answers(step.texts.begin() + static_cast<std::ptrdiff_t>(firstPick),
+                                           step.texts.end());
     ScriptedHost host(answers);
     purchase(host);
 
@@ -249,7 +257,7 @@ Outcome SheetText(Step& step, std::string& box, const char* what) {
     if (text.find('"') != std::string::npos) {
         return Failure{"the sheet's " + std::string(what) + " box takes no double quote: " + text};
     }
-    box = Utf8ToCp1252(text);
+    box = step.texts[0];
     return std::nullopt;
 }
 
@@ -272,10 +280,10 @@ Outcome PlayBreakdown(Step& step) {
 
 // ---- Traits -------------------------------------------------------------------------------
 
-Outcome PlayTrait(Step& step, void (*click)(CharacterState&, int)) {
+Outcome PlayTrait(Step& step, void (*button)(CharacterState&, int, Host&)) {
     const auto trait = ParseIndex(step.args[0], 0, kLastTrait);
     if (!trait) return BadNumber("trait", step.args[0], Range(0, kLastTrait));
-    click(step.sheet.State, *trait);
+    Click(step, [&](Host& host) { button(step.sheet.State, *trait, host); });
     return std::nullopt;
 }
 
@@ -285,7 +293,7 @@ Outcome PlayTraitLower(Step& step) { return PlayTrait(step, LowerTrait); }
 // ---- Skills and knacks --------------------------------------------------------------------
 
 Outcome TakeSkill(Step& step, int& skill) {
-    skill = FindSkill(step.sheet.State, Utf8ToCp1252(step.args[0]));
+    skill = FindSkill(step.sheet.State, step.texts[0]);
     if (skill < 0) return NoneNamed("skill", step.args[0]);
     return std::nullopt;
 }
@@ -297,8 +305,7 @@ Outcome PlaySkillBuy(Step& step) {
     if (IsSet(state.SkillTab[s].Bought)) {
         return Failure{"skill " + Quoted(step.args[0]) + " is already bought (Buy is disabled)"};
     }
-    const std::vector<std::string> picks(step.args.begin() + 1, step.args.end());
-    return WithPicks(step, picks, [&](Host& host) { BuySkill(state, s, host); });
+    return WithPicks(step, 1, [&](Host& host) { BuySkill(state, s, host); });
 }
 
 Outcome PlaySkillDrop(Step& step) {
@@ -308,19 +315,19 @@ Outcome PlaySkillDrop(Step& step) {
     if (!IsSet(state.SkillTab[s].Bought)) {
         return Failure{"skill " + Quoted(step.args[0]) + " is not bought (Drop is disabled)"};
     }
-    DropSkill(state, s);
+    Click(step, [&](Host& host) { DropSkill(state, s, host); });
     return std::nullopt;
 }
 
-Outcome PlayKnack(Step& step, void (*click)(CharacterState&, int, int)) {
+Outcome PlayKnack(Step& step, void (*button)(CharacterState&, int, int, Host&)) {
     int s = -1;
     if (auto failure = TakeSkill(step, s)) return failure;
     CharacterState& state = step.sheet.State;
-    const int last = std::min<int>(state.SkillTab[s].KnackUpper, kSkillSlotCapacity - 1);
+    const int last = UsedUpper(state.SkillTab[s].KnackUpper, kSkillSlotCapacity);
     if (last < 0) return Failure{"skill " + Quoted(step.args[0]) + " has no knack"};
     const auto slot = ParseIndex(step.args[1], 0, last);
     if (!slot) return BadNumber("knack slot", step.args[1], Range(0, last) + " for " + Quoted(step.args[0]));
-    click(state, s, *slot);
+    Click(step, [&](Host& host) { button(state, s, *slot, host); });
     return std::nullopt;
 }
 
@@ -331,9 +338,9 @@ Outcome PlayKnackLower(Step& step) { return PlayKnack(step, LowerKnack); }
 
 Outcome TakeOption(Step& step, int& advantage, int& option) {
     const CharacterState& state = step.sheet.State;
-    advantage = FindAdvantage(state, Utf8ToCp1252(step.args[0]));
+    advantage = FindAdvantage(state, step.texts[0]);
     if (advantage < 0) return NoneNamed("advantage", step.args[0]);
-    const int last = std::min<int>(state.AdvantageTab[advantage].OptUpper, kOptionCapacity - 1);
+    const int last = UsedUpper(state.AdvantageTab[advantage].OptUpper, kOptionCapacity);
     const auto parsed = ParseIndex(step.args[1], 0, last);
     if (!parsed) return BadNumber("option", step.args[1], Range(0, last) + " for " + Quoted(step.args[0]));
     option = *parsed;
@@ -364,14 +371,14 @@ Outcome PlayAdvantageDrop(Step& step) {
         return Failure{"option " + std::to_string(o) + " of advantage " + Quoted(step.args[0]) +
                        " is not bought (Drop is disabled)"};
     }
-    DropAdvantage(state, a, o);
+    Click(step, [&](Host& host) { DropAdvantage(state, a, o, host); });
     return std::nullopt;
 }
 
 // ---- Schools ------------------------------------------------------------------------------
 
 Outcome TakeSchool(Step& step, int& school) {
-    school = FindSchool(step.sheet.State, Utf8ToCp1252(step.args[0]));
+    school = FindSchool(step.sheet.State, step.texts[0]);
     if (school < 0) return NoneNamed("school", step.args[0]);
     return std::nullopt;
 }
@@ -383,8 +390,7 @@ Outcome PlaySchoolBuy(Step& step) {
     if (IsSet(state.SchoolTab[s].Bought)) {
         return Failure{"school " + Quoted(step.args[0]) + " is already bought (Buy is disabled)"};
     }
-    const std::vector<std::string> picks(step.args.begin() + 1, step.args.end());
-    return WithPicks(step, picks, [&](Host& host) { BuySchool(state, s, host); });
+    return WithPicks(step, 1, [&](Host& host) { BuySchool(state, s, host); });
 }
 
 Outcome PlaySchoolDrop(Step& step) {
@@ -394,7 +400,7 @@ Outcome PlaySchoolDrop(Step& step) {
     if (!IsSet(state.SchoolTab[s].Bought)) {
         return Failure{"school " + Quoted(step.args[0]) + " is not bought (Drop is disabled)"};
     }
-    DropSchool(state, s);
+    Click(step, [&](Host& host) { DropSchool(state, s, host); });
     return std::nullopt;
 }
 
@@ -404,7 +410,7 @@ Outcome PlaySchoolRaise(Step& step) {
     const int last = kSchoolKnackSlots - 1;
     const auto slot = ParseIndex(step.args[1], 0, last);
     if (!slot) return BadNumber("school knack slot", step.args[1], Range(0, last));
-    RaiseSchoolKnack(step.sheet.State, s, *slot);
+    Click(step, [&](Host& host) { RaiseSchoolKnack(step.sheet.State, s, *slot, host); });
     return std::nullopt;
 }
 
@@ -429,7 +435,7 @@ Outcome PlayMagicBuy(Step& step) {
 Outcome PlayMagicDrop(Step& step) {
     CharacterState& state = step.sheet.State;
     if (state.MagieBlood < 0) return Failure{"no sorcery is bought (Drop is disabled)"};
-    DropSorcery(state);
+    Click(step, [&](Host& host) { DropSorcery(state, host); });
     return std::nullopt;
 }
 
@@ -438,9 +444,9 @@ Outcome PlayMagicDrop(Step& step) {
 Outcome PlayArcane(Step& step, ArcaneList list) {
     CharacterState& state = step.sheet.State;
     const bool virtue = list == ArcaneList::Vertus;
-    const int row = FindArcane(virtue ? state.VertusTab : state.TraversTab, Utf8ToCp1252(step.args[0]));
+    const int row = FindArcane(virtue ? state.VertusTab : state.TraversTab, step.texts[0]);
     if (row < 0) return NoneNamed(virtue ? "virtue" : "hubris", step.args[0]);
-    step.sheet.Texts.Arcane = TakeArcane(state, list, row);
+    Click(step, [&](Host& host) { step.sheet.Texts.Arcane = TakeArcane(state, list, row, host); });
     return std::nullopt;
 }
 
@@ -448,8 +454,9 @@ Outcome PlayArcaneVirtue(Step& step) { return PlayArcane(step, ArcaneList::Vertu
 Outcome PlayArcaneHubris(Step& step) { return PlayArcane(step, ArcaneList::Travers); }
 
 Outcome PlayArcaneNone(Step& step) {
-    TakeNoArcane(step.sheet.State);
-    step.sheet.Texts.Arcane.clear();
+    Click(step, [&](Host& host) {
+        if (TakeNoArcane(step.sheet.State, host)) step.sheet.Texts.Arcane.clear();
+    });
     return std::nullopt;
 }
 
@@ -469,15 +476,42 @@ Outcome PlayLanguage(Step& step, bool readWrite) {
                        ") is already " + (ticked ? "ticked" : "unticked")};
     }
     if (readWrite) {
-        ClickReadWrite(state, *entry, ticked);
+        Click(step, [&](Host& host) { ClickReadWrite(state, *entry, ticked, host); });
     } else {
-        ClickLanguage(state, *entry, ticked);
+        Click(step, [&](Host& host) { ClickLanguage(state, *entry, ticked, host); });
     }
     return std::nullopt;
 }
 
 Outcome PlayLanguageKnown(Step& step) { return PlayLanguage(step, false); }
 Outcome PlayLanguageReadWrite(Step& step) { return PlayLanguage(step, true); }
+
+// ---- Words the core cannot keep -----------------------------------------------------------
+
+std::string HexBytes(std::string_view bytes) {
+    std::string hex;
+    for (const char c : bytes) {
+        char escape[5];
+        std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+        hex += escape;
+    }
+    return hex;
+}
+
+// Why a script word cannot become the core's Windows-1252 text. The bytes that are no UTF-8 are
+// shown as escapes: printed raw they would only show as replacement characters.
+std::string Unconvertible(const std::string& word, const Cp1252Refusal& refusal) {
+    const std::string_view bad = std::string_view(word).substr(refusal.Offset, refusal.Length);
+    if (refusal.InvalidUtf8) {
+        const std::string shown = word.substr(0, refusal.Offset) + HexBytes(bad) +
+                                  word.substr(refusal.Offset + refusal.Length);
+        return "the word " + Quoted(shown) + " is not UTF-8 text: the bytes " + HexBytes(bad) + " are no character";
+    }
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(refusal.CodePoint));
+    return "the word " + Quoted(word) + " holds " + Quoted(bad) + " (" + code +
+           "), which Windows-1252 lacks: the sheet and its files cannot keep it";
+}
 
 // ---- The table of actions -----------------------------------------------------------------
 
@@ -487,39 +521,42 @@ struct Action {
     std::size_t minArgs;
     std::size_t maxArgs;
     bool needsSheet;
+    // Its words name files: handed to the system as they are, whatever their characters, and
+    // never part of the character.
+    bool pathWords;
     Outcome (*play)(Step&);
 };
 
 constexpr std::size_t kAny = 1000;
 
 const std::array kActions = {
-    Action{"rules", "rules PATH", 1, 1, false, PlayRules},
-    Action{"new", "new NATION pc|npc [BUDGET]", 2, 3, false, PlayNew},
-    Action{"load", "load PATH", 1, 1, false, PlayLoad},
-    Action{"save", "save PATH", 1, 1, true, PlaySave},
-    Action{"export", "export PATH", 1, 1, true, PlayExport},
-    Action{"name", "name TEXT", 1, 1, true, PlayName},
-    Action{"player", "player TEXT", 1, 1, true, PlayPlayer},
-    Action{"points", "points", 0, 0, true, PlayPoints},
-    Action{"breakdown", "breakdown", 0, 0, true, PlayBreakdown},
-    Action{"trait raise", "trait raise I", 1, 1, true, PlayTraitRaise},
-    Action{"trait lower", "trait lower I", 1, 1, true, PlayTraitLower},
-    Action{"skill buy", "skill buy NAME [PICK...]", 1, kAny, true, PlaySkillBuy},
-    Action{"skill drop", "skill drop NAME", 1, 1, true, PlaySkillDrop},
-    Action{"knack raise", "knack raise SKILL SLOT", 2, 2, true, PlayKnackRaise},
-    Action{"knack lower", "knack lower SKILL SLOT", 2, 2, true, PlayKnackLower},
-    Action{"advantage buy", "advantage buy NAME OPTION", 2, 2, true, PlayAdvantageBuy},
-    Action{"advantage drop", "advantage drop NAME OPTION", 2, 2, true, PlayAdvantageDrop},
-    Action{"school buy", "school buy NAME [PICK...]", 1, kAny, true, PlaySchoolBuy},
-    Action{"school drop", "school drop NAME", 1, 1, true, PlaySchoolDrop},
-    Action{"school raise", "school raise NAME SLOT", 2, 2, true, PlaySchoolRaise},
-    Action{"magic buy", "magic buy K", 1, 1, true, PlayMagicBuy},
-    Action{"magic drop", "magic drop", 0, 0, true, PlayMagicDrop},
-    Action{"arcane virtue", "arcane virtue NAME", 1, 1, true, PlayArcaneVirtue},
-    Action{"arcane hubris", "arcane hubris NAME", 1, 1, true, PlayArcaneHubris},
-    Action{"arcane none", "arcane none", 0, 0, true, PlayArcaneNone},
-    Action{"language known", "language known I on|off", 2, 2, true, PlayLanguageKnown},
-    Action{"language rw", "language rw I on|off", 2, 2, true, PlayLanguageReadWrite},
+    Action{"rules", "rules PATH", 1, 1, false, true, PlayRules},
+    Action{"new", "new NATION pc|npc [BUDGET]", 2, 3, false, false, PlayNew},
+    Action{"load", "load PATH", 1, 1, false, true, PlayLoad},
+    Action{"save", "save PATH", 1, 1, true, true, PlaySave},
+    Action{"export", "export PATH", 1, 1, true, true, PlayExport},
+    Action{"name", "name TEXT", 1, 1, true, false, PlayName},
+    Action{"player", "player TEXT", 1, 1, true, false, PlayPlayer},
+    Action{"points", "points", 0, 0, true, false, PlayPoints},
+    Action{"breakdown", "breakdown", 0, 0, true, false, PlayBreakdown},
+    Action{"trait raise", "trait raise I", 1, 1, true, false, PlayTraitRaise},
+    Action{"trait lower", "trait lower I", 1, 1, true, false, PlayTraitLower},
+    Action{"skill buy", "skill buy NAME [PICK...]", 1, kAny, true, false, PlaySkillBuy},
+    Action{"skill drop", "skill drop NAME", 1, 1, true, false, PlaySkillDrop},
+    Action{"knack raise", "knack raise SKILL SLOT", 2, 2, true, false, PlayKnackRaise},
+    Action{"knack lower", "knack lower SKILL SLOT", 2, 2, true, false, PlayKnackLower},
+    Action{"advantage buy", "advantage buy NAME OPTION", 2, 2, true, false, PlayAdvantageBuy},
+    Action{"advantage drop", "advantage drop NAME OPTION", 2, 2, true, false, PlayAdvantageDrop},
+    Action{"school buy", "school buy NAME [PICK...]", 1, kAny, true, false, PlaySchoolBuy},
+    Action{"school drop", "school drop NAME", 1, 1, true, false, PlaySchoolDrop},
+    Action{"school raise", "school raise NAME SLOT", 2, 2, true, false, PlaySchoolRaise},
+    Action{"magic buy", "magic buy K", 1, 1, true, false, PlayMagicBuy},
+    Action{"magic drop", "magic drop", 0, 0, true, false, PlayMagicDrop},
+    Action{"arcane virtue", "arcane virtue NAME", 1, 1, true, false, PlayArcaneVirtue},
+    Action{"arcane hubris", "arcane hubris NAME", 1, 1, true, false, PlayArcaneHubris},
+    Action{"arcane none", "arcane none", 0, 0, true, false, PlayArcaneNone},
+    Action{"language known", "language known I on|off", 2, 2, true, false, PlayLanguageKnown},
+    Action{"language rw", "language rw I on|off", 2, 2, true, false, PlayLanguageReadWrite},
 };
 
 // The verbs of a group word, for the error line of a group word alone or with a wrong verb.
@@ -534,7 +571,40 @@ std::string VerbsOf(const std::string& group) {
     return verbs;
 }
 
+std::string GroupOf(const Action& action) {
+    const std::string name = action.name;
+    return name.substr(0, name.find(' '));
+}
+
 }  // namespace
+
+std::string ScriptActionsHelp() {
+    // The actions of one group word share a line; the others are set three to a line.
+    constexpr std::size_t kColumn = 30;
+    constexpr std::size_t kPerLine = 3;
+    std::string help;
+    std::string line;
+    std::size_t inLine = 0;
+    std::string lineGroup;
+    auto endLine = [&] {
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (!line.empty()) help += "  " + line + "\n";
+        line.clear();
+        inLine = 0;
+    };
+    for (const Action& action : kActions) {
+        const std::string group = GroupOf(action);
+        const bool grouped = !VerbsOf(group).empty();
+        if (inLine == kPerLine || (inLine > 0 && (grouped || !lineGroup.empty()) && group != lineGroup)) endLine();
+        lineGroup = grouped ? group : std::string();
+        std::string usage = action.usage;
+        usage.resize(std::max(usage.size() + 2, kColumn), ' ');
+        line += usage;
+        ++inLine;
+    }
+    endLine();
+    return help;
+}
 
 std::string NationalityText(const CharacterState& state) {
     if (state.NationIndex < 0 || state.NationIndex >= kNationCapacity) return {};
@@ -565,12 +635,12 @@ PlayResult ScriptPlayer::Play(const std::vector<std::string>& words) {
     if (action == nullptr) {
         const std::string verbs = VerbsOf(words[0]);
         if (verbs.empty()) {
-            result.Error = "unknown action " + Quoted(words[0]);
+            result.Error = ForTerminal("unknown action " + Quoted(words[0]));
         } else if (words.size() == 1) {
             result.Error = Quoted(words[0]) + " needs one of: " + verbs;
         } else {
-            result.Error = "unknown action " + Quoted(words[0] + " " + words[1]) + "; " + words[0] +
-                           " takes one of: " + verbs;
+            result.Error = ForTerminal("unknown action " + Quoted(words[0] + " " + words[1]) + "; " + words[0] +
+                                       " takes one of: " + verbs);
         }
         return result;
     }
@@ -586,10 +656,24 @@ PlayResult ScriptPlayer::Play(const std::vector<std::string>& words) {
         return result;
     }
 
+    std::vector<std::string> texts;
+    if (!action->pathWords) {
+        for (const std::string& word : args) {
+            Cp1252Refusal refusal;
+            std::optional<std::string> text = Utf8ToCp1252(word, &refusal);
+            if (!text) {
+                result.Error = ForTerminal(Unconvertible(word, refusal));
+                return result;
+            }
+            texts.push_back(std::move(*text));
+        }
+    }
+
     Sheet next = sheet_;
-    Step step{next, args, result.Output};
+    Step step{next, args, texts, result.Output};
     if (const Outcome failure = action->play(step)) {
-        result.Error = failure->What;
+        // The words in the error line are the script's: what a terminal must not obey.
+        result.Error = ForTerminal(failure->What);
         return result;
     }
     sheet_ = std::move(next);

@@ -22,6 +22,10 @@ struct PlayResult {
     std::optional<std::string> Error;
 };
 
+// The usage of every script action, from the table the player plays them by: lines indented by
+// two blanks, in columns, the actions of one group word (skill buy, skill drop) on one line.
+std::string ScriptActionsHelp();
+
 // What the sheet's nationality box holds after New or Load: the nation's whole 20-character name.
 std::string NationalityText(const CharacterState& state);
 

@@ -53,8 +53,6 @@ const KnackRec* KnackAt(const CharacterState& s, int index) {
     return &s.KnackTab[index];
 }
 
-int LastIndex(int upper, int capacity) { return std::min(upper, capacity - 1); }
-
 }  // namespace
 
 std::string ExportText(const CharacterState& s, const SheetTexts& texts) {
@@ -99,16 +97,16 @@ std::string ExportText(const CharacterState& s, const SheetTexts& texts) {
 
     out.Add("Avantages :");
     out.Add("-----------");
-    for (int a = 0; a <= LastIndex(s.AdvantageUpper, kAdvantageCapacity); ++a) {
+    for (int a = 0; a <= UsedUpper(s.AdvantageUpper, kAdvantageCapacity); ++a) {
         const AdvantageRec& adv = s.AdvantageTab[a];
-        for (int o = 0; o <= LastIndex(adv.OptUpper, kOptionCapacity); ++o) {
+        for (int o = 0; o <= UsedUpper(adv.OptUpper, kOptionCapacity); ++o) {
             if (!IsSet(adv.Opt[o].Bought)) continue;
             out.Add(adv.Name.Raw() + " " + adv.Opt[o].Text.Trimmed());
         }
     }
     out.Add("");
 
-    for (int c = 0; c <= LastIndex(s.SchoolUpper, kSchoolCapacity); ++c) {
+    for (int c = 0; c <= UsedUpper(s.SchoolUpper, kSchoolCapacity); ++c) {
         const SchoolRec& school = s.SchoolTab[c];
         if (!IsSet(school.Bought)) continue;
         const std::string line = "School  : " + school.Name.Trimmed();
@@ -125,10 +123,10 @@ std::string ExportText(const CharacterState& s, const SheetTexts& texts) {
     out.Add("Knacks :");
     out.Add("--------");
     std::vector<std::string> entries;
-    for (int k = 0; k <= LastIndex(s.SkillUpper, kSkillCapacity); ++k) {
+    for (int k = 0; k <= UsedUpper(s.SkillUpper, kSkillCapacity); ++k) {
         const SkillRec& skill = s.SkillTab[k];
         if (!IsSet(skill.Bought)) continue;
-        for (int j = 0; j <= LastIndex(skill.KnackUpper, kSkillSlotCapacity); ++j) {
+        for (int j = 0; j <= UsedUpper(skill.KnackUpper, kSkillSlotCapacity); ++j) {
             const KnackRec* knack = KnackAt(s, skill.KnackIdx[j]);
             if (knack != nullptr && knack->Rank > 0) entries.push_back(knack->Name.Trimmed() + " " + std::to_string(knack->Rank));
         }

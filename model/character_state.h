@@ -9,6 +9,7 @@
 // use) or, for knacks, a count tells how much of each table is in use.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -37,6 +38,10 @@ inline constexpr int kAdvantageCapacity = 31;
 inline constexpr int kOptionCapacity = 11;
 inline constexpr int kArcanaCount = 22;
 inline constexpr int kKnackPickCapacity = 4;
+
+// The highest index of a table that is in use: its upper, never past its capacity (the uppers of
+// a state come from files).
+inline constexpr int UsedUpper(int upper, int capacity) { return upper < capacity - 1 ? upper : capacity - 1; }
 
 inline constexpr std::array<const char*, kTraitCount> kTraitNames = {"Brawn", "Finesse", "Wits",
                                                                      "Resolve", "Panache"};
@@ -129,6 +134,43 @@ private:
     PointsListener listener_;
 };
 
+// The charges and refunds of one rule operation, held back while it runs (rules/ opens and closes
+// the hold): an operation makes many moves (a school purchase a dozen), each summed here in full
+// width, so that the balance they would leave can be checked before Points moves at all. Like the
+// listener, the hold belongs to the live object: copies start without one, and assigning a value
+// keeps the hold in place.
+class HeldPoints {
+public:
+    HeldPoints() = default;
+    HeldPoints(const HeldPoints&) {}
+    HeldPoints& operator=(const HeldPoints&) { return *this; }
+    bool operator==(const HeldPoints&) const { return true; }
+
+    bool Holding() const { return depth_ > 0; }
+    // Holds can nest (a school purchase buys skills); only the outermost one sums.
+    void Begin() {
+        if (depth_++ == 0) sum_ = 0;
+    }
+    void Add(int delta) { sum_ += delta; }
+    // Ends one hold; the sum of the moves made under the outermost one.
+    std::int64_t End() {
+        --depth_;
+        return sum_;
+    }
+
+private:
+    int depth_ = 0;
+    std::int64_t sum_ = 0;
+};
+
+inline constexpr std::int64_t kLowestPoints = INT16_MIN;
+inline constexpr std::int64_t kHighestPoints = INT16_MAX;
+
+// Points is a signed 16-bit number, in the state and in the save file alike.
+inline constexpr bool PointsFit(std::int64_t balance) {
+    return balance >= kLowestPoints && balance <= kHighestPoints;
+}
+
 struct CharacterState {
     CharacterState();
 
@@ -171,6 +213,8 @@ struct CharacterState {
 
     // Told of every change of Points (the sheet's points label).
     PointsListenerSlot PointsShown;
+    // Open while a rule operation runs: SpendPoints then sums instead of moving Points.
+    HeldPoints PointsHeld;
 
     bool operator==(const CharacterState&) const = default;
 };
@@ -193,8 +237,11 @@ struct SheetTexts {
 // The display rule of the points label for a balance.
 PointsDisplay DisplayForPoints(std::int16_t points);
 
-// The only way Points moves after set-up: adds a signed amount (no floor, no ceiling check) and
-// tells the listener. SpendPoints(s, 0) only refreshes the display.
-void SpendPoints(CharacterState& state, int delta);
+// The only way Points moves after set-up: adds a signed amount and tells the listener; no floor at
+// 0 (a negative balance is allowed and shown), but a move that would take Points out of its 16-bit
+// range is refused: false, and nothing changes. While a rule operation holds the points, the
+// amount is only added to its sum (and true is returned). SpendPoints(s, 0) only refreshes the
+// display.
+bool SpendPoints(CharacterState& state, int delta);
 
 }  // namespace corsavia

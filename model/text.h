@@ -2,10 +2,13 @@
 // Text inside the core is Windows-1252 bytes, one byte per character. Catalogue names are
 // fixed-width fields: a value is padded with blanks or cut to the width, compared after trimming,
 // and a cleared field holds code 0 in every position (which is not the same as blank). Unicode
-// appears only at the edges: the windows convert with Qt, the terminal tool with Cp1252ToUtf8.
+// appears only at the edges: the windows convert with Qt, the terminal tool with the C library's
+// iconv through the functions below. A character the code page lacks is refused where it enters,
+// never replaced: a '?' written in its place would be a silent change of the character's name.
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,9 +47,30 @@ private:
     std::array<char, N> bytes_{};
 };
 
-// Windows-1252 bytes to UTF-8, for terminals; undefined bytes become U+FFFD.
+// Windows-1252 bytes to UTF-8, for terminals; the five bytes the code page leaves undefined
+// become U+FFFD.
 std::string Cp1252ToUtf8(std::string_view bytes);
-// UTF-8 to Windows-1252; characters the code page lacks become '?'.
-std::string Utf8ToCp1252(std::string_view utf8);
+
+// Why a UTF-8 text has no Windows-1252 form: the first character that stops it.
+struct Cp1252Refusal {
+    std::size_t Offset = 0;  // of its first byte in the UTF-8 text
+    std::size_t Length = 0;  // its bytes: the whole character, or the bytes that are no character
+    // Bytes that are not UTF-8 at all (a stray or missing continuation byte, an overlong form
+    // such as C0 A2, a surrogate, a truncated sequence), rather than a character the code page
+    // lacks.
+    bool InvalidUtf8 = false;
+    char32_t CodePoint = 0;  // the character the code page lacks; 0 when InvalidUtf8
+};
+
+// UTF-8 to Windows-1252, strictly: nothing when a byte is not UTF-8 or a character has no byte in
+// the code page, with `refusal` (when given) saying which.
+std::optional<std::string> Utf8ToCp1252(std::string_view utf8, Cp1252Refusal* refusal = nullptr);
+
+// The code points of a UTF-8 text; each run of bytes that is not UTF-8 becomes one U+FFFD per
+// byte, so that nothing is hidden and nothing invalid passes.
+std::u32string Utf8ToCodePoints(std::string_view utf8);
+
+// Code points back to UTF-8 (a code point that has no UTF-8 form becomes U+FFFD).
+std::string CodePointsToUtf8(std::u32string_view codePoints);
 
 }  // namespace corsavia

@@ -1,6 +1,7 @@
 #include <array>
 #include <string_view>
 
+#include "rules/points_guard.h"
 #include "rules/rules.h"
 #include "rules/table_access.h"
 
@@ -104,7 +105,7 @@ void LinguistDropped(CharacterState& state) {
     }
 }
 
-void ApplySpecialRule(CharacterState& state, const AdvantageRec& rec, int option, bool bought) {
+void ApplySpecialRule(CharacterState& state, const AdvantageRec& rec, int option, bool bought, Host& host) {
     if (rec.Name.Matches("Academy")) {
         PriceSkills(state, "M", bought ? kCheapSkill : kSkillPrice);
     } else if (rec.Name.Matches("University")) {
@@ -122,29 +123,31 @@ void ApplySpecialRule(CharacterState& state, const AdvantageRec& rec, int option
         // ceilings are set by his type.
         if (!detail::ValidTrait(option)) return;
         if (!IsSet(state.IsPC)) state.CaracMax[option] = bought ? kLegendaryMax : kNpcMax;
-        if (!bought && state.CaracValue[option] > kNpcMax) LowerTrait(state, option);
+        if (!bought && state.CaracValue[option] > kNpcMax) LowerTrait(state, option, host);
     }
 }
 
 }  // namespace
 
-void BuyAdvantage(CharacterState& state, int advantage, int option) {
+void BuyAdvantage(CharacterState& state, int advantage, int option, Host& host) {
+    detail::PointsGuard guard(state, host);
     // Holding an option twice would charge it twice and apply its rule twice.
     if (!ValidOption(state, advantage, option)) return;
     AdvantageOpt& opt = state.AdvantageTab[advantage].Opt[option];
     if (IsSet(opt.Bought)) return;
     SpendPoints(state, -opt.Cost);
     opt.Bought = kTrue;
-    ApplySpecialRule(state, state.AdvantageTab[advantage], option, true);
+    ApplySpecialRule(state, state.AdvantageTab[advantage], option, true, host);
 }
 
-void DropAdvantage(CharacterState& state, int advantage, int option) {
+void DropAdvantage(CharacterState& state, int advantage, int option, Host& host) {
+    detail::PointsGuard guard(state, host);
     if (!ValidOption(state, advantage, option)) return;
     AdvantageOpt& opt = state.AdvantageTab[advantage].Opt[option];
     if (!IsSet(opt.Bought)) return;
     SpendPoints(state, opt.Cost);
     opt.Bought = kFalse;
-    ApplySpecialRule(state, state.AdvantageTab[advantage], option, false);
+    ApplySpecialRule(state, state.AdvantageTab[advantage], option, false, host);
 }
 
 std::string AdvantageOptionRow(const CharacterState& state, int advantage, int option) {
@@ -167,16 +170,17 @@ std::optional<std::string> NationRestriction(const CharacterState& state, int ad
 }
 
 bool BuyAdvantageChecked(CharacterState& state, int advantage, int option, Host& host) {
+    detail::PointsGuard guard(state, host);
     if (!ValidOption(state, advantage, option)) return false;
     const bool held = IsSet(state.AdvantageTab[advantage].Opt[option].Bought);
     if (held) return true;
-    BuyAdvantage(state, advantage, option);
+    BuyAdvantage(state, advantage, option, host);
     if (const auto warning = NationRestriction(state, advantage)) {
         host.ShowMessage(*warning);
-        DropAdvantage(state, advantage, option);
+        DropAdvantage(state, advantage, option, host);
         return false;
     }
-    return true;
+    return guard.Close();
 }
 
 }  // namespace corsavia

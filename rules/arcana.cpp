@@ -1,3 +1,4 @@
+#include "rules/points_guard.h"
 #include "rules/rules.h"
 
 namespace corsavia {
@@ -17,7 +18,8 @@ std::string TakenArcaneText(const CharacterState& state) {
 
 }  // namespace
 
-std::string TakeArcane(CharacterState& state, ArcaneList list, int row) {
+std::string TakeArcane(CharacterState& state, ArcaneList list, int row, Host& host) {
+    detail::PointsGuard guard(state, host);
     // No row selected: Ok only closes the dialog.
     if (row < 0 || row >= kArcanaCount) return TakenArcaneText(state);
     if (IsSet(state.ArcaneChosen)) SpendPoints(state, state.ArcanePoints);
@@ -26,15 +28,18 @@ std::string TakeArcane(CharacterState& state, ArcaneList list, int row) {
     state.ArcaneIndex = static_cast<std::int16_t>(row);
     state.ArcanePoints = static_cast<std::int16_t>(virtue ? kArcaneValue : -kArcaneValue);
     SpendPoints(state, virtue ? -kArcaneValue : kArcaneValue);
-    return virtue ? state.VertusTab[row].Raw() : state.TraversTab[row].Raw();
+    guard.Close();
+    return TakenArcaneText(state);
 }
 
-void TakeNoArcane(CharacterState& state) {
-    if (!IsSet(state.ArcaneChosen)) return;
+bool TakeNoArcane(CharacterState& state, Host& host) {
+    detail::PointsGuard guard(state, host);
+    if (!IsSet(state.ArcaneChosen)) return true;
     state.ArcaneChosen = kFalse;
     state.ArcaneIndex = -1;
     SpendPoints(state, state.ArcanePoints);
     state.ArcanePoints = 0;
+    return guard.Close();
 }
 
 }  // namespace corsavia

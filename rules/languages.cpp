@@ -1,3 +1,4 @@
+#include "rules/points_guard.h"
 #include "rules/rules.h"
 #include "rules/table_access.h"
 
@@ -15,7 +16,8 @@ void GiveUpReadWrite(CharacterState& state, LanguageRec& lang) {
 
 }  // namespace
 
-void ClickLanguage(CharacterState& state, int entry, bool ticked) {
+void ClickLanguage(CharacterState& state, int entry, bool ticked, Host& host) {
+    detail::PointsGuard guard(state, host);
     if (!detail::ValidLanguage(entry)) return;
     LanguageRec& lang = state.LanguageTab[entry];
     // The native language costs nothing and cannot be given up: its box ticks itself again.
@@ -33,7 +35,8 @@ void ClickLanguage(CharacterState& state, int entry, bool ticked) {
     }
 }
 
-void ClickReadWrite(CharacterState& state, int entry, bool ticked) {
+void ClickReadWrite(CharacterState& state, int entry, bool ticked, Host& host) {
+    detail::PointsGuard guard(state, host);
     if (!detail::ValidLanguage(entry)) return;
     LanguageRec& lang = state.LanguageTab[entry];
     if (!IsSet(lang.Known)) return;

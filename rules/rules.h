@@ -4,6 +4,10 @@
 // the command-line tool and the tests call them directly. Indexes are those of the tables (and
 // so the rows of the sheet's lists); an operation given an index outside the part of the table in
 // use does nothing.
+//
+// Points is a 16-bit number: an operation that would leave it outside -32768..32767 (a hand-made
+// save at the very top, prices from a hostile file) changes nothing and shows kPointsRangeMessage
+// through the host. That is why every operation that moves points takes one.
 
 #include <optional>
 #include <string>
@@ -13,6 +17,9 @@
 #include "rules/host.h"
 
 namespace corsavia {
+
+inline constexpr const char* kPointsRangeMessage =
+    "Points out of range : the points left must stay between -32768 and 32767, nothing was changed";
 
 // ---- New character ------------------------------------------------------------------------
 
@@ -34,8 +41,8 @@ void ApplyNationPrice(CharacterState& state);
 
 // ---- Traits -------------------------------------------------------------------------------
 
-void RaiseTrait(CharacterState& state, int trait);
-void LowerTrait(CharacterState& state, int trait);
+void RaiseTrait(CharacterState& state, int trait, Host& host);
+void LowerTrait(CharacterState& state, int trait, Host& host);
 
 // ---- Skills and knack ranks ---------------------------------------------------------------
 
@@ -44,10 +51,10 @@ int FreeRanks(const CharacterState& state, int skill, int slot);
 // Buys skill s (not bought): may open the knack picker through the host, and shows the rank
 // warning then undoes the purchase when a knack already stands at RankMax.
 void BuySkill(CharacterState& state, int skill, Host& host);
-void DropSkill(CharacterState& state, int skill);
+void DropSkill(CharacterState& state, int skill, Host& host);
 // "+" and "-" on slot j of skill s.
-void RaiseKnack(CharacterState& state, int skill, int slot);
-void LowerKnack(CharacterState& state, int skill, int slot);
+void RaiseKnack(CharacterState& state, int skill, int slot, Host& host);
+void LowerKnack(CharacterState& state, int skill, int slot, Host& host);
 
 // Rows of the sheet's lists, in Windows-1252 ("\xA4" is the currency sign of the bought marker).
 std::string SkillRow(const CharacterState& state, int skill);
@@ -55,8 +62,8 @@ std::string KnackRow(const CharacterState& state, int skill, int slot);
 
 // ---- Advantages ---------------------------------------------------------------------------
 
-void BuyAdvantage(CharacterState& state, int advantage, int option);
-void DropAdvantage(CharacterState& state, int advantage, int option);
+void BuyAdvantage(CharacterState& state, int advantage, int option, Host& host);
+void DropAdvantage(CharacterState& state, int advantage, int option, Host& host);
 std::string AdvantageOptionRow(const CharacterState& state, int advantage, int option);
 // "Warning : NAME Only to : NATION" when the advantage is reserved to another nation than the
 // character's; nothing otherwise.
@@ -74,8 +81,8 @@ struct SchoolOutcome {
     int SelectedSkill = -1;
 };
 SchoolOutcome BuySchool(CharacterState& state, int school, Host& host);
-SchoolOutcome DropSchool(CharacterState& state, int school);
-void RaiseSchoolKnack(CharacterState& state, int school, int slot);
+SchoolOutcome DropSchool(CharacterState& state, int school, Host& host);
+void RaiseSchoolKnack(CharacterState& state, int school, int slot, Host& host);
 std::string SchoolRow(const CharacterState& state, int school);
 std::string SchoolKnackRow(const CharacterState& state, int school, int slot);
 
@@ -85,24 +92,26 @@ int SorceryPrice(int blood);  // 40, 40, 20 for blood options 0, 1, 2
 // Buys blood option k while none is bought; for a nation without sorcery shows
 // "No magic in " and the 20-character nation name, changes nothing and returns false.
 bool BuySorcery(CharacterState& state, int blood, Host& host);
-void DropSorcery(CharacterState& state);
+void DropSorcery(CharacterState& state, Host& host);
 
 // ---- Arcana -------------------------------------------------------------------------------
 
 enum class ArcaneList { Vertus, Travers };
 // Ok on row `row` of a list: undoes a previous arcane, takes this one; returns the text the
-// sheet's arcane box then shows (the 20-character name with its blanks).
-std::string TakeArcane(CharacterState& state, ArcaneList list, int row);
-// Aucune: undoes the arcane if one is taken; the arcane box is then empty.
-void TakeNoArcane(CharacterState& state);
+// sheet's arcane box then shows (the 20-character name with its blanks), or, when it is refused,
+// the text of the arcane still taken.
+std::string TakeArcane(CharacterState& state, ArcaneList list, int row, Host& host);
+// Aucune: undoes the arcane if one is taken; the arcane box is then empty, unless it is refused.
+// Returns whether it was done.
+bool TakeNoArcane(CharacterState& state, Host& host);
 
 // ---- Languages ----------------------------------------------------------------------------
 
 // A click on the language box of entry i (1..11) that left it ticked or not. Unticking a
 // language also gives up its reading and writing, with its point. The boxes then show
 // LanguageBoxTicked and ReadWriteBoxTicked.
-void ClickLanguage(CharacterState& state, int entry, bool ticked);
-void ClickReadWrite(CharacterState& state, int entry, bool ticked);
+void ClickLanguage(CharacterState& state, int entry, bool ticked, Host& host);
+void ClickReadWrite(CharacterState& state, int entry, bool ticked, Host& host);
 bool LanguageBoxTicked(const CharacterState& state, int entry);
 bool ReadWriteBoxTicked(const CharacterState& state, int entry);
 

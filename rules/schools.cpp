@@ -1,3 +1,4 @@
+#include "rules/points_guard.h"
 #include "rules/rules.h"
 #include "rules/table_access.h"
 
@@ -5,6 +6,7 @@ namespace corsavia {
 
 namespace {
 
+using detail::Add;
 using detail::ValidKnack;
 using detail::ValidSchool;
 using detail::ValidSkill;
@@ -25,8 +27,6 @@ KnackRec* SchoolKnack(CharacterState& state, int school, int slot) {
     return const_cast<KnackRec*>(SchoolKnack(static_cast<const CharacterState&>(state), school, slot));
 }
 
-std::int16_t Add(std::int16_t value, int delta) { return static_cast<std::int16_t>(value + delta); }
-
 }  // namespace
 
 int SchoolPrice(const CharacterState& state, int school) {
@@ -34,7 +34,8 @@ int SchoolPrice(const CharacterState& state, int school) {
     return state.SchoolTab[school].Nation == state.NationIndex ? kOwnNationPrice : kForeignPrice;
 }
 
-void RaiseSchoolKnack(CharacterState& state, int school, int slot) {
+void RaiseSchoolKnack(CharacterState& state, int school, int slot, Host& host) {
+    detail::PointsGuard guard(state, host);
     KnackRec* knack = SchoolKnack(state, school, slot);
     if (knack == nullptr || !IsSet(state.SchoolTab[school].Bought)) return;
     if (knack->Rank >= state.RankMax) return;
@@ -45,6 +46,7 @@ void RaiseSchoolKnack(CharacterState& state, int school, int slot) {
 }
 
 SchoolOutcome BuySchool(CharacterState& state, int school, Host& host) {
+    detail::PointsGuard guard(state, host);
     SchoolOutcome outcome;
     // A held school bought again would be charged and ranked twice.
     if (!ValidSchool(state, school) || IsSet(state.SchoolTab[school].Bought)) return outcome;
@@ -61,13 +63,14 @@ SchoolOutcome BuySchool(CharacterState& state, int school, Host& host) {
         SpendPoints(state, state.SkillTab[n].Cost);
     }
     for (int j = 0; j < kSchoolKnackSlots; ++j) {
-        RaiseSchoolKnack(state, school, j);
+        RaiseSchoolKnack(state, school, j, host);
         SpendPoints(state, kKnackCredit);
     }
-    return outcome;
+    return guard.Close() ? outcome : SchoolOutcome{};
 }
 
-SchoolOutcome DropSchool(CharacterState& state, int school) {
+SchoolOutcome DropSchool(CharacterState& state, int school, Host& host) {
+    detail::PointsGuard guard(state, host);
     SchoolOutcome outcome;
     if (!ValidSchool(state, school) || !IsSet(state.SchoolTab[school].Bought)) return outcome;
     SpendPoints(state, SchoolPrice(state, school));
@@ -77,7 +80,7 @@ SchoolOutcome DropSchool(CharacterState& state, int school) {
         if (!ValidSkill(state, n)) continue;
         if (IsSet(state.SkillTab[n].Bought)) {
             outcome.SelectedSkill = n;
-            DropSkill(state, n);
+            DropSkill(state, n, host);
         }
         SpendPoints(state, -state.SkillTab[n].Cost);
     }
@@ -92,7 +95,7 @@ SchoolOutcome DropSchool(CharacterState& state, int school) {
         SpendPoints(state, (held - 1) * knack->RankCost);
         rec.KnackRank[j] = 0;
     }
-    return outcome;
+    return guard.Close() ? outcome : SchoolOutcome{};
 }
 
 std::string SchoolRow(const CharacterState& state, int school) {

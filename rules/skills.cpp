@@ -2,6 +2,7 @@
 #include <array>
 
 #include "rules/knack_picker.h"
+#include "rules/points_guard.h"
 #include "rules/rules.h"
 #include "rules/table_access.h"
 
@@ -9,6 +10,7 @@ namespace corsavia {
 
 namespace {
 
+using detail::Add;
 using detail::SlotCount;
 using detail::SlotKnack;
 using detail::ValidSkill;
@@ -21,8 +23,6 @@ constexpr int kModePickOne = 1;
 constexpr int kModePickThree = 2;
 
 bool PricedMode(int mode) { return mode == kModeBasics || mode == kModePickOne || mode == kModePickThree; }
-
-std::int16_t Add(std::int16_t value, int delta) { return static_cast<std::int16_t>(value + delta); }
 
 // What one purchase did while serving the skill's slots.
 struct Serving {
@@ -85,6 +85,7 @@ int FreeRanks(const CharacterState& state, int skill, int slot) {
 }
 
 void BuySkill(CharacterState& state, int skill, Host& host) {
+    detail::PointsGuard guard(state, host);
     // Buying a held skill again would give its free ranks twice.
     if (!ValidSkill(state, skill) || IsSet(state.SkillTab[skill].Bought)) return;
     SkillRec& rec = state.SkillTab[skill];
@@ -106,11 +107,12 @@ void BuySkill(CharacterState& state, int skill, Host& host) {
     if (serving.warningSlot >= 0) {
         // The text says 3 whatever the limit: it is the message players know.
         host.ShowMessage(RankWarning(*SlotKnack(state, skill, serving.warningSlot)));
-        DropSkill(state, skill);
+        DropSkill(state, skill, host);
     }
 }
 
-void DropSkill(CharacterState& state, int skill) {
+void DropSkill(CharacterState& state, int skill, Host& host) {
+    detail::PointsGuard guard(state, host);
     // A skill not held has nothing to give back; refunding its price would be a gift.
     if (!ValidSkill(state, skill) || !IsSet(state.SkillTab[skill].Bought)) return;
     SkillRec& rec = state.SkillTab[skill];
@@ -128,7 +130,8 @@ void DropSkill(CharacterState& state, int skill) {
     SpendPoints(state, rec.Cost);
 }
 
-void RaiseKnack(CharacterState& state, int skill, int slot) {
+void RaiseKnack(CharacterState& state, int skill, int slot, Host& host) {
+    detail::PointsGuard guard(state, host);
     KnackRec* knack = SlotKnack(state, skill, slot);
     if (knack == nullptr || !IsSet(state.SkillTab[skill].Bought)) return;
     if (knack->Rank >= state.RankMax) return;
@@ -138,7 +141,8 @@ void RaiseKnack(CharacterState& state, int skill, int slot) {
     SpendPoints(state, -knack->RankCost);
 }
 
-void LowerKnack(CharacterState& state, int skill, int slot) {
+void LowerKnack(CharacterState& state, int skill, int slot, Host& host) {
+    detail::PointsGuard guard(state, host);
     KnackRec* knack = SlotKnack(state, skill, slot);
     if (knack == nullptr || !IsSet(state.SkillTab[skill].Bought)) return;
     SkillRec& rec = state.SkillTab[skill];

@@ -1,3 +1,4 @@
+#include "rules/points_guard.h"
 #include "rules/rules.h"
 #include "rules/table_access.h"
 
@@ -21,6 +22,7 @@ int SorceryPrice(int blood) {
 }
 
 bool BuySorcery(CharacterState& state, int blood, Host& host) {
+    detail::PointsGuard guard(state, host);
     // One blood at a time: the sheet offers no change without a drop first.
     if (!ValidBlood(blood) || ValidBlood(state.MagieBlood)) return false;
     if (!detail::ValidNation(state, state.NationIndex)) return false;
@@ -31,10 +33,11 @@ bool BuySorcery(CharacterState& state, int blood, Host& host) {
     }
     SpendPoints(state, -SorceryPrice(blood));
     state.MagieBlood = static_cast<std::int16_t>(blood);
-    return true;
+    return guard.Close();
 }
 
-void DropSorcery(CharacterState& state) {
+void DropSorcery(CharacterState& state, Host& host) {
+    detail::PointsGuard guard(state, host);
     if (!ValidBlood(state.MagieBlood)) return;
     SpendPoints(state, SorceryPrice(state.MagieBlood));
     state.MagieBlood = kNoSorcery;

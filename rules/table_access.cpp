@@ -4,13 +4,6 @@
 
 namespace corsavia::detail {
 
-namespace {
-
-// Highest usable index of a table: its upper, never past the capacity.
-int UsedUpper(int upper, int capacity) { return std::min(upper, capacity - 1); }
-
-}  // namespace
-
 bool ValidTrait(int trait) { return trait >= 0 && trait < kTraitCount; }
 
 bool ValidNation(const CharacterState& state, int nation) {

@@ -3,6 +3,8 @@
 // index (the command-line tool and the fuzzers pass whatever they are given) and the uppers of a
 // state come from files, so every lookup goes through these and a bad index means "nothing".
 
+#include <cstdint>
+
 #include "model/character_state.h"
 
 namespace corsavia::detail {
@@ -28,6 +30,9 @@ const KnackRec* SlotKnack(const CharacterState& state, int skill, int slot);
 // of a bought school that names it. While a school is held its skills cost it nothing, whoever
 // bought them, so a change of their price concerns the school's credit as much as the skill.
 int SchoolSkillCredits(const CharacterState& state, int skill);
+
+// A rank moved by `delta`, in the 16 bits the state and the save file keep it in.
+inline std::int16_t Add(std::int16_t value, int delta) { return static_cast<std::int16_t>(value + delta); }
 
 // Markers of the bought state in the sheet's list rows (\xA4 is the currency sign).
 inline constexpr const char* kBoughtMarker = "(\xA4) ";

@@ -1,3 +1,4 @@
+#include "rules/points_guard.h"
 #include "rules/rules.h"
 #include "rules/table_access.h"
 
@@ -10,14 +11,16 @@ constexpr int kTraitStepCost = 8;
 
 }  // namespace
 
-void RaiseTrait(CharacterState& state, int trait) {
+void RaiseTrait(CharacterState& state, int trait, Host& host) {
+    detail::PointsGuard guard(state, host);
     if (!detail::ValidTrait(trait)) return;
     if (state.CaracValue[trait] >= state.CaracMax[trait]) return;
     state.CaracValue[trait] = static_cast<std::int16_t>(state.CaracValue[trait] + 1);
     SpendPoints(state, -kTraitStepCost);
 }
 
-void LowerTrait(CharacterState& state, int trait) {
+void LowerTrait(CharacterState& state, int trait, Host& host) {
+    detail::PointsGuard guard(state, host);
     if (!detail::ValidTrait(trait)) return;
     if (state.CaracValue[trait] <= state.CaracMin[trait]) return;
     state.CaracValue[trait] = static_cast<std::int16_t>(state.CaracValue[trait] - 1);

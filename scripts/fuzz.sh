@@ -15,7 +15,7 @@ if [ -z "$cxx" ]; then
   exit 1
 fi
 
-targets=(fuzz_rules_reader fuzz_save_reader fuzz_save_roundtrip)
+targets=(fuzz_rules_reader fuzz_save_reader fuzz_save_roundtrip fuzz_script_player)
 sanitizers="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCORSAVIA_UI=OFF -DCORSAVIA_TESTS=OFF -DCORSAVIA_FUZZ=ON -DCMAKE_CXX_FLAGS="$sanitizers" >/dev/null
@@ -29,6 +29,7 @@ for target in "${targets[@]}"; do
   cp "$here/fuzz/corpus/$target"/* "$dir/corpus/"
   dict=$here/fuzz/save.dict
   [ "$target" = fuzz_rules_reader ] && dict=$here/fuzz/rules.dict
+  [ "$target" = fuzz_script_player ] && dict=$here/fuzz/script.dict
   echo "== $target, ${seconds}s"
   if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
      "$build/bin/$target" "$dir/corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \

@@ -16,7 +16,16 @@ QString ApplicationTitle() { return QStringLiteral("Caracter Generator For Corsa
 
 QString FromCp1252(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
 
-std::string ToCp1252(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+std::string ToCp1252(const QString& text) {
+    if (std::optional<std::string> bytes = Utf8ToCp1252(text.toStdString())) return *bytes;
+    // The sheet's boxes take only what the code page has; should another letter slip through,
+    // it alone is marked, and the rest of the text is kept.
+    std::string bytes;
+    for (const char32_t letter : text.toUcs4()) {
+        bytes += Utf8ToCp1252(CodePointsToUtf8(std::u32string_view(&letter, 1))).value_or("?");
+    }
+    return bytes;
+}
 
 QString CoreMessage(const std::string& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -8,6 +8,7 @@
 
 #include "rules/rules.h"
 #include "ui/controls.h"
+#include "ui/qt_host.h"
 
 namespace corsavia {
 
@@ -80,7 +81,8 @@ void ArcaneForm::OkClick() {
     const auto take = [this](QListWidget* list, ArcaneList which) {
         const int row = SelectedRow(list);
         if (row < 0) return false;
-        arcaneText_ = FromCp1252(TakeArcane(app_.State, which, row));
+        QtHost host(this);
+        arcaneText_ = FromCp1252(TakeArcane(app_.State, which, row, host));
         return true;
     };
     if (take(vertusLst_, ArcaneList::Vertus) || take(traversLst_, ArcaneList::Travers)) {
@@ -91,7 +93,12 @@ void ArcaneForm::OkClick() {
 }
 
 void ArcaneForm::AucuneClick() {
-    TakeNoArcane(app_.State);
+    QtHost host(this);
+    // Refused (the points range): the arcane taken stays, and so does the sheet's box.
+    if (!TakeNoArcane(app_.State, host)) {
+        reject();
+        return;
+    }
     arcaneText_ = QString();
     accept();
 }

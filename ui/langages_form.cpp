@@ -9,6 +9,7 @@
 
 #include "rules/rules.h"
 #include "ui/controls.h"
+#include "ui/qt_host.h"
 
 namespace corsavia {
 
@@ -87,13 +88,15 @@ void LangagesForm::ShowTable() {
 
 void LangagesForm::LangageCheckClick(int entry, bool ticked) {
     if (Loading) return;
-    ClickLanguage(app_.State, entry, ticked);
+    QtHost host(this);
+    ClickLanguage(app_.State, entry, ticked, host);
     ShowTable();
 }
 
 void LangagesForm::LutEcritCheckClick(int entry, bool ticked) {
     if (Loading) return;
-    ClickReadWrite(app_.State, entry, ticked);
+    QtHost host(this);
+    ClickReadWrite(app_.State, entry, ticked, host);
     ShowTable();
 }
 

@@ -583,12 +583,16 @@ void Perso::ShowTrait(int trait) { caracVal_[trait]->setText(QString::number(sta
 // ---- Traits --------------------------------------------------------------------------------
 
 void Perso::CarPlusClick(int trait) {
-    RaiseTrait(state_, trait);
+    QtHost host(this);
+    RaiseTrait(state_, trait, host);
+    if (host.WindowGone()) return;
     ShowTrait(trait);
 }
 
 void Perso::CarMoinClick(int trait) {
-    LowerTrait(state_, trait);
+    QtHost host(this);
+    LowerTrait(state_, trait, host);
+    if (host.WindowGone()) return;
     ShowTrait(trait);
 }
 
@@ -646,7 +650,9 @@ void Perso::SkillBuyClick() {
 void Perso::SkillDropClick() {
     const int s = SelectedRow(skillLst_);
     if (s < 0) return;
-    DropSkill(state_, s);
+    QtHost host(this);
+    DropSkill(state_, s, host);
+    if (host.WindowGone()) return;
     skillLst_->item(s)->setText(FromCp1252(SkillRow(state_, s)));
     SkillLstClick();
     RedrawKnackRows();
@@ -657,7 +663,9 @@ void Perso::SkillPlusClick() {
     const int s = SelectedRow(skillLst_);
     const int j = SelectedRow(knacklst_);
     if (s < 0 || j < 0) return;
-    RaiseKnack(state_, s, j);
+    QtHost host(this);
+    RaiseKnack(state_, s, j, host);
+    if (host.WindowGone()) return;
     RedrawKnackRows();
 }
 
@@ -665,7 +673,9 @@ void Perso::SkillMoinsClick() {
     const int s = SelectedRow(skillLst_);
     const int j = SelectedRow(knacklst_);
     if (s < 0 || j < 0) return;
-    LowerKnack(state_, s, j);
+    QtHost host(this);
+    LowerKnack(state_, s, j, host);
+    if (host.WindowGone()) return;
     RedrawKnackRows();
 }
 
@@ -711,7 +721,9 @@ void Perso::AvantageDropClick() {
     const int a = SelectedRow(advanLst_);
     const int o = SelectedRow(advanSubLst_);
     if (a < 0 || o < 0) return;
-    DropAdvantage(state_, a, o);
+    QtHost host(this);
+    DropAdvantage(state_, a, o, host);
+    if (host.WindowGone()) return;
     AdvanLstClick();
     // Dropping a Legendary Trait may bring a trait back under its old ceiling.
     for (int i = 0; i < kTraitCount; ++i) ShowTrait(i);
@@ -759,6 +771,8 @@ void Perso::SSBuyClick() {
     QtHost host(this);
     const SchoolOutcome outcome = BuySchool(state_, s, host);
     if (host.WindowGone()) return;
+    // Refused (the points range): nothing changed, Buy stays enabled.
+    if (!IsSet(state_.SchoolTab[s].Bought)) return;
     ShowSchoolOutcome(outcome.SelectedSkill);
     FillSchoolList();
     SelectRowQuietly(ssList_, s);
@@ -775,7 +789,11 @@ void Perso::SSDropClick() {
     const int s = SelectedRow(ssList_);
     if (s < 0) return;
     const int knackRow = SelectedRow(ssKlist_);
-    const SchoolOutcome outcome = DropSchool(state_, s);
+    QtHost host(this);
+    const SchoolOutcome outcome = DropSchool(state_, s, host);
+    if (host.WindowGone()) return;
+    // Refused (the points range): nothing changed, the school stays bought and Drop enabled.
+    if (IsSet(state_.SchoolTab[s].Bought)) return;
     ShowSchoolOutcome(outcome.SelectedSkill);
     FillSchoolKnackList(s);
     SelectRowQuietly(ssKlist_, knackRow);
@@ -791,7 +809,9 @@ void Perso::SSplusClick() {
     const int s = SelectedRow(ssList_);
     const int j = SelectedRow(ssKlist_);
     if (s < 0 || j < 0) return;
-    RaiseSchoolKnack(state_, s, j);
+    QtHost host(this);
+    RaiseSchoolKnack(state_, s, j, host);
+    if (host.WindowGone()) return;
     RedrawKnackRows();
 }
 
@@ -817,7 +837,11 @@ void Perso::MagieAchatClick() {
 }
 
 void Perso::MagieRejetClick() {
-    DropSorcery(state_);
+    QtHost host(this);
+    DropSorcery(state_, host);
+    if (host.WindowGone()) return;
+    // Refused (the points range): the sorcery is still held, and the sheet shows it so.
+    if (state_.MagieBlood >= 0 && state_.MagieBlood < 3) return;
     // An exclusive group never lets its last checked button go.
     magieGroup_->setExclusive(false);
     for (QRadioButton* option : magieOption_) option->setChecked(false);

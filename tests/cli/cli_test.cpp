@@ -16,9 +16,11 @@
 #include "cli/cli.h"
 #include "cli/script_player.h"
 #include "cli/script_words.h"
+#include "cli/terminal.h"
 #include "files/export_sheet.h"
 #include "files/save_file.h"
 #include "model/text.h"
+#include "rules/rules.h"
 
 namespace corsavia::cli {
 namespace {
@@ -370,6 +372,42 @@ const ScriptCase kScriptCases[] = {
     {"closing_quote_glued_to_a_word", "new 0 pc\nplayer \"Ann \"B\n", "",
      "play.txt:2: a closing quote must be followed by a blank\n", 1},
     {"quote_never_closed", "new 0 pc\nname \"Ines Varga\n", "", "play.txt:2: a quoted word is never closed\n", 1},
+
+    // ---- Text the core's Windows-1252 cannot keep: refused, never turned into '?'.
+    {"name_with_a_letter_outside_windows_1252", "new 0 pc\nname \xC5\x81ukasz\n", "",
+     "play.txt:2: the word \"\xC5\x81ukasz\" holds \"\xC5\x81\" (U+0141), which Windows-1252 lacks: the sheet and "
+     "its files cannot keep it\n",
+     1},
+    {"player_with_an_emoji", "new 0 pc\nplayer \"Bob \xF0\x9F\x98\x80\"\n", "",
+     "play.txt:2: the word \"Bob \xF0\x9F\x98\x80\" holds \"\xF0\x9F\x98\x80\" (U+1F600), which Windows-1252 lacks: "
+     "the sheet and its files cannot keep it\n",
+     1},
+    {"skill_name_in_chinese", "new 0 pc\nskill buy \xE4\xB8\xAD\xE6\x96\x87\n", "",
+     "play.txt:2: the word \"\xE4\xB8\xAD\xE6\x96\x87\" holds \"\xE4\xB8\xAD\" (U+4E2D), which Windows-1252 lacks: "
+     "the sheet and its files cannot keep it\n",
+     1},
+    // C0 A2 is an overlong double quote: decoded by hand it once slipped a quote past the check.
+    {"overlong_double_quote_in_a_name", "new 0 pc\nname Jo\xC0\xA2" "e\n", "",
+     "play.txt:2: the word \"Jo\\xC0\\xA2e\" is not UTF-8 text: the bytes \\xC0\\xA2 are no character\n", 1},
+    {"windows_1252_bytes_are_not_utf8", "new 0 npc\nskill buy P\xE2tisserie\n", "",
+     "play.txt:2: the word \"P\\xE2tisserie\" is not UTF-8 text: the bytes \\xE2 are no character\n", 1},
+    {"pick_outside_windows_1252", "new 0 pc\nskill buy \"Pike Drill\" Br\xC4\x81" "ce\n", "",
+     "play.txt:2: the word \"Br\xC4\x81" "ce\" holds \"\xC4\x81\" (U+0101), which Windows-1252 lacks: the sheet and "
+     "its files cannot keep it\n",
+     1},
+
+    // ---- What the terminal is sent is shown, never obeyed.
+    {"escape_sequence_in_an_unknown_action", "new 0 pc\n\x1b]0;owned\x07\n", "",
+     "play.txt:2: unknown action \"\\x1b]0;owned\\x07\"\n", 1},
+    {"escape_sequence_in_a_name_that_matches_nothing", "new 0 pc\nschool drop \"\x1b[2J\"\n", "",
+     "play.txt:2: no school named \"\\x1b[2J\"\n", 1},
+    {"c1_control_in_a_name", "new 0 pc\nschool drop \"\x1b[2J\xC2\x9B" "1m\"\n", "",
+     "play.txt:2: the word \"\\x1b[2J\\u009b1m\" holds \"\\u009b\" (U+009B), which Windows-1252 lacks: the sheet "
+     "and its files cannot keep it\n",
+     1},
+    {"path_bytes_that_are_not_utf8_show_replacement_characters", "rules $TMP/\xFF.ini\nnew 0 pc\n",
+     "message: Attention manque le fichier : $TMP/\xEF\xBF\xBD.ini\n",
+     "play.txt:2: the rules data file $TMP/\xEF\xBF\xBD.ini is missing\n", 1},
 };
 
 class ScriptCases : public CliTest, public ::testing::WithParamInterface<ScriptCase> {};
@@ -564,6 +602,90 @@ TEST_F(CliTest, CheckCountsOrListsEveryProblem) {
         }
         EXPECT_EQ(err.str(), "");
     }
+}
+
+// A save at the very top of the points range: a refund that would wrap is refused with its
+// message, and the script goes on, as a user would after OK.
+TEST_F(CliTest, RefundsBeyondTheTopOfThePointsRangeAreRefused) {
+    ScriptPlayer player(CliOptions{kRules});
+    Play(player, "new 0 pc\ntrait raise 0\narcane virtue Fortunate\n");
+    CharacterState top = player.State();
+    top.Points = 32767;
+    std::string bytes;
+    FileError error;
+    ASSERT_TRUE(WriteSaveBytes(top, player.Texts(), bytes, error)) << error.MessageText();
+    WriteFile(tmp_ + "/top.sav", bytes);
+
+    const Run run = RunText("load $TMP/top.sav\ntrait lower 0\narcane none\ntrait raise 1\npoints\nsave $TMP/top.sav\n");
+    const std::string refused = std::string("message: ") + kPointsRangeMessage + "\n";
+    EXPECT_EQ(run.out, refused + refused + "points: 32759\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    CharacterState saved;
+    ASSERT_TRUE(LoadCharacter(saved, tmp_ + "/top.sav", error)) << error.MessageText();
+    EXPECT_EQ(saved.CaracValue[0], 2);
+    EXPECT_TRUE(IsSet(saved.ArcaneChosen));
+    EXPECT_EQ(saved.Points, 32759);
+}
+
+// Paths are the system's business, not the character's: any bytes name a file.
+TEST_F(CliTest, PathsMayHoldCharactersOutsideWindows1252) {
+    fs::create_directories(tmp_ + "/\xE4\xB8\xAD");
+    const Run run = RunText("new 0 pc\nsave \"$TMP/\xE4\xB8\xAD/\xC5\x81.sav\"\nload $TMP/\xE4\xB8\xAD/\xC5\x81.sav\n"
+                            "export $TMP/\xE4\xB8\xAD/\xFF.txt\npoints\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "points: 100\n");
+    EXPECT_TRUE(fs::exists(tmp_ + "/\xE4\xB8\xAD/\xC5\x81.sav"));
+    EXPECT_TRUE(fs::exists(tmp_ + "/\xE4\xB8\xAD/\xFF.txt"));
+}
+
+TEST(Terminal, ShowsControlCharactersAndBadBytesInsteadOfSendingThem) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain_accents_and_tab_kept", "Cr\xC3\xAApes \xE2\x82\xAC\tok", "Cr\xC3\xAApes \xE2\x82\xAC\tok"},
+        {"window_title", "\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},
+        {"clipboard_write", "\x1b]52;c;aGk=\x1b\\", "\\x1b]52;c;aGk=\\x1b\\"},
+        {"line_ends_and_nul", std::string("a\r\nb\0c", 6), "a\\x0d\\x0ab\\x00c"},
+        {"delete", "\x7f", "\\x7f"},
+        {"c1_control_sequence_introducer", "\xC2\x9B" "2J", "\\u009b2J"},
+        {"bytes_that_are_not_utf8", "a\xFF\xC0\xA2z", "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ForTerminal(c.text), c.shown) << c.name;
+
+    // Windows-1252 text: byte 9B is a printable quotation mark there, not a control.
+    EXPECT_EQ(ToTerminal("\x9B\x1b[2J"), "\xE2\x80\xBA\\x1b[2J");
+    // A path is copied as given, bar what a terminal would obey or cannot show.
+    EXPECT_EQ(ToTerminal("Cannot write /tmp/\xC3\xA9\x1b\xFF: gone \xE9", "/tmp/\xC3\xA9\x1b\xFF"),
+              "Cannot write /tmp/\xC3\xA9\\x1b\xEF\xBF\xBD: gone \xC3\xA9");
+    EXPECT_EQ(ExportForTerminal("Nom : \x1b[2J\r\nJoueur\r\r\n\r\n"), "Nom : \\x1b[2J\nJoueur\\x0d\n\n");
+}
+
+// A name with an escape sequence, saved and exported to the terminal, and a script path with
+// one in its error line.
+TEST_F(CliTest, NamesAndPathsFromFilesReachTheTerminalAsEscapes) {
+    ScriptPlayer player(CliOptions{kRules});
+    Play(player, "new 0 pc\nname \"\x1b]0;owned\x07Ines\"\nsave $TMP/ines.sav\n");
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(ExportSaved(tmp_ + "/ines.sav", "", out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("\\x1b]0;owned\\x07Ines"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find('\x1b'), std::string::npos);
+
+    const std::string script = tmp_ + "/\x1b[2J\xFF.txt";
+    WriteFile(script, "new 0 pc\ndance\n");
+    std::istringstream in;
+    std::ostringstream out2;
+    std::ostringstream err2;
+    EXPECT_EQ(RunCli({"run", script}, in, out2, err2, CliOptions{kRules}), 1);
+    EXPECT_EQ(err2.str(), tmp_ + "/\\x1b[2J\xEF\xBF\xBD.txt:2: unknown action \"dance\"\n");
+    std::ostringstream err3;
+    EXPECT_EQ(RunCli({"run", script + "x"}, in, out2, err3, CliOptions{kRules}), 1);
+    EXPECT_EQ(err3.str().rfind("corsavia-cli: cannot read " + tmp_ + "/\\x1b[2J\xEF\xBF\xBD.txtx: ", 0), 0u)
+        << err3.str();
 }
 
 // ---- export -------------------------------------------------------------------------------

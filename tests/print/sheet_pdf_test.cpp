@@ -183,7 +183,7 @@ private slots:
         for (int s = 0; s <= state.SkillUpper; ++s) BuySkill(state, s, host);
         for (int c = 0; c <= state.SchoolUpper; ++c) BuySchool(state, c, host);
         for (int a = 0; a <= state.AdvantageUpper; ++a) {
-            for (int o = 0; o <= state.AdvantageTab[a].OptUpper; ++o) BuyAdvantage(state, a, o);
+            for (int o = 0; o <= state.AdvantageTab[a].OptUpper; ++o) BuyAdvantage(state, a, o, host);
         }
         const SheetContent sheet = DescribeSheet(state, SheetTexts{"Marguerite de Vasselot", "", "", ""}, 400);
         QVERIFY(sheet.Skills.size() > 20);

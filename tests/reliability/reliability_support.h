@@ -181,10 +181,11 @@ inline void RandomStep(Dice& dice, CharacterState& s) {
     const int advantage = dice.Below(s.AdvantageUpper + 1);
     const int option = dice.Below(s.AdvantageTab[advantage].OptUpper + 1);
     const int school = dice.Below(s.SchoolUpper + 1);
+    ScriptedHost host;
     switch (dice.Below(20)) {
         case 0:
-        case 1: RaiseTrait(s, dice.Below(kTraitCount)); break;
-        case 2: LowerTrait(s, dice.Below(kTraitCount)); break;
+        case 1: RaiseTrait(s, dice.Below(kTraitCount), host); break;
+        case 2: LowerTrait(s, dice.Below(kTraitCount), host); break;
         case 3:
         case 4:
         case 5: {
@@ -192,16 +193,16 @@ inline void RandomStep(Dice& dice, CharacterState& s) {
             BuySkill(s, skill, host);
             break;
         }
-        case 6: DropSkill(s, skill); break;
+        case 6: DropSkill(s, skill, host); break;
         case 7:
         case 8: {
             const int bought = RandomBoughtSkill(dice, s);
-            RaiseKnack(s, bought, dice.Below(s.SkillTab[bought].KnackUpper + 1));
+            RaiseKnack(s, bought, dice.Below(s.SkillTab[bought].KnackUpper + 1), host);
             break;
         }
         case 9: {
             const int bought = RandomBoughtSkill(dice, s);
-            LowerKnack(s, bought, dice.Below(s.SkillTab[bought].KnackUpper + 1));
+            LowerKnack(s, bought, dice.Below(s.SkillTab[bought].KnackUpper + 1), host);
             break;
         }
         case 10:
@@ -210,7 +211,7 @@ inline void RandomStep(Dice& dice, CharacterState& s) {
             BuyAdvantageChecked(s, advantage, option, host);
             break;
         }
-        case 12: DropAdvantage(s, advantage, option); break;
+        case 12: DropAdvantage(s, advantage, option, host); break;
         case 13: {
             const SchoolRec& rec = s.SchoolTab[school];
             ScriptedHost host = RandomHost(dice, s, {rec.SkillIdx[0], rec.SkillIdx[1]});
@@ -219,9 +220,9 @@ inline void RandomStep(Dice& dice, CharacterState& s) {
         }
         case 14:
             if (dice.OneIn(3)) {
-                DropSchool(s, school);
+                DropSchool(s, school, host);
             } else {
-                RaiseSchoolKnack(s, school, dice.Below(kSchoolKnackSlots));
+                RaiseSchoolKnack(s, school, dice.Below(kSchoolKnackSlots), host);
             }
             break;
         case 15: {
@@ -229,20 +230,20 @@ inline void RandomStep(Dice& dice, CharacterState& s) {
             if (dice.Coin()) {
                 BuySorcery(s, dice.Below(3), host);
             } else {
-                DropSorcery(s);
+                DropSorcery(s, host);
             }
             break;
         }
         case 16:
             if (dice.OneIn(4)) {
-                TakeNoArcane(s);
+                TakeNoArcane(s, host);
             } else {
-                TakeArcane(s, dice.Coin() ? ArcaneList::Vertus : ArcaneList::Travers, dice.Below(kArcanaCount));
+                TakeArcane(s, dice.Coin() ? ArcaneList::Vertus : ArcaneList::Travers, dice.Below(kArcanaCount), host);
             }
             break;
         case 17:
-        case 18: ClickLanguage(s, kFirstLanguage + dice.Below(kLastLanguage), !dice.OneIn(3)); break;
-        case 19: ClickReadWrite(s, kFirstLanguage + dice.Below(kLastLanguage), !dice.OneIn(3)); break;
+        case 18: ClickLanguage(s, kFirstLanguage + dice.Below(kLastLanguage), !dice.OneIn(3), host); break;
+        case 19: ClickReadWrite(s, kFirstLanguage + dice.Below(kLastLanguage), !dice.OneIn(3), host); break;
     }
 }
 

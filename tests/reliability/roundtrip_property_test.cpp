@@ -111,15 +111,16 @@ void ExpectBuyThenDrop(Dice& dice, CharacterState& s, Tally& tally) {
     ++tally.tried[kind];
     CharacterState expected = before;
     bool changed = false;
+    ScriptedHost host;
     auto compare = [&](const CharacterState& want, const CharacterState& got) {
         ASSERT_TRUE(got == want) << Differences(want, got, "before", "after buy and drop");
     };
     switch (kind) {
         case kTrait: {
             const int t = dice.Below(kTraitCount);
-            RaiseTrait(s, t);
+            RaiseTrait(s, t, host);
             changed = s.CaracValue[t] != before.CaracValue[t];
-            if (changed) LowerTrait(s, t);
+            if (changed) LowerTrait(s, t, host);
             compare(expected, s);
             break;
         }
@@ -129,16 +130,16 @@ void ExpectBuyThenDrop(Dice& dice, CharacterState& s, Tally& tally) {
             ScriptedHost host = RandomHost(dice, s, {n});
             BuySkill(s, n, host);
             changed = IsSet(s.SkillTab[n].Bought);
-            DropSkill(s, n);
+            DropSkill(s, n, host);
             compare(WithoutPicks(expected), WithoutPicks(s));
             break;
         }
         case kKnack: {
             const int n = RandomBoughtSkill(dice, s);
             const int j = dice.Below(s.SkillTab[n].KnackUpper + 1);
-            RaiseKnack(s, n, j);
+            RaiseKnack(s, n, j, host);
             changed = !(s == before);
-            if (changed) LowerKnack(s, n, j);
+            if (changed) LowerKnack(s, n, j, host);
             compare(expected, s);
             break;
         }
@@ -148,7 +149,7 @@ void ExpectBuyThenDrop(Dice& dice, CharacterState& s, Tally& tally) {
             if (IsSet(s.AdvantageTab[a].Opt[o].Bought)) break;
             ScriptedHost host;
             changed = BuyAdvantageChecked(s, a, o, host);
-            DropAdvantage(s, a, o);
+            DropAdvantage(s, a, o, host);
             compare(expected, s);
             break;
         }
@@ -159,7 +160,7 @@ void ExpectBuyThenDrop(Dice& dice, CharacterState& s, Tally& tally) {
             ScriptedHost host = RandomHost(dice, s, {rec.SkillIdx[0], rec.SkillIdx[1]});
             BuySchool(s, c, host);
             changed = true;
-            DropSchool(s, c);
+            DropSchool(s, c, host);
             compare(WithoutPicks(AfterSchoolRoundTrip(before, c)), WithoutPicks(s));
             break;
         }
@@ -167,7 +168,7 @@ void ExpectBuyThenDrop(Dice& dice, CharacterState& s, Tally& tally) {
             if (s.MagieBlood != -1) break;
             ScriptedHost host;
             changed = BuySorcery(s, dice.Below(3), host);
-            DropSorcery(s);
+            DropSorcery(s, host);
             compare(expected, s);
             break;
         }
@@ -175,11 +176,11 @@ void ExpectBuyThenDrop(Dice& dice, CharacterState& s, Tally& tally) {
             if (IsSet(s.ArcaneChosen)) {
                 // Another arcane, then the one held again.
                 const ArcaneList held = s.ArcanePoints > 0 ? ArcaneList::Vertus : ArcaneList::Travers;
-                TakeArcane(s, dice.Coin() ? ArcaneList::Vertus : ArcaneList::Travers, dice.Below(kArcanaCount));
-                TakeArcane(s, held, before.ArcaneIndex);
+                TakeArcane(s, dice.Coin() ? ArcaneList::Vertus : ArcaneList::Travers, dice.Below(kArcanaCount), host);
+                TakeArcane(s, held, before.ArcaneIndex, host);
             } else {
-                TakeArcane(s, dice.Coin() ? ArcaneList::Vertus : ArcaneList::Travers, dice.Below(kArcanaCount));
-                TakeNoArcane(s);
+                TakeArcane(s, dice.Coin() ? ArcaneList::Vertus : ArcaneList::Travers, dice.Below(kArcanaCount), host);
+                TakeNoArcane(s, host);
                 // Index and points mean something only while an arcane is held; Aucune resets them.
                 expected.ArcaneIndex = -1;
                 expected.ArcanePoints = 0;
@@ -192,14 +193,14 @@ void ExpectBuyThenDrop(Dice& dice, CharacterState& s, Tally& tally) {
             const int entry = kFirstLanguage + dice.Below(kLastLanguage);
             if (IsSet(s.LanguageTab[entry].Known)) {
                 if (IsSet(s.LanguageTab[entry].ReadWrite)) break;
-                ClickReadWrite(s, entry, true);
+                ClickReadWrite(s, entry, true, host);
                 changed = true;
-                ClickReadWrite(s, entry, false);
+                ClickReadWrite(s, entry, false, host);
             } else {
-                ClickLanguage(s, entry, true);
-                if (dice.Coin()) ClickReadWrite(s, entry, true);
+                ClickLanguage(s, entry, true, host);
+                if (dice.Coin()) ClickReadWrite(s, entry, true, host);
                 changed = IsSet(s.LanguageTab[entry].Known);
-                ClickLanguage(s, entry, false);
+                ClickLanguage(s, entry, false, host);
             }
             compare(expected, s);
             break;

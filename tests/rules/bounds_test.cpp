@@ -31,10 +31,10 @@ CharacterState BusyCharacter() {
     ScriptedHost host({"Brace", "Bowing", "Small Talk", "Toasting"});
     BuySkill(state, 1, host);
     BuySchool(state, 1, host);
-    BuyAdvantage(state, 1, 0);
+    BuyAdvantage(state, 1, 0, host);
     BuySorcery(state, 1, host);
-    TakeArcane(state, ArcaneList::Vertus, 2);
-    ClickLanguage(state, 3, true);
+    TakeArcane(state, ArcaneList::Vertus, 2, host);
+    ClickLanguage(state, 3, true, host);
     return state;
 }
 
@@ -49,54 +49,54 @@ TEST_P(OutOfRange, ChangesNothing) {
 }
 
 const OutOfRangeCall kOutOfRangeCalls[] = {
-    {"TraitBelow", [](CharacterState& s, Host&) { RaiseTrait(s, -1); LowerTrait(s, -1); }},
-    {"TraitAbove", [](CharacterState& s, Host&) { RaiseTrait(s, 5); LowerTrait(s, INT_MAX); }},
-    {"SkillPastUpper", [](CharacterState& s, Host& h) { BuySkill(s, s.SkillUpper + 1, h); DropSkill(s, s.SkillUpper + 1); }},
-    {"SkillNegative", [](CharacterState& s, Host& h) { BuySkill(s, -1, h); DropSkill(s, INT_MIN); }},
-    {"SkillPastCapacity", [](CharacterState& s, Host& h) { BuySkill(s, kSkillCapacity, h); DropSkill(s, INT_MAX); }},
-    {"KnackSlotPastUpper", [](CharacterState& s, Host&) {
-         RaiseKnack(s, 1, s.SkillTab[1].KnackUpper + 1);
-         LowerKnack(s, 1, kSkillSlotCapacity);
+    {"TraitBelow", [](CharacterState& s, Host& host) { RaiseTrait(s, -1, host); LowerTrait(s, -1, host); }},
+    {"TraitAbove", [](CharacterState& s, Host& host) { RaiseTrait(s, 5, host); LowerTrait(s, INT_MAX, host); }},
+    {"SkillPastUpper", [](CharacterState& s, Host& host) { BuySkill(s, s.SkillUpper + 1, host); DropSkill(s, s.SkillUpper + 1, host); }},
+    {"SkillNegative", [](CharacterState& s, Host& host) { BuySkill(s, -1, host); DropSkill(s, INT_MIN, host); }},
+    {"SkillPastCapacity", [](CharacterState& s, Host& host) { BuySkill(s, kSkillCapacity, host); DropSkill(s, INT_MAX, host); }},
+    {"KnackSlotPastUpper", [](CharacterState& s, Host& host) {
+         RaiseKnack(s, 1, s.SkillTab[1].KnackUpper + 1, host);
+         LowerKnack(s, 1, kSkillSlotCapacity, host);
      }},
-    {"KnackSlotNegative", [](CharacterState& s, Host&) { RaiseKnack(s, 1, -1); LowerKnack(s, 1, -1); }},
-    {"KnackOfNoSkill", [](CharacterState& s, Host&) { RaiseKnack(s, -1, 0); LowerKnack(s, 99, 0); }},
-    {"AdvantagePastUpper", [](CharacterState& s, Host& h) {
-         BuyAdvantage(s, s.AdvantageUpper + 1, 0);
-         DropAdvantage(s, kAdvantageCapacity, 0);
-         EXPECT_FALSE(BuyAdvantageChecked(s, -1, 0, h));
+    {"KnackSlotNegative", [](CharacterState& s, Host& host) { RaiseKnack(s, 1, -1, host); LowerKnack(s, 1, -1, host); }},
+    {"KnackOfNoSkill", [](CharacterState& s, Host& host) { RaiseKnack(s, -1, 0, host); LowerKnack(s, 99, 0, host); }},
+    {"AdvantagePastUpper", [](CharacterState& s, Host& host) {
+         BuyAdvantage(s, s.AdvantageUpper + 1, 0, host);
+         DropAdvantage(s, kAdvantageCapacity, 0, host);
+         EXPECT_FALSE(BuyAdvantageChecked(s, -1, 0, host));
      }},
-    {"OptionPastUpper", [](CharacterState& s, Host& h) {
-         BuyAdvantage(s, 1, 1);  // Academy has one option
-         DropAdvantage(s, 1, -1);
-         EXPECT_FALSE(BuyAdvantageChecked(s, 9, kOptionCapacity, h));
+    {"OptionPastUpper", [](CharacterState& s, Host& host) {
+         BuyAdvantage(s, 1, 1, host);  // Academy has one option
+         DropAdvantage(s, 1, -1, host);
+         EXPECT_FALSE(BuyAdvantageChecked(s, 9, kOptionCapacity, host));
      }},
-    {"SchoolPastUpper", [](CharacterState& s, Host& h) {
-         EXPECT_EQ(BuySchool(s, s.SchoolUpper + 1, h).SelectedSkill, -1);
-         EXPECT_EQ(DropSchool(s, -1).SelectedSkill, -1);
+    {"SchoolPastUpper", [](CharacterState& s, Host& host) {
+         EXPECT_EQ(BuySchool(s, s.SchoolUpper + 1, host).SelectedSkill, -1);
+         EXPECT_EQ(DropSchool(s, -1, host).SelectedSkill, -1);
          EXPECT_EQ(SchoolPrice(s, kSchoolCapacity), 0);
      }},
-    {"SchoolKnackSlot", [](CharacterState& s, Host&) {
-         RaiseSchoolKnack(s, 1, 4);
-         RaiseSchoolKnack(s, 1, -1);
-         RaiseSchoolKnack(s, 7, 0);
+    {"SchoolKnackSlot", [](CharacterState& s, Host& host) {
+         RaiseSchoolKnack(s, 1, 4, host);
+         RaiseSchoolKnack(s, 1, -1, host);
+         RaiseSchoolKnack(s, 7, 0, host);
      }},
-    {"BloodOption", [](CharacterState& s, Host& h) {
-         DropSorcery(s);
-         EXPECT_FALSE(BuySorcery(s, 3, h));
-         EXPECT_FALSE(BuySorcery(s, -1, h));
+    {"BloodOption", [](CharacterState& s, Host& host) {
+         DropSorcery(s, host);
+         EXPECT_FALSE(BuySorcery(s, 3, host));
+         EXPECT_FALSE(BuySorcery(s, -1, host));
          EXPECT_EQ(s.MagieBlood, -1);
          EXPECT_EQ(SorceryPrice(7), 0);
-         BuySorcery(s, 1, h);  // back to the mixed blood held before
+         BuySorcery(s, 1, host);  // back to the mixed blood held before
      }},
-    {"ArcaneRow", [](CharacterState& s, Host&) {
-         TakeArcane(s, ArcaneList::Travers, kArcanaCount);
-         TakeArcane(s, ArcaneList::Vertus, INT_MIN);
+    {"ArcaneRow", [](CharacterState& s, Host& host) {
+         TakeArcane(s, ArcaneList::Travers, kArcanaCount, host);
+         TakeArcane(s, ArcaneList::Vertus, INT_MIN, host);
      }},
-    {"LanguageEntry", [](CharacterState& s, Host&) {
-         ClickLanguage(s, 0, true);
-         ClickLanguage(s, 12, false);
-         ClickReadWrite(s, -3, true);
-         ClickReadWrite(s, kLanguageCapacity, true);
+    {"LanguageEntry", [](CharacterState& s, Host& host) {
+         ClickLanguage(s, 0, true, host);
+         ClickLanguage(s, 12, false, host);
+         ClickReadWrite(s, -3, true, host);
+         ClickReadWrite(s, kLanguageCapacity, true, host);
          EXPECT_FALSE(LanguageBoxTicked(s, 0));
          EXPECT_FALSE(ReadWriteBoxTicked(s, 12));
      }},
@@ -131,8 +131,8 @@ TEST(OutOfRange, UppersAndReferencesPastTheCapacitiesStayInsideTheTables) {
     ScriptedHost host({"Tapers", "Oils"});
     const CharacterState before = state;
     BuySkill(state, kSkillCapacity, host);
-    RaiseKnack(state, 0, kSkillSlotCapacity);
-    BuyAdvantage(state, 0, kOptionCapacity);
+    RaiseKnack(state, 0, kSkillSlotCapacity, host);
+    BuyAdvantage(state, 0, kOptionCapacity, host);
     BuySchool(state, kSchoolCapacity, host);
     EXPECT_EQ(state, before);
 
@@ -146,13 +146,13 @@ TEST(OutOfRange, UppersAndReferencesPastTheCapacitiesStayInsideTheTables) {
     BuySkill(state, 0, host);
     EXPECT_TRUE(IsSet(state.SkillTab[0].Bought));
     EXPECT_EQ(Rank(state, "Oils"), 1);
-    DropSkill(state, 0);
+    DropSkill(state, 0, host);
     EXPECT_EQ(Rank(state, "Oils"), 0);
     EXPECT_EQ(state.Points, before.Points);
     EXPECT_FALSE(BuySorcery(state, 0, host));  // no such nation: no message either
     EXPECT_TRUE(host.Messages().empty());
     BuySchool(state, 0, host);
-    DropSchool(state, 0);
+    DropSchool(state, 0, host);
     ApplyNationPrice(state);
     EXPECT_EQ(state.AdvantageTab, before.AdvantageTab);
 }

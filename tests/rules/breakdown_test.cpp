@@ -40,7 +40,7 @@ std::string Describe(const PointsBreakdown& b) {
 struct CategoryCase {
     const char* name;
     NewChoices choices;
-    std::function<void(CharacterState&)> actions;
+    std::function<void(CharacterState&, ScriptedHost&)> actions;
     std::vector<std::pair<SpendCategory, int>> spent;  // every other category is 0
     int other = 0;
 };
@@ -51,7 +51,8 @@ TEST_P(Categories, CountWhatIsHeldAtTodaysPrices) {
     const CategoryCase& c = GetParam();
     CharacterState state = NewFromCases(c.choices);
     const int budget = state.Points;
-    c.actions(state);
+    ScriptedHost host;
+    c.actions(state, host);
     PointsBreakdown expected;
     for (const auto& [category, points] : c.spent) expected[category] = points;
     const PointsBreakdown got = Breakdown(state);
@@ -62,85 +63,85 @@ TEST_P(Categories, CountWhatIsHeldAtTodaysPrices) {
     EXPECT_EQ(account.Left + account.Spent, budget);
 }
 
-ScriptedHost& Picks(std::vector<std::string> names) {
-    static ScriptedHost host;
-    host = ScriptedHost(std::move(names));
+// The host of a case, with the knacks its next pickers are answered with.
+ScriptedHost& With(ScriptedHost& host, const std::vector<std::string>& picks) {
+    host.QueuePicks(picks);
     return host;
 }
 
 const CategoryCase kCategoryCases[] = {
-    {"FreshCharacterHoldsNothingItsNativeLanguageIsFree", Pc(0), [](CharacterState&) {}, {}},
+    {"FreshCharacterHoldsNothingItsNativeLanguageIsFree", Pc(0), [](CharacterState&, ScriptedHost&) {}, {}},
     {"TraitStepsAboveTheStartingValue", Npc(1, 2),
-     [](CharacterState& s) {
-         RaiseTrait(s, 1);  // the favoured trait, from 2
-         RaiseTrait(s, 3);
-         RaiseTrait(s, 3);
+     [](CharacterState& s, ScriptedHost& h) {
+         RaiseTrait(s, 1, h);  // the favoured trait, from 2
+         RaiseTrait(s, 3, h);
+         RaiseTrait(s, 3, h);
      },
      {{C::Traits, 24}}},
     {"SkillPriceAndRanksRaisedAboveTheFreeOnes", Pc(0),
-     [](CharacterState& s) {
+     [](CharacterState& s, ScriptedHost& h) {
          const int lamp = SkillNamed(s, "Lamplighting");
-         BuySkill(s, lamp, Picks({}));
-         RaiseKnack(s, lamp, SlotOf(s, "Lamplighting", "Signal Fires"));
-         RaiseKnack(s, lamp, SlotOf(s, "Lamplighting", "Tapers"));
+         BuySkill(s, lamp, h);
+         RaiseKnack(s, lamp, SlotOf(s, "Lamplighting", "Signal Fires"), h);
+         RaiseKnack(s, lamp, SlotOf(s, "Lamplighting", "Tapers"), h);
      },
      {{C::Skills, 2}, {C::Knacks, 4}}},
-    {"PickedRanksAreFree", Pc(0), [](CharacterState& s) { BuySkill(s, SkillNamed(s, "Pike Drill"), Picks({"Brace"})); },
+    {"PickedRanksAreFree", Pc(0), [](CharacterState& s, ScriptedHost& h) { BuySkill(s, SkillNamed(s, "Pike Drill"), With(h, {"Brace"})); },
      {{C::Skills, 2}}},
     {"SchoolIsItsPriceWithItsSkillsAndFirstRanks", Pc(0),
-     [](CharacterState& s) { BuySchool(s, SchoolNamed(s, "Silver Lantern"), Picks({"Bowing", "Oils", "Toasting"})); },
+     [](CharacterState& s, ScriptedHost& h) { BuySchool(s, SchoolNamed(s, "Silver Lantern"), With(h, {"Bowing", "Oils", "Toasting"})); },
      {{C::Schools, 35}}},
     {"SkillBoughtBeforeItsSchoolBecomesPartOfIt", Pc(3),
-     [](CharacterState& s) {
-         BuySkill(s, SkillNamed(s, "Siegecraft"), Picks({}));
-         BuySchool(s, SchoolNamed(s, "Silver Lantern"), Picks({"Bowing"}));
+     [](CharacterState& s, ScriptedHost& h) {
+         BuySkill(s, SkillNamed(s, "Siegecraft"), h);
+         BuySchool(s, SchoolNamed(s, "Silver Lantern"), With(h, {"Bowing"}));
      },
      {{C::Schools, 25}}},
     {"SchoolPlusRanksBeyondTheFirst", Pc(3),
-     [](CharacterState& s) {
+     [](CharacterState& s, ScriptedHost& h) {
          const int school = SchoolNamed(s, "Silver Lantern");
-         BuySchool(s, school, Picks({"Bowing"}));
-         RaiseSchoolKnack(s, school, 1);
-         RaiseSchoolKnack(s, school, 1);
+         BuySchool(s, school, With(h, {"Bowing"}));
+         RaiseSchoolKnack(s, school, 1, h);
+         RaiseSchoolKnack(s, school, 1, h);
      },
      {{C::Schools, 25 + 6}}},
     {"SchoolSkillDroppedOnItsOwnIsStillCreditedByTheSchool", Pc(3),
-     [](CharacterState& s) {
-         BuySchool(s, SchoolNamed(s, "Silver Lantern"), Picks({"Bowing"}));
-         DropSkill(s, SkillNamed(s, "Siegecraft"));
+     [](CharacterState& s, ScriptedHost& h) {
+         BuySchool(s, SchoolNamed(s, "Silver Lantern"), With(h, {"Bowing"}));
+         DropSkill(s, SkillNamed(s, "Siegecraft"), h);
      },
      {{C::Schools, 23}}},
     // The school's fixed credit of 3 for Brace, a basic knack whose rank costs 1, leaves 2 points
     // that nothing held accounts for.
     {"SchoolCreditOnABasicKnackIsOther", Pc(0),
-     [](CharacterState& s) { BuySchool(s, SchoolNamed(s, "Tollbridge"), Picks({"Thrust"})); }, {{C::Schools, 35}}, -2},
+     [](CharacterState& s, ScriptedHost& h) { BuySchool(s, SchoolNamed(s, "Tollbridge"), With(h, {"Thrust"})); }, {{C::Schools, 35}}, -2},
     {"AdvantageOptionsAtTheirNationPrice", Pc(2),
-     [](CharacterState& s) {
-         BuyAdvantage(s, AdvantageNamed(s, "Academy"), 0);  // 2 in Dravenn
-         BuyAdvantage(s, AdvantageNamed(s, "Connections"), 1);
+     [](CharacterState& s, ScriptedHost& h) {
+         BuyAdvantage(s, AdvantageNamed(s, "Academy"), 0, h);  // 2 in Dravenn
+         BuyAdvantage(s, AdvantageNamed(s, "Connections"), 1, h);
      },
      {{C::Advantages, 4}}},
     {"AcademyPricesTheMilitarySkillsHeld", Pc(0),
-     [](CharacterState& s) {
-         BuySkill(s, SkillNamed(s, "Siegecraft"), Picks({}));
-         BuyAdvantage(s, AdvantageNamed(s, "Academy"), 0);
+     [](CharacterState& s, ScriptedHost& h) {
+         BuySkill(s, SkillNamed(s, "Siegecraft"), h);
+         BuyAdvantage(s, AdvantageNamed(s, "Academy"), 0, h);
      },
      {{C::Skills, 1}, {C::Advantages, 4}}},
-    {"SorceryByBlood", Pc(0), [](CharacterState& s) { BuySorcery(s, 2, Picks({})); }, {{C::Sorcery, 20}}},
-    {"VirtueCostsTen", Pc(0), [](CharacterState& s) { TakeArcane(s, ArcaneList::Vertus, 3); }, {{C::Arcane, 10}}},
-    {"HubrisCountsMinusTen", Pc(0), [](CharacterState& s) { TakeArcane(s, ArcaneList::Travers, 5); },
+    {"SorceryByBlood", Pc(0), [](CharacterState& s, ScriptedHost& h) { BuySorcery(s, 2, h); }, {{C::Sorcery, 20}}},
+    {"VirtueCostsTen", Pc(0), [](CharacterState& s, ScriptedHost& h) { TakeArcane(s, ArcaneList::Vertus, 3, h); }, {{C::Arcane, 10}}},
+    {"HubrisCountsMinusTen", Pc(0), [](CharacterState& s, ScriptedHost& h) { TakeArcane(s, ArcaneList::Travers, 5, h); },
      {{C::Arcane, -10}}},
     {"LanguagesAtTheirPriceAndReadingForOne", Pc(0),
-     [](CharacterState& s) {
-         ClickLanguage(s, 3, true);  // 3 for Brennach
-         ClickReadWrite(s, 3, true);
-         ClickReadWrite(s, 1, true);  // the native one, read and written
+     [](CharacterState& s, ScriptedHost& h) {
+         ClickLanguage(s, 3, true, h);  // 3 for Brennach
+         ClickReadWrite(s, 3, true, h);
+         ClickReadWrite(s, 1, true, h);  // the native one, read and written
      },
      {{C::Languages, 5}}},
     {"LinguistLowersTheLanguagesHeld", Pc(0),
-     [](CharacterState& s) {
-         ClickLanguage(s, 3, true);
-         BuyAdvantage(s, AdvantageNamed(s, "Linguist"), 0);
+     [](CharacterState& s, ScriptedHost& h) {
+         ClickLanguage(s, 3, true, h);
+         BuyAdvantage(s, AdvantageNamed(s, "Linguist"), 0, h);
      },
      {{C::Languages, 2}, {C::Advantages, 2}}},
 };
@@ -150,8 +151,9 @@ INSTANTIATE_TEST_SUITE_P(Breakdown, Categories, ::testing::ValuesIn(kCategoryCas
 
 TEST(Breakdown, LoadedCharacterTakesItsBudgetFromWhatItHolds) {
     CharacterState state = NewFromCases(Pc(0));
-    RaiseTrait(state, 2);
-    BuySorcery(state, 0, Picks({}));
+    ScriptedHost host;
+    RaiseTrait(state, 2, host);
+    BuySorcery(state, 0, host);
     const PointsAccount account = AccountFor(state, std::nullopt);
     EXPECT_EQ(account.Budget, 100);
     EXPECT_EQ(account.Left, 52);
@@ -169,12 +171,12 @@ TEST(Breakdown, AcademyAndASchoolBoughtAndDroppedInTurnGiveBackExactlyTheBudget)
     const int academy = AdvantageNamed(state, "Academy");
     ScriptedHost host;
     BuySchool(state, school, host);
-    BuyAdvantage(state, academy, 0);
+    BuyAdvantage(state, academy, 0, host);
     EXPECT_EQ(state.Points, 100 - 25 - 4);
     EXPECT_EQ(AccountFor(state, 100).Other, 0);
-    DropSchool(state, school);
+    DropSchool(state, school, host);
     EXPECT_EQ(state.Points, 100 - 4);
-    DropAdvantage(state, academy, 0);
+    DropAdvantage(state, academy, 0, host);
     EXPECT_EQ(state.Points, 100);
     EXPECT_EQ(Breakdown(state), PointsBreakdown{});
 }
@@ -187,19 +189,19 @@ TEST(Breakdown, SolmeranEducationSettlesAKnackSharedWithAMilitarySkillAndASchool
     const int signals = SkillNamed(state, "Signals");
     const int cipher = SlotOf(state, "Signals", "Cipher");
     BuySkill(state, signals, host);
-    RaiseKnack(state, signals, cipher);
-    RaiseKnack(state, signals, cipher);  // 2 ranks at 3
+    RaiseKnack(state, signals, cipher, host);
+    RaiseKnack(state, signals, cipher, host);  // 2 ranks at 3
     ASSERT_EQ(state.Points, 100 - 2 - 6);
     const int solmeran = AdvantageNamed(state, "Solmeran Education");
-    BuyAdvantage(state, solmeran, 0);
+    BuyAdvantage(state, solmeran, 0, host);
     EXPECT_EQ(state.KnackTab[KnackNamed(state, "Cipher")].RankCost, 1);
     EXPECT_EQ(state.Points, 92 - 10 + 4);
     EXPECT_EQ(AccountFor(state, 100).Other, 0);
-    LowerKnack(state, signals, cipher);
-    LowerKnack(state, signals, cipher);
+    LowerKnack(state, signals, cipher, host);
+    LowerKnack(state, signals, cipher, host);
     EXPECT_EQ(state.Points, 86 + 2);
-    DropAdvantage(state, solmeran, 0);
-    DropSkill(state, signals);
+    DropAdvantage(state, solmeran, 0, host);
+    DropSkill(state, signals, host);
     EXPECT_EQ(state.Points, 100);
 }
 
@@ -266,16 +268,16 @@ TEST(BreakdownProperty, OnTheFullCapacityRulesOnlyTheSchoolCreditMakesOther) {
 
 TEST(BreakdownProperty, SchoolBoughtUnderSolmeranEducationKeepsTheCreditOfItsCheaperKnacks) {
     CharacterState state = NewFrom(FullCapacityRules(), Npc(1, 3));
-    BuyAdvantage(state, AdvantageNamed(state, "Solmeran Education"), 0);
+    ScriptedHost host;
+    BuyAdvantage(state, AdvantageNamed(state, "Solmeran Education"), 0, host);
     const int school = SchoolNamed(state, "Amber Hall of the Feint");
     int cheap = 0;
     for (int j = 0; j < kSchoolKnackSlots; ++j) cheap += state.KnackTab[state.SchoolTab[school].KnackIdx[j]].RankCost == 1;
     ASSERT_GT(cheap, 0);
-    ScriptedHost host;
     BuySchool(state, school, host);
     EXPECT_EQ(AccountFor(state, 400).Other, -2 * cheap);
-    DropSchool(state, school);
-    DropAdvantage(state, AdvantageNamed(state, "Solmeran Education"), 0);
+    DropSchool(state, school, host);
+    DropAdvantage(state, AdvantageNamed(state, "Solmeran Education"), 0, host);
     EXPECT_EQ(Breakdown(state), PointsBreakdown{});
     EXPECT_EQ(state.Points, 400 + 2 * cheap);
 }

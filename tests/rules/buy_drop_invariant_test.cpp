@@ -35,6 +35,7 @@ public:
     // Buys one thing and drops it again, counting the checks that really bought something.
     void Check(CharacterState& state) {
         const CharacterState before = state;
+        ScriptedHost host;
         const int kind = Below(kKinds);
         switch (kind) {
             case kSkill: {
@@ -46,7 +47,7 @@ public:
                     EXPECT_EQ(WithoutPicks(state), WithoutPicks(before)) << "refused " << skill;
                     return;
                 }
-                DropSkill(state, skill);
+                DropSkill(state, skill, host);
                 EXPECT_EQ(WithoutPicks(state), WithoutPicks(before)) << "skill " << skill;
                 break;
             }
@@ -55,14 +56,14 @@ public:
                 const int o = Below(state.AdvantageTab[a].OptUpper + 1);
                 if (IsSet(state.AdvantageTab[a].Opt[o].Bought)) return;
                 ScriptedHost host;
-                if (BuyAdvantageChecked(state, a, o, host)) DropAdvantage(state, a, o);
+                if (BuyAdvantageChecked(state, a, o, host)) DropAdvantage(state, a, o, host);
                 EXPECT_EQ(state, before) << "advantage " << a << " option " << o;
                 break;
             }
             case kSorcery: {
                 if (state.MagieBlood != -1) return;
                 ScriptedHost host;
-                if (BuySorcery(state, Below(3), host)) DropSorcery(state);
+                if (BuySorcery(state, Below(3), host)) DropSorcery(state, host);
                 EXPECT_EQ(state, before) << "sorcery";
                 break;
             }
@@ -71,10 +72,10 @@ public:
                 if (IsSet(state.ArcaneChosen)) {
                     // Taking the arcane already taken changes nothing.
                     const ArcaneList list = state.ArcanePoints > 0 ? ArcaneList::Vertus : ArcaneList::Travers;
-                    TakeArcane(state, list, state.ArcaneIndex);
+                    TakeArcane(state, list, state.ArcaneIndex, host);
                 } else {
-                    TakeArcane(state, Coin() ? ArcaneList::Vertus : ArcaneList::Travers, Below(kArcanaCount));
-                    TakeNoArcane(state);
+                    TakeArcane(state, Coin() ? ArcaneList::Vertus : ArcaneList::Travers, Below(kArcanaCount), host);
+                    TakeNoArcane(state, host);
                     expected.ArcaneIndex = -1;
                     expected.ArcanePoints = 0;
                 }
@@ -85,12 +86,12 @@ public:
                 const int entry = 1 + Below(11);
                 if (IsSet(state.LanguageTab[entry].Known)) {
                     if (IsSet(state.LanguageTab[entry].ReadWrite)) return;
-                    ClickReadWrite(state, entry, true);
-                    ClickReadWrite(state, entry, false);
+                    ClickReadWrite(state, entry, true, host);
+                    ClickReadWrite(state, entry, false, host);
                 } else {
-                    ClickLanguage(state, entry, true);
-                    if (Coin()) ClickReadWrite(state, entry, true);
-                    ClickLanguage(state, entry, false);
+                    ClickLanguage(state, entry, true, host);
+                    if (Coin()) ClickReadWrite(state, entry, true, host);
+                    ClickLanguage(state, entry, false, host);
                 }
                 EXPECT_EQ(state, before) << "language " << entry;
                 break;

@@ -81,15 +81,15 @@ INSTANTIATE_TEST_SUITE_P(Choices, NewCharacterTest, ::testing::ValuesIn(kNewCase
 void BuyABitOfEverything(CharacterState& state) {
     ScriptedHost host({"Brace", "Bowing", "Small Talk", "Toasting"});
     BuySkill(state, SkillNamed(state, "Pike Drill"), host);
-    RaiseKnack(state, SkillNamed(state, "Pike Drill"), 0);
+    RaiseKnack(state, SkillNamed(state, "Pike Drill"), 0, host);
     BuySchool(state, SchoolNamed(state, "Silver Lantern"), host);
-    BuyAdvantage(state, AdvantageNamed(state, "Commision"), 3);
-    BuyAdvantage(state, AdvantageNamed(state, "Linguist"), 0);
+    BuyAdvantage(state, AdvantageNamed(state, "Commision"), 3, host);
+    BuyAdvantage(state, AdvantageNamed(state, "Linguist"), 0, host);
     BuySorcery(state, 2, host);
-    TakeArcane(state, ArcaneList::Vertus, 10);
-    ClickLanguage(state, 3, true);
-    ClickReadWrite(state, 3, true);
-    RaiseTrait(state, 0);
+    TakeArcane(state, ArcaneList::Vertus, 10, host);
+    ClickLanguage(state, 3, true, host);
+    ClickReadWrite(state, 3, true, host);
+    RaiseTrait(state, 0, host);
 }
 
 TEST(NewCharacter, ASecondNewGivesTheSameCharacterWhateverTheFirstBought) {
@@ -155,38 +155,42 @@ TEST(NewCharacter, StartsTheBalanceWithoutSpendingAndKeepsThePointsLabel) {
 // ---- Traits -------------------------------------------------------------------------------
 
 TEST(Traits, TheFavouredTraitRisesToFourAndNoFurther) {
+    ScriptedHost host;
     CharacterState state = NewFromCases(Pc(0));  // Brennach favours Resolve
-    RaiseTrait(state, 3);
-    RaiseTrait(state, 3);
+    RaiseTrait(state, 3, host);
+    RaiseTrait(state, 3, host);
     EXPECT_EQ(state.CaracValue[3], 4);
     EXPECT_EQ(state.Points, 84);
-    RaiseTrait(state, 3);
+    RaiseTrait(state, 3, host);
     EXPECT_EQ(state.CaracValue[3], 4);
     EXPECT_EQ(state.Points, 84);
 }
 
 TEST(Traits, MinusStopsAtTheStartingValue) {
+    ScriptedHost host;
     CharacterState state = NewFromCases(Pc(0));
     const CharacterState before = state;
-    LowerTrait(state, 3);  // favoured, at 2
-    LowerTrait(state, 0);  // at 1
+    LowerTrait(state, 3, host);  // favoured, at 2
+    LowerTrait(state, 0, host);  // at 1
     EXPECT_EQ(state, before);
 }
 
 TEST(Traits, RaisingPastTheBalanceGoesNegativeAndComesBack) {
+    ScriptedHost host;
     CharacterState state = NewFromCases(Pc(0));
     state.Points = 3;
     std::vector<PointsDisplay> shown;
     state.PointsShown.Set([&](const PointsDisplay& d) { shown.push_back(d); });
-    RaiseTrait(state, 1);
-    LowerTrait(state, 1);
+    RaiseTrait(state, 1, host);
+    LowerTrait(state, 1, host);
     EXPECT_EQ(shown, (std::vector<PointsDisplay>{{"-5", true}, {"3", false}}));
 }
 
 TEST(Traits, ANonPlayerCharacterRaisesEveryTraitToFive) {
+    ScriptedHost host;
     CharacterState state = NewFromCases(Npc(0));
     for (int t = 0; t < kTraitCount; ++t) {
-        for (int i = 0; i < 6; ++i) RaiseTrait(state, t);
+        for (int i = 0; i < 6; ++i) RaiseTrait(state, t, host);
         EXPECT_EQ(state.CaracValue[t], 5) << t;
     }
     EXPECT_EQ(state.Points, 100 - 4 * 32 - 24);  // the favoured Resolve starts at 2

@@ -34,7 +34,7 @@ TEST(TypicalRoad, OrvannePlayerBuysAPickedSkillAndRaisesPanache) {
     EXPECT_EQ(KnackRow(state, pike, 0), "2 (B)  " + Padded("Brace", 31));
     EXPECT_EQ(state.Points, 98);
 
-    RaiseTrait(state, 4);
+    RaiseTrait(state, 4, host);
     EXPECT_EQ(state.CaracValue[4], 3);
     EXPECT_EQ(state.Points, 90);
     EXPECT_EQ(shown.back(), "90");

@@ -42,40 +42,40 @@ public:
         const int option = Below(state.AdvantageTab[advantage].OptUpper + 1);
         const int school = Below(state.SchoolUpper + 1);
         switch (Below(16)) {
-            case 0: RaiseTrait(state, Below(kTraitCount)); break;
-            case 1: LowerTrait(state, Below(kTraitCount)); break;
+            case 0: RaiseTrait(state, Below(kTraitCount), host); break;
+            case 1: LowerTrait(state, Below(kTraitCount), host); break;
             case 2:
             case 3: BuySkill(state, skill, host); break;
-            case 4: DropSkill(state, skill); break;
+            case 4: DropSkill(state, skill, host); break;
             case 5:
-            case 6: RaiseKnack(state, skill, slot); break;
-            case 7: LowerKnack(state, skill, slot); break;
+            case 6: RaiseKnack(state, skill, slot, host); break;
+            case 7: LowerKnack(state, skill, slot, host); break;
             case 8: BuyAdvantageChecked(state, advantage, option, host); break;
-            case 9: DropAdvantage(state, advantage, option); break;
+            case 9: DropAdvantage(state, advantage, option, host); break;
             case 10: BuySchool(state, school, host); break;
             case 11:
                 if (Coin()) {
-                    DropSchool(state, school);
+                    DropSchool(state, school, host);
                 } else {
-                    RaiseSchoolKnack(state, school, Below(4));
+                    RaiseSchoolKnack(state, school, Below(4), host);
                 }
                 break;
             case 12:
                 if (Coin()) {
                     BuySorcery(state, Below(3), host);
                 } else {
-                    DropSorcery(state);
+                    DropSorcery(state, host);
                 }
                 break;
             case 13:
                 if (Coin()) {
-                    TakeArcane(state, Coin() ? ArcaneList::Vertus : ArcaneList::Travers, Below(kArcanaCount));
+                    TakeArcane(state, Coin() ? ArcaneList::Vertus : ArcaneList::Travers, Below(kArcanaCount), host);
                 } else {
-                    TakeNoArcane(state);
+                    TakeNoArcane(state, host);
                 }
                 break;
-            case 14: ClickLanguage(state, 1 + Below(11), Coin()); break;
-            case 15: ClickReadWrite(state, 1 + Below(11), Coin()); break;
+            case 14: ClickLanguage(state, 1 + Below(11), Coin(), host); break;
+            case 15: ClickReadWrite(state, 1 + Below(11), Coin(), host); break;
         }
     }
 

@@ -30,10 +30,10 @@ TEST_P(SorceryBlood, CostsItsPriceAndDropGivesItBack) {
     // Another blood while one is held: nothing changes.
     EXPECT_FALSE(BuySorcery(state, (c.blood + 1) % 3, host));
     EXPECT_EQ(state.MagieBlood, c.blood);
-    DropSorcery(state);
+    DropSorcery(state, host);
     EXPECT_EQ(state.Points, 100);
     EXPECT_EQ(state.MagieBlood, -1);
-    DropSorcery(state);
+    DropSorcery(state, host);
     EXPECT_EQ(state.Points, 100);
     EXPECT_TRUE(host.Messages().empty());
 }
@@ -65,102 +65,110 @@ TEST(Sorcery, BuyingWithTooFewPointsGoesNegative) {
 // ---- Arcana -------------------------------------------------------------------------------
 
 TEST(Arcana, VirtueThenHubrisThenNone) {
+    ScriptedHost host;
     CharacterState state = NewFromCases(Pc(0));
-    EXPECT_EQ(TakeArcane(state, ArcaneList::Vertus, 10), Padded("Fortunate", 20));
+    EXPECT_EQ(TakeArcane(state, ArcaneList::Vertus, 10, host), Padded("Fortunate", 20));
     EXPECT_EQ(state.Points, 90);
     EXPECT_EQ(state.ArcanePoints, 10);
-    EXPECT_EQ(TakeArcane(state, ArcaneList::Vertus, 10), Padded("Fortunate", 20));  // the same again
+    EXPECT_EQ(TakeArcane(state, ArcaneList::Vertus, 10, host), Padded("Fortunate", 20));  // the same again
     EXPECT_EQ(state.Points, 90);
-    EXPECT_EQ(TakeArcane(state, ArcaneList::Travers, 21), Padded("Greedy", 20));
+    EXPECT_EQ(TakeArcane(state, ArcaneList::Travers, 21, host), Padded("Greedy", 20));
     EXPECT_EQ(state.Points, 110);
     EXPECT_EQ(state.ArcanePoints, -10);
     EXPECT_EQ(state.ArcaneIndex, 21);
-    TakeNoArcane(state);
+    TakeNoArcane(state, host);
     EXPECT_EQ(state.Points, 100);
     EXPECT_FALSE(IsSet(state.ArcaneChosen));
     EXPECT_EQ(state.ArcaneIndex, -1);
     EXPECT_EQ(state.ArcanePoints, 0);
     const CharacterState none = state;
-    TakeNoArcane(state);
+    TakeNoArcane(state, host);
     EXPECT_EQ(state, none);
 }
 
 TEST(Arcana, NoRowSelectedChangesNothing) {
+    ScriptedHost host;
     CharacterState state = NewFromCases(Pc(0));
-    TakeArcane(state, ArcaneList::Travers, 3);
+    TakeArcane(state, ArcaneList::Travers, 3, host);
     const CharacterState before = state;
-    EXPECT_EQ(TakeArcane(state, ArcaneList::Vertus, -1), Padded("Lecherous", 20));
-    EXPECT_EQ(TakeArcane(state, ArcaneList::Vertus, 22), Padded("Lecherous", 20));
+    EXPECT_EQ(TakeArcane(state, ArcaneList::Vertus, -1, host), Padded("Lecherous", 20));
+    EXPECT_EQ(TakeArcane(state, ArcaneList::Vertus, 22, host), Padded("Lecherous", 20));
     EXPECT_EQ(state, before);
 }
 
 TEST(Arcana, ANewCharacterTakesAHubrisFromTheNewBudget) {
+    ScriptedHost host;
     CharacterState state = NewFromCases(Pc(0));
-    TakeArcane(state, ArcaneList::Vertus, 0);
+    TakeArcane(state, ArcaneList::Vertus, 0, host);
     StartCharacter(state, Npc(0, 2));
-    TakeArcane(state, ArcaneList::Travers, 0);
+    TakeArcane(state, ArcaneList::Travers, 0, host);
     EXPECT_EQ(state.Points, 210);
 }
 
 // ---- Languages ----------------------------------------------------------------------------
 
 TEST(Languages, TheNativeLanguageCannotBeGivenUp) {
+    ScriptedHost host;
     CharacterState state = NewFromCases(Pc(1));
     EXPECT_TRUE(LanguageBoxTicked(state, 2));
     EXPECT_EQ(state.LanguageTab[2].Cost, 0);
     const CharacterState before = state;
-    ClickLanguage(state, 2, false);
+    ClickLanguage(state, 2, false, host);
     EXPECT_EQ(state, before);
     EXPECT_TRUE(LanguageBoxTicked(state, 2));
 }
 
 TEST(Languages, LearningCostsThePriceAndForgettingGivesItBack) {
+    ScriptedHost host;
     CharacterState state = NewFromCases(Pc(1));
-    ClickLanguage(state, 8, true);
+    ClickLanguage(state, 8, true, host);
     EXPECT_EQ(state.Points, 96);
     EXPECT_TRUE(LanguageBoxTicked(state, 8));
-    ClickLanguage(state, 8, true);  // already known
+    ClickLanguage(state, 8, true, host);  // already known
     EXPECT_EQ(state.Points, 96);
-    ClickLanguage(state, 8, false);
+    ClickLanguage(state, 8, false, host);
     EXPECT_EQ(state.Points, 100);
     EXPECT_FALSE(LanguageBoxTicked(state, 8));
 }
 
 TEST(Languages, ReadWriteOnlyForASpokenLanguage) {
+    ScriptedHost host;
     CharacterState state = NewFromCases(Pc(1));
-    ClickReadWrite(state, 8, true);
+    ClickReadWrite(state, 8, true, host);
     EXPECT_FALSE(ReadWriteBoxTicked(state, 8));
     EXPECT_FALSE(IsSet(state.LanguageTab[8].ReadWrite));
     EXPECT_EQ(state.Points, 100);
-    ClickReadWrite(state, 2, true);  // the native one too
+    ClickReadWrite(state, 2, true, host);  // the native one too
     EXPECT_TRUE(ReadWriteBoxTicked(state, 2));
     EXPECT_EQ(state.Points, 99);
-    ClickReadWrite(state, 2, false);
+    ClickReadWrite(state, 2, false, host);
     EXPECT_EQ(state.Points, 100);
 }
 
 // Forgetting a language also gives up its reading and writing, with the point.
 TEST(Languages, ForgettingALanguageGivesBackItsReadWritePoint) {
+    ScriptedHost host;
     CharacterState state = NewFromCases(Pc(1));
     const CharacterState before = state;
-    ClickLanguage(state, 8, true);
-    ClickReadWrite(state, 8, true);
+    ClickLanguage(state, 8, true, host);
+    ClickReadWrite(state, 8, true, host);
     EXPECT_EQ(state.Points, 95);
-    ClickLanguage(state, 8, false);
+    ClickLanguage(state, 8, false, host);
     EXPECT_EQ(state, before);
     EXPECT_FALSE(ReadWriteBoxTicked(state, 8));
     // Learning it again does not bring the reading and writing back for free or charge it twice.
-    ClickLanguage(state, 8, true);
-    ClickReadWrite(state, 8, true);
+    ClickLanguage(state, 8, true, host);
+    ClickReadWrite(state, 8, true, host);
     EXPECT_EQ(state.Points, 95);
 }
 
 TEST(Languages, LinguistPricesWhatIsLearntAfterIt) {
+    ScriptedHost host;
     CharacterState state = NewFromCases(Pc(0));  // Lunarel 3, Dravenn 1
-    BuyAdvantage(state, AdvantageNamed(state, "Linguist"), 0);
+    BuyAdvantage(state, AdvantageNamed(state, "Linguist"), 0, host);
     EXPECT_EQ(state.LanguageTab[3].Cost, 2);
     EXPECT_EQ(state.LanguageTab[5].Cost, 1);
-    ClickLanguage(state, 3, true);
+    ClickLanguage(state, 3, true, host);
     EXPECT_EQ(state.Points, 98 - 2);
 }
 

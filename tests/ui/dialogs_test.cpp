@@ -19,6 +19,7 @@
 
 #include "model/catalogues.h"
 #include "rules/rules.h"
+#include "rules/scripted_host.h"
 #include "ui/app.h"
 #include "ui/arcane_form.h"
 #include "ui/controls.h"
@@ -241,7 +242,8 @@ private slots:
             if (state_->AdvantageTab[a].Name.Matches("Linguist")) linguist = a;
         }
         QVERIFY(linguist >= 0);
-        BuyAdvantage(*state_, linguist, 0);
+        ScriptedHost host;
+        BuyAdvantage(*state_, linguist, 0, host);
         const int points = state_->Points;
 
         LangagesForm form(*app_);

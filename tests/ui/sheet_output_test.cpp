@@ -77,7 +77,7 @@ private slots:
         // A sheet in progress is printed too.
         for (int a = 0; a <= state_.AdvantageUpper; ++a) {
             for (int o = 0; o <= state_.AdvantageTab[a].OptUpper; ++o) {
-                BuyAdvantage(state_, a, o);
+                BuyAdvantage(state_, a, o, host);
                 advantages_ += state_.AdvantageTab[a].Opt[o].Cost;
             }
         }

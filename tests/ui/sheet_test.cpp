@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QToolTip>
 
+#include "rules/rules.h"
 #include "ui/app.h"
 #include "ui/menu_form.h"
 #include "ui/perso.h"
@@ -397,6 +398,38 @@ private slots:
         QListWidget* skills = List(sheet, "SkillLst");
         QCOMPARE(SelectedRowOf(skills), RowNamed(skills, "Knife Throwing"));
         QCOMPARE(List(sheet, "Knacklst")->item(2)->text(), KnackLine(2, 'B', "Quick Draw"));
+    }
+
+    // At the edges of the 16-bit points (a hand-made save), a click that would leave them is
+    // refused with its message, and the sheet shows the character as it stayed.
+    void clicksBeyondThePointsRangeAreRefused() {
+        Perso* sheet = Open(kOrvanne);
+        QVERIFY(Click(Button(sheet, "CarPlus(0)")));
+        QTest::mouseClick(Control<QRadioButton>(sheet, "MagieOption(2)"), Qt::LeftButton);
+        QVERIFY(Click(Button(sheet, "MagieAchat")));
+        session_->State().Points = 32767;
+        SpendPoints(session_->State(), 0);
+        const QString refused = QString::fromLatin1(kPointsRangeMessage);
+
+        QVERIFY(Click(Button(sheet, "CarMoin(0)")));
+        QCOMPARE(Control<QLineEdit>(sheet, "CaracVal(0)")->text(), QStringLiteral("2"));
+        QCOMPARE(PointsText(sheet), QStringLiteral("32767"));
+        QVERIFY(Click(Button(sheet, "MagieRejet")));
+        QVERIFY(Control<QRadioButton>(sheet, "MagieOption(2)")->isChecked());
+        QVERIFY(Button(sheet, "MagieRejet")->isEnabled());
+        QCOMPARE(session_->Modals().MessageTexts(), (QStringList{refused, refused}));
+
+        session_->State().Points = -32768;
+        SpendPoints(session_->State(), 0);
+        QListWidget* schools = List(sheet, "SSList");
+        const int school = RowNamed(schools, QStringLiteral("Maison D\u00E9verel"));
+        QVERIFY(ClickRow(schools, school));
+        QVERIFY(Click(Button(sheet, "SSBuy")));
+        QCOMPARE(schools->item(school)->text(), SchoolLine(kNotBought, QStringLiteral("Maison D\u00E9verel")));
+        QVERIFY(Button(sheet, "SSBuy")->isEnabled());
+        QVERIFY(!Button(sheet, "SSDrop")->isEnabled());
+        QCOMPARE(PointsText(sheet), QStringLiteral("-32768"));
+        QCOMPARE(session_->Modals().MessageTexts(), (QStringList{refused, refused, refused}));
     }
 
     void magieFrameFollowsTheBoughtOption() {
