@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -84,9 +85,10 @@ BENCHMARK(BM_WriteSaveBytes)->Unit(benchmark::kMicrosecond);
 void BM_ReadSaveBytes(benchmark::State& st) {
     Fixture& f = Full();
     CharacterState state = f.state;
+    HandOver session;
     for (auto _ : st) {
         FileError error;
-        if (!ReadSaveBytes(state, f.saveBytes, "bench.sav", error)) st.SkipWithError(error.MessageText().c_str());
+        if (!ReadSaveBytes(state, f.saveBytes, "bench.sav", error, session)) st.SkipWithError(error.MessageText().c_str());
         benchmark::DoNotOptimize(state.Points);
     }
     Bytes(st, f.saveBytes.size());
@@ -124,9 +126,10 @@ void BM_LoadCharacter(benchmark::State& st) {
     const std::string path = f.Path("load.sav");
     PlainWrite(path, f.saveBytes);
     CharacterState state = f.state;
+    HandOver session;
     for (auto _ : st) {
         FileError error;
-        if (!LoadCharacter(state, path, error)) st.SkipWithError(error.MessageText().c_str());
+        if (!LoadCharacter(state, path, error, session)) st.SkipWithError(error.MessageText().c_str());
         benchmark::DoNotOptimize(state.Points);
     }
     Bytes(st, f.saveBytes.size());
@@ -149,10 +152,11 @@ void BM_SaveThenLoad(benchmark::State& st) {
     Fixture& f = Full();
     const std::string path = f.Path("pair.sav");
     CharacterState state = f.state;
+    HandOver session;
     for (auto _ : st) {
         FileError error;
         if (!SaveCharacter(f.state, f.texts, path, error)) st.SkipWithError(error.MessageText().c_str());
-        if (!LoadCharacter(state, path, error)) st.SkipWithError(error.MessageText().c_str());
+        if (!LoadCharacter(state, path, error, session)) st.SkipWithError(error.MessageText().c_str());
         benchmark::DoNotOptimize(state.Points);
     }
     Bytes(st, f.saveBytes.size());
@@ -211,6 +215,33 @@ void BM_PlainWriteSynced(benchmark::State& st) {
     Bytes(st, f.saveBytes.size());
 }
 BENCHMARK(BM_PlainWriteSynced)->Unit(benchmark::kMicrosecond);
+
+// The durable minimum that a save plus a load is held against: the synced write above, then the
+// bytes read back with one read(2) into a buffer of the file's size, with no format either way.
+void BM_DurableWriteThenRead(benchmark::State& st) {
+    Fixture& f = Full();
+    const std::string path = f.Path("durable.bin");
+    const std::string temp = path + ".tmp";
+    std::string back;
+    for (auto _ : st) {
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0 || ::write(fd, f.saveBytes.data(), f.saveBytes.size()) !=
+                          static_cast<ssize_t>(f.saveBytes.size()) ||
+            ::fsync(fd) != 0 || ::close(fd) != 0 || std::rename(temp.c_str(), path.c_str()) != 0) {
+            st.SkipWithError("durable write failed");
+        }
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info {};
+        if (fd < 0 || ::fstat(fd, &info) != 0) st.SkipWithError("durable read failed");
+        back.resize(static_cast<std::size_t>(info.st_size));
+        if (::read(fd, back.data(), back.size()) != static_cast<ssize_t>(back.size()) || ::close(fd) != 0) {
+            st.SkipWithError("durable read failed");
+        }
+        benchmark::DoNotOptimize(back.data());
+    }
+    Bytes(st, f.saveBytes.size());
+}
+BENCHMARK(BM_DurableWriteThenRead)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace corsavia::bench

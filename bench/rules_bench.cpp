@@ -8,9 +8,11 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "bench/full_character.h"
 #include "model/catalogues.h"
+#include "model/history.h"
 #include "model/rules_file.h"
 #include "rules/rules.h"
 
@@ -167,6 +169,98 @@ void BM_SheetRows(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_SheetRows)->Unit(benchmark::kMicrosecond);
+
+// ---- The undo history ----
+
+struct FullSheet {
+    Character character;
+    FullSheet() {
+        const SheetTexts texts = BuildFullCharacter(character.State);
+        character.Name = texts.Name;
+        character.Player = texts.Player;
+        character.Arcane = texts.Arcane;
+    }
+};
+
+// What the history adds to a click: the copy of the character before it and the record of what
+// changed. Measured on the step that changes the most, Solmeran Education dropped (every
+// advanced knack of every civil skill repriced); Linguist for a small one.
+void BM_RecordStep(benchmark::State& st) {
+    FullSheet full;
+    const char* name = st.range(0) == 0 ? "Solmeran Education" : "Linguist";
+    const int a = AdvantageIndex(full.character.State, name);
+    Character dropped = full.character;
+    PickLowestHost host(dropped.State);
+    DropAdvantage(dropped.State, a, 0, host);
+    History history;
+    for (auto _ : st) {
+        const Character before = full.character;
+        history.Record(before, dropped, "drop advantage");
+        history.Clear();
+    }
+    st.SetLabel(name);
+}
+BENCHMARK(BM_RecordStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Undo and Redo of that largest step, in place.
+void BM_UndoRedo(benchmark::State& st) {
+    FullSheet full;
+    const int a = AdvantageIndex(full.character.State, "Solmeran Education");
+    History history;
+    Character c = full.character;
+    PickLowestHost host(c.State);
+    DropAdvantage(c.State, a, 0, host);
+    history.Record(full.character, c, "drop advantage Solmeran Education");
+    for (auto _ : st) {
+        history.Undo(c);
+        history.Redo(c);
+        benchmark::DoNotOptimize(c.State.Points);
+    }
+    if (c.State.Points == full.character.State.Points) st.SkipWithError("the step was not redone");
+}
+BENCHMARK(BM_UndoRedo)->Unit(benchmark::kMicrosecond);
+
+// The memory a thousand random steps take on the full-capacity character: drops and purchases of
+// skills, schools and advantage options, knack and trait steps. Reported as bytes per step.
+void BM_ThousandStepHistory(benchmark::State& st) {
+    FullSheet full;
+    PickLowestHost host(full.character.State);
+    std::size_t bytes = 0;
+    for (auto _ : st) {
+        std::mt19937 dice(1221);
+        Character c = full.character;
+        CharacterState& s = c.State;
+        History history;
+        auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(dice); };
+        while (history.Size() < 1000) {
+            const Character before = c;
+            const int skill = below(s.SkillUpper + 1);
+            const int adv = below(s.AdvantageUpper + 1);
+            const int opt = below(s.AdvantageTab[adv].OptUpper + 1);
+            const int school = below(s.SchoolUpper + 1);
+            switch (below(8)) {
+                case 0: IsSet(s.SkillTab[skill].Bought) ? DropSkill(s, skill, host) : BuySkill(s, skill, host); break;
+                case 1:
+                    IsSet(s.SchoolTab[school].Bought) ? void(DropSchool(s, school, host)) : void(BuySchool(s, school, host));
+                    break;
+                case 2:
+                    IsSet(s.AdvantageTab[adv].Opt[opt].Bought) ? DropAdvantage(s, adv, opt, host)
+                                                                : BuyAdvantage(s, adv, opt, host);
+                    break;
+                case 3: LowerKnack(s, skill, below(s.SkillTab[skill].KnackUpper + 1), host); break;
+                case 4: RaiseKnack(s, skill, below(s.SkillTab[skill].KnackUpper + 1), host); break;
+                case 5: LowerTrait(s, below(kTraitCount), host); break;
+                case 6: RaiseTrait(s, below(kTraitCount), host); break;
+                default: ClickLanguage(s, 1 + below(11), below(2) == 0, host); break;
+            }
+            history.Record(before, c, "step");
+        }
+        bytes = history.MemoryBytes();
+        benchmark::DoNotOptimize(bytes);
+    }
+    st.counters["bytes_per_step"] = static_cast<double>(bytes) / 1000.0;
+}
+BENCHMARK(BM_ThousandStepHistory)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corsavia::bench

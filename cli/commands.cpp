@@ -50,12 +50,15 @@ int WrongCommandLine(std::ostream& err, const std::string& what) {
 
 // A saved character with the texts the sheet's boxes show once it is loaded.
 bool LoadSaved(const std::string& savePath, CharacterState& state, SheetTexts& texts, std::ostream& err) {
+    Character character;
+    HandOver session;
     FileError error;
-    if (!LoadCharacter(state, savePath, error)) {
+    if (!LoadCharacter(character, savePath, error, session)) {
         err << kProgram << ": " << ToTerminal(error.MessageText(), savePath) << '\n';
         return false;
     }
-    texts = SheetTexts{state.LoadedName, state.LoadedPlayer, state.LoadedArcane, NationalityText(state)};
+    texts = character.Texts(character.NationName());
+    state = std::move(character.State);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "rules/breakdown.h"
 #include "rules/rules.h"
 #include "rules/scripted_host.h"
+#include "rules/steps.h"
 
 namespace corsavia::cli {
 
@@ -26,12 +27,17 @@ using Outcome = std::optional<Failure>;
 
 // One line being played: the copy of the sheet it works on, the words after the action's name
 // (as typed, UTF-8, for the error lines; and in Windows-1252, the core's own text, unless the
-// action's words are paths), and what it shows.
+// action's words are paths), and what it shows. An action that is a step of the history names
+// it, before playing it; the history itself is changed only by undo and redo.
 struct Step {
     Sheet& sheet;
     const std::vector<std::string>& args;
     const std::vector<std::string>& texts;
     std::vector<std::string>& output;
+    History& history;
+    std::string name;
+
+    void Names(StepKind kind, int index = -1, int sub = -1) { name = StepName(sheet.Char.State, kind, index, sub); }
 };
 
 constexpr int kLastNation = 6;
@@ -173,9 +179,11 @@ Outcome PlayRules(Step& step) {
     return std::nullopt;
 }
 
-void OpenSheet(Sheet& sheet, SheetTexts texts) {
-    texts.Nationality = NationalityText(sheet.State);
-    sheet.Texts = std::move(texts);
+void OpenSheet(Sheet& sheet, std::string name, std::string player, std::string arcane) {
+    sheet.Char.Name = std::move(name);
+    sheet.Char.Player = std::move(player);
+    sheet.Char.Arcane = std::move(arcane);
+    sheet.Nationality = NationalityText(sheet.Char.State);
     sheet.Open = true;
 }
 
@@ -199,38 +207,38 @@ Outcome PlayNew(Step& step) {
     }
 
     const std::string& path = step.sheet.RulesPath;
-    const RulesReport report = NewCharacter(step.sheet.State, choices, path);
+    const RulesReport report = NewCharacter(step.sheet.Char.State, choices, path);
     if (report.Result == RulesReport::Outcome::Missing) {
         ShowMessage(step, report.MessageText(), path);
         return Failure{"the rules data file " + path + " is missing"};
     }
     if (!report.Ok()) return Failure{ToTerminal(report.MessageText(), path)};
     for (const RulesNotice& notice : report.Notices) ShowMessage(step, notice.Text);
-    step.sheet.Budget = step.sheet.State.Points;
-    OpenSheet(step.sheet, SheetTexts{});
+    step.sheet.Budget = step.sheet.Char.State.Points;
+    OpenSheet(step.sheet, {}, {}, {});
     return std::nullopt;
 }
 
 Outcome PlayLoad(Step& step) {
     const std::string& path = step.args[0];
     FileError error;
-    if (!LoadCharacter(step.sheet.State, path, error)) return Failure{ToTerminal(error.MessageText(), path)};
-    const CharacterState& state = step.sheet.State;
+    HandOver loaded;
+    if (!LoadCharacter(step.sheet.Char.State, path, error, loaded)) return Failure{ToTerminal(error.MessageText(), path)};
     step.sheet.Budget.reset();
-    OpenSheet(step.sheet, SheetTexts{state.LoadedName, state.LoadedPlayer, state.LoadedArcane, {}});
+    OpenSheet(step.sheet, loaded.LoadedName, loaded.LoadedPlayer, loaded.LoadedArcane);
     return std::nullopt;
 }
 
 // ---- The sheet's own boxes and buttons ----------------------------------------------------
 
 Outcome PlaySave(Step& step) {
-    if (auto refusal = BalanceRefusal(step.sheet.State)) {
+    if (auto refusal = BalanceRefusal(step.sheet.Char.State)) {
         ShowMessage(step, *refusal);
         return std::nullopt;
     }
     const std::string& path = step.args[0];
     FileError error;
-    if (!SaveCharacter(step.sheet.State, step.sheet.Texts, path, error)) {
+    if (!SaveCharacter(step.sheet.Char.State, step.sheet.Texts(), path, error)) {
         return Failure{ToTerminal(error.MessageText(), path)};
     }
     // Written, but the replaced file could not be kept as the backup: the user should know.
@@ -239,13 +247,13 @@ Outcome PlaySave(Step& step) {
 }
 
 Outcome PlayExport(Step& step) {
-    if (auto refusal = BalanceRefusal(step.sheet.State)) {
+    if (auto refusal = BalanceRefusal(step.sheet.Char.State)) {
         ShowMessage(step, *refusal);
         return std::nullopt;
     }
     const std::string& path = step.args[0];
     FileError error;
-    if (!ExportSheet(step.sheet.State, step.sheet.Texts, path, error)) {
+    if (!ExportSheet(step.sheet.Char.State, step.sheet.Texts(), path, error)) {
         return Failure{ToTerminal(error.MessageText(), path)};
     }
     return std::nullopt;
@@ -261,18 +269,18 @@ Outcome SheetText(Step& step, std::string& box, const char* what) {
     return std::nullopt;
 }
 
-Outcome PlayName(Step& step) { return SheetText(step, step.sheet.Texts.Name, "name"); }
-Outcome PlayPlayer(Step& step) { return SheetText(step, step.sheet.Texts.Player, "player"); }
+Outcome PlayName(Step& step) { return SheetText(step, step.sheet.Char.Name, "name"); }
+Outcome PlayPlayer(Step& step) { return SheetText(step, step.sheet.Char.Player, "player"); }
 
 Outcome PlayPoints(Step& step) {
-    step.output.push_back("points: " + std::to_string(step.sheet.State.Points));
+    step.output.push_back("points: " + std::to_string(step.sheet.Char.State.Points));
     return std::nullopt;
 }
 
 // One line per category in the breakdown's order, "other" only when the rules made one, and the
 // total that, with the points left, makes the budget.
 Outcome PlayBreakdown(Step& step) {
-    for (const AccountLine& line : AccountLines(AccountFor(step.sheet.State, step.sheet.Budget))) {
+    for (const AccountLine& line : AccountLines(AccountFor(step.sheet.Char.State, step.sheet.Budget))) {
         step.output.push_back("spent " + std::string(line.Name) + ": " + std::to_string(line.Points));
     }
     return std::nullopt;
@@ -280,20 +288,21 @@ Outcome PlayBreakdown(Step& step) {
 
 // ---- Traits -------------------------------------------------------------------------------
 
-Outcome PlayTrait(Step& step, void (*button)(CharacterState&, int, Host&)) {
+Outcome PlayTrait(Step& step, StepKind kind, void (*button)(CharacterState&, int, Host&)) {
     const auto trait = ParseIndex(step.args[0], 0, kLastTrait);
     if (!trait) return BadNumber("trait", step.args[0], Range(0, kLastTrait));
-    Click(step, [&](Host& host) { button(step.sheet.State, *trait, host); });
+    step.Names(kind, *trait);
+    Click(step, [&](Host& host) { button(step.sheet.Char.State, *trait, host); });
     return std::nullopt;
 }
 
-Outcome PlayTraitRaise(Step& step) { return PlayTrait(step, RaiseTrait); }
-Outcome PlayTraitLower(Step& step) { return PlayTrait(step, LowerTrait); }
+Outcome PlayTraitRaise(Step& step) { return PlayTrait(step, StepKind::RaiseTrait, RaiseTrait); }
+Outcome PlayTraitLower(Step& step) { return PlayTrait(step, StepKind::LowerTrait, LowerTrait); }
 
 // ---- Skills and knacks --------------------------------------------------------------------
 
 Outcome TakeSkill(Step& step, int& skill) {
-    skill = FindSkill(step.sheet.State, step.texts[0]);
+    skill = FindSkill(step.sheet.Char.State, step.texts[0]);
     if (skill < 0) return NoneNamed("skill", step.args[0]);
     return std::nullopt;
 }
@@ -301,43 +310,46 @@ Outcome TakeSkill(Step& step, int& skill) {
 Outcome PlaySkillBuy(Step& step) {
     int s = -1;
     if (auto failure = TakeSkill(step, s)) return failure;
-    CharacterState& state = step.sheet.State;
-    if (IsSet(state.SkillTab[s].Bought)) {
+    CharacterState& state = step.sheet.Char.State;
+    if (!CanBuySkill(state, s)) {
         return Failure{"skill " + Quoted(step.args[0]) + " is already bought (Buy is disabled)"};
     }
+    step.Names(StepKind::BuySkill, s);
     return WithPicks(step, 1, [&](Host& host) { BuySkill(state, s, host); });
 }
 
 Outcome PlaySkillDrop(Step& step) {
     int s = -1;
     if (auto failure = TakeSkill(step, s)) return failure;
-    CharacterState& state = step.sheet.State;
-    if (!IsSet(state.SkillTab[s].Bought)) {
+    CharacterState& state = step.sheet.Char.State;
+    if (!CanDropSkill(state, s)) {
         return Failure{"skill " + Quoted(step.args[0]) + " is not bought (Drop is disabled)"};
     }
+    step.Names(StepKind::DropSkill, s);
     Click(step, [&](Host& host) { DropSkill(state, s, host); });
     return std::nullopt;
 }
 
-Outcome PlayKnack(Step& step, void (*button)(CharacterState&, int, int, Host&)) {
+Outcome PlayKnack(Step& step, StepKind kind, void (*button)(CharacterState&, int, int, Host&)) {
     int s = -1;
     if (auto failure = TakeSkill(step, s)) return failure;
-    CharacterState& state = step.sheet.State;
+    CharacterState& state = step.sheet.Char.State;
     const int last = UsedUpper(state.SkillTab[s].KnackUpper, kSkillSlotCapacity);
     if (last < 0) return Failure{"skill " + Quoted(step.args[0]) + " has no knack"};
     const auto slot = ParseIndex(step.args[1], 0, last);
     if (!slot) return BadNumber("knack slot", step.args[1], Range(0, last) + " for " + Quoted(step.args[0]));
+    step.Names(kind, s, *slot);
     Click(step, [&](Host& host) { button(state, s, *slot, host); });
     return std::nullopt;
 }
 
-Outcome PlayKnackRaise(Step& step) { return PlayKnack(step, RaiseKnack); }
-Outcome PlayKnackLower(Step& step) { return PlayKnack(step, LowerKnack); }
+Outcome PlayKnackRaise(Step& step) { return PlayKnack(step, StepKind::RaiseKnack, RaiseKnack); }
+Outcome PlayKnackLower(Step& step) { return PlayKnack(step, StepKind::LowerKnack, LowerKnack); }
 
 // ---- Advantages ---------------------------------------------------------------------------
 
 Outcome TakeOption(Step& step, int& advantage, int& option) {
-    const CharacterState& state = step.sheet.State;
+    const CharacterState& state = step.sheet.Char.State;
     advantage = FindAdvantage(state, step.texts[0]);
     if (advantage < 0) return NoneNamed("advantage", step.args[0]);
     const int last = UsedUpper(state.AdvantageTab[advantage].OptUpper, kOptionCapacity);
@@ -351,12 +363,13 @@ Outcome PlayAdvantageBuy(Step& step) {
     int a = -1;
     int o = -1;
     if (auto failure = TakeOption(step, a, o)) return failure;
-    CharacterState& state = step.sheet.State;
-    if (IsSet(state.AdvantageTab[a].Opt[o].Bought)) {
+    CharacterState& state = step.sheet.Char.State;
+    if (!CanBuyAdvantage(state, a, o)) {
         return Failure{"option " + std::to_string(o) + " of advantage " + Quoted(step.args[0]) +
                        " is already bought (Buy is disabled)"};
     }
     ScriptedHost host;
+    step.Names(StepKind::BuyAdvantage, a, o);
     BuyAdvantageChecked(state, a, o, host);
     ShowMessages(step, host);
     return std::nullopt;
@@ -366,11 +379,12 @@ Outcome PlayAdvantageDrop(Step& step) {
     int a = -1;
     int o = -1;
     if (auto failure = TakeOption(step, a, o)) return failure;
-    CharacterState& state = step.sheet.State;
-    if (!IsSet(state.AdvantageTab[a].Opt[o].Bought)) {
+    CharacterState& state = step.sheet.Char.State;
+    if (!CanDropAdvantage(state, a, o)) {
         return Failure{"option " + std::to_string(o) + " of advantage " + Quoted(step.args[0]) +
                        " is not bought (Drop is disabled)"};
     }
+    step.Names(StepKind::DropAdvantage, a, o);
     Click(step, [&](Host& host) { DropAdvantage(state, a, o, host); });
     return std::nullopt;
 }
@@ -378,7 +392,7 @@ Outcome PlayAdvantageDrop(Step& step) {
 // ---- Schools ------------------------------------------------------------------------------
 
 Outcome TakeSchool(Step& step, int& school) {
-    school = FindSchool(step.sheet.State, step.texts[0]);
+    school = FindSchool(step.sheet.Char.State, step.texts[0]);
     if (school < 0) return NoneNamed("school", step.args[0]);
     return std::nullopt;
 }
@@ -386,20 +400,22 @@ Outcome TakeSchool(Step& step, int& school) {
 Outcome PlaySchoolBuy(Step& step) {
     int s = -1;
     if (auto failure = TakeSchool(step, s)) return failure;
-    CharacterState& state = step.sheet.State;
-    if (IsSet(state.SchoolTab[s].Bought)) {
+    CharacterState& state = step.sheet.Char.State;
+    if (!CanBuySchool(state, s)) {
         return Failure{"school " + Quoted(step.args[0]) + " is already bought (Buy is disabled)"};
     }
+    step.Names(StepKind::BuySchool, s);
     return WithPicks(step, 1, [&](Host& host) { BuySchool(state, s, host); });
 }
 
 Outcome PlaySchoolDrop(Step& step) {
     int s = -1;
     if (auto failure = TakeSchool(step, s)) return failure;
-    CharacterState& state = step.sheet.State;
-    if (!IsSet(state.SchoolTab[s].Bought)) {
+    CharacterState& state = step.sheet.Char.State;
+    if (!CanDropSchool(state, s)) {
         return Failure{"school " + Quoted(step.args[0]) + " is not bought (Drop is disabled)"};
     }
+    step.Names(StepKind::DropSchool, s);
     Click(step, [&](Host& host) { DropSchool(state, s, host); });
     return std::nullopt;
 }
@@ -410,7 +426,8 @@ Outcome PlaySchoolRaise(Step& step) {
     const int last = kSchoolKnackSlots - 1;
     const auto slot = ParseIndex(step.args[1], 0, last);
     if (!slot) return BadNumber("school knack slot", step.args[1], Range(0, last));
-    Click(step, [&](Host& host) { RaiseSchoolKnack(step.sheet.State, s, *slot, host); });
+    step.Names(StepKind::RaiseSchoolKnack, s, *slot);
+    Click(step, [&](Host& host) { RaiseSchoolKnack(step.sheet.Char.State, s, *slot, host); });
     return std::nullopt;
 }
 
@@ -419,22 +436,24 @@ Outcome PlaySchoolRaise(Step& step) {
 Outcome PlayMagicBuy(Step& step) {
     const auto blood = ParseIndex(step.args[0], 0, kLastBlood);
     if (!blood) return BadNumber("blood option", step.args[0], Range(0, kLastBlood));
-    CharacterState& state = step.sheet.State;
+    CharacterState& state = step.sheet.Char.State;
     // While sorcery is held a click on another option selects the bought one again, and Buy
     // stays disabled.
-    if (state.MagieBlood >= 0) {
+    if (!CanBuySorcery(state)) {
         return Failure{"sorcery is already bought, blood option " + std::to_string(state.MagieBlood) +
                        " (Buy is disabled)"};
     }
     ScriptedHost host;
+    step.Names(StepKind::BuySorcery, *blood);
     BuySorcery(state, *blood, host);
     ShowMessages(step, host);
     return std::nullopt;
 }
 
 Outcome PlayMagicDrop(Step& step) {
-    CharacterState& state = step.sheet.State;
-    if (state.MagieBlood < 0) return Failure{"no sorcery is bought (Drop is disabled)"};
+    CharacterState& state = step.sheet.Char.State;
+    if (!CanDropSorcery(state)) return Failure{"no sorcery is bought (Drop is disabled)"};
+    step.Names(StepKind::DropSorcery);
     Click(step, [&](Host& host) { DropSorcery(state, host); });
     return std::nullopt;
 }
@@ -442,11 +461,12 @@ Outcome PlayMagicDrop(Step& step) {
 // ---- Arcana -------------------------------------------------------------------------------
 
 Outcome PlayArcane(Step& step, ArcaneList list) {
-    CharacterState& state = step.sheet.State;
+    CharacterState& state = step.sheet.Char.State;
     const bool virtue = list == ArcaneList::Vertus;
     const int row = FindArcane(virtue ? state.VertusTab : state.TraversTab, step.texts[0]);
     if (row < 0) return NoneNamed(virtue ? "virtue" : "hubris", step.args[0]);
-    Click(step, [&](Host& host) { step.sheet.Texts.Arcane = TakeArcane(state, list, row, host); });
+    step.Names(ArcaneStep(list), row);
+    Click(step, [&](Host& host) { step.sheet.Char.Arcane = TakeArcane(state, list, row, host); });
     return std::nullopt;
 }
 
@@ -454,8 +474,9 @@ Outcome PlayArcaneVirtue(Step& step) { return PlayArcane(step, ArcaneList::Vertu
 Outcome PlayArcaneHubris(Step& step) { return PlayArcane(step, ArcaneList::Travers); }
 
 Outcome PlayArcaneNone(Step& step) {
+    step.Names(StepKind::TakeNoArcane);
     Click(step, [&](Host& host) {
-        if (TakeNoArcane(step.sheet.State, host)) step.sheet.Texts.Arcane.clear();
+        if (TakeNoArcane(step.sheet.Char.State, host)) step.sheet.Char.Arcane.clear();
     });
     return std::nullopt;
 }
@@ -468,16 +489,17 @@ Outcome PlayLanguage(Step& step, bool readWrite) {
     const std::string& how = step.args[1];
     if (how != "on" && how != "off") return Failure{"bad box state " + Quoted(how) + ": must be on or off"};
     const bool ticked = how == "on";
-    CharacterState& state = step.sheet.State;
-    const bool shown = readWrite ? ReadWriteBoxTicked(state, *entry) : LanguageBoxTicked(state, *entry);
-    if (shown == ticked) {
+    CharacterState& state = step.sheet.Char.State;
+    if (!(readWrite ? CanTickReadWrite(state, *entry, ticked) : CanTickLanguage(state, *entry, ticked))) {
         return Failure{std::string(readWrite ? "the R/W box of " : "the box of ") + "language " +
                        std::to_string(*entry) + " (" + Cp1252ToUtf8(state.LanguageTab[*entry].Name) +
                        ") is already " + (ticked ? "ticked" : "unticked")};
     }
     if (readWrite) {
+        step.Names(ticked ? StepKind::ReadWriteLanguage : StepKind::NoReadWriteLanguage, *entry);
         Click(step, [&](Host& host) { ClickReadWrite(state, *entry, ticked, host); });
     } else {
+        step.Names(ticked ? StepKind::LearnLanguage : StepKind::ForgetLanguage, *entry);
         Click(step, [&](Host& host) { ClickLanguage(state, *entry, ticked, host); });
     }
     return std::nullopt;
@@ -485,6 +507,19 @@ Outcome PlayLanguage(Step& step, bool readWrite) {
 
 Outcome PlayLanguageKnown(Step& step) { return PlayLanguage(step, false); }
 Outcome PlayLanguageReadWrite(Step& step) { return PlayLanguage(step, true); }
+
+// ---- Undo and redo ------------------------------------------------------------------------
+
+// As the sheet's buttons: nothing to undo or redo does nothing.
+Outcome PlayUndo(Step& step) {
+    step.history.Undo(step.sheet.Char);
+    return std::nullopt;
+}
+
+Outcome PlayRedo(Step& step) {
+    step.history.Redo(step.sheet.Char);
+    return std::nullopt;
+}
 
 // ---- Words the core cannot keep -----------------------------------------------------------
 
@@ -557,6 +592,8 @@ const std::array kActions = {
     Action{"arcane none", "arcane none", 0, 0, true, false, PlayArcaneNone},
     Action{"language known", "language known I on|off", 2, 2, true, false, PlayLanguageKnown},
     Action{"language rw", "language rw I on|off", 2, 2, true, false, PlayLanguageReadWrite},
+    Action{"undo", "undo", 0, 0, true, false, PlayUndo},
+    Action{"redo", "redo", 0, 0, true, false, PlayRedo},
 };
 
 // The verbs of a group word, for the error line of a group word alone or with a wrong verb.
@@ -670,11 +707,17 @@ PlayResult ScriptPlayer::Play(const std::vector<std::string>& words) {
     }
 
     Sheet next = sheet_;
-    Step step{next, args, texts, result.Output};
+    Step step{next, args, texts, result.Output, history_, {}};
     if (const Outcome failure = action->play(step)) {
         // The words in the error line are the script's: what a terminal must not obey.
         result.Error = ForTerminal(failure->What);
         return result;
+    }
+    // A new character starts a fresh history; a step that changed the character is recorded.
+    if (name == "new" || name == "load") {
+        history_.Clear();
+    } else if (!step.name.empty()) {
+        history_.Record(sheet_.Char, next.Char, std::move(step.name));
     }
     sheet_ = std::move(next);
     return result;

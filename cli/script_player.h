@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "model/character.h"
 #include "model/character_state.h"
+#include "model/history.h"
 
 namespace corsavia::cli {
 
@@ -38,24 +40,30 @@ public:
 
     // A sheet is open once a `new` or `load` has been played.
     bool SheetOpen() const { return sheet_.Open; }
-    const CharacterState& State() const { return sheet_.State; }
+    const Character& Current() const { return sheet_.Char; }
+    const CharacterState& State() const { return sheet_.Char.State; }
     // The sheet's boxes: name, player, arcane and nationality, in Windows-1252.
-    const SheetTexts& Texts() const { return sheet_.Texts; }
+    SheetTexts Texts() const { return sheet_.Texts(); }
     const std::string& RulesPath() const { return sheet_.RulesPath; }
     std::optional<int> Budget() const { return sheet_.Budget; }
+    // The steps played since the last new or load, for undo and redo.
+    const History& Steps() const { return history_; }
 
     // Everything one line may change; copied before the line and kept when it is played.
     struct Sheet {
-        CharacterState State;
-        SheetTexts Texts;
+        Character Char;
+        std::string Nationality;
         bool Open = false;
         std::string RulesPath;
         // The budget New started the character with; a loaded file does not carry it.
         std::optional<int> Budget;
+
+        SheetTexts Texts() const { return Char.Texts(Nationality); }
     };
 
 private:
     Sheet sheet_;
+    History history_;
 };
 
 }  // namespace corsavia::cli

@@ -119,10 +119,10 @@ struct Failure {
     int error;
 };
 
-// Writes `bytes` to a new file named prefix + a random suffix, flushed and closed. On failure
-// nothing is left behind.
+// Writes `bytes` to a new file named prefix + a random suffix, flushed to the disk when durable,
+// and closed. On failure nothing is left behind.
 bool WriteNewFile(FileSystem& fs, const std::string& prefix, std::string_view bytes, std::string& created,
-                  Failure& failure) {
+                  Failure& failure, bool durable = true) {
     int fd = -1;
     int e = EEXIST;
     for (int attempt = 0; attempt < kNameAttempts && e == EEXIST; ++attempt) {
@@ -151,7 +151,7 @@ bool WriteNewFile(FileSystem& fs, const std::string& prefix, std::string_view by
         if (e != 0) return abandon({"Cannot write", e}, true);
         done += written;
     }
-    if ((e = fs.Sync(fd)) != 0) return abandon({"Cannot flush to disk", e}, true);
+    if (durable && (e = fs.Sync(fd)) != 0) return abandon({"Cannot flush to disk", e}, true);
     // Some file systems report a failed write only when the file is closed.
     if ((e = fs.Close(fd)) != 0) return abandon({"Cannot write", e}, false);
     return true;
@@ -234,7 +234,7 @@ bool WriteFileAtomically(const std::string& requested, std::string_view bytes, c
     };
     Failure failure{"", 0};
     std::string temporary;
-    if (!WriteNewFile(fs, path + ".tmp-", bytes, temporary, failure)) return fail(failure);
+    if (!WriteNewFile(fs, path + ".tmp-", bytes, temporary, failure, options.Durable)) return fail(failure);
     // The new version keeps the permissions of the one it replaces: a private file stays private.
     struct stat replaced {};
     if (::stat(path.c_str(), &replaced) == 0) ::chmod(temporary.c_str(), replaced.st_mode & 07777);
@@ -258,7 +258,7 @@ bool WriteFileAtomically(const std::string& requested, std::string_view bytes, c
                     "~: " + Reason(e);
         }
     }
-    fs.SyncFolder(FolderOf(path));
+    if (options.Durable) fs.SyncFolder(FolderOf(path));
     return true;
 }
 

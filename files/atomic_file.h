@@ -33,6 +33,9 @@ FileSystem& RealFileSystem();
 
 struct WriteOptions {
     bool KeepBackup = false;
+    // Flush the new file and its folder to the disk. A copy rewritten after every click may do
+    // without: the rename alone still never leaves a half-written file in place.
+    bool Durable = true;
 };
 
 // Where a write to `path` really goes: a symbolic link is followed to the file it names, so the

@@ -1,7 +1,10 @@
 #include "files/save_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "files/atomic_file.h"
@@ -132,105 +135,166 @@ Desc DescOf(Field field, int record, int slot) {
 
 bool HoldsQuote(std::string_view text) { return text.find('"') != std::string_view::npos; }
 
+constexpr std::string_view kCannotCarry =
+    " holds a double quote, which the save file cannot carry; remove it and save again";
+
 // The first value of `s` that the reader would refuse, as a message; every loop bound it uses is
-// checked before the loop.
-std::optional<std::string> Unsavable(const CharacterState& s, const SheetTexts& texts) {
-    const std::string cannotCarry = " holds a double quote, which the save file cannot carry; remove it and save again";
-    if (HoldsQuote(texts.Name)) return "The character name" + cannotCarry;
-    if (HoldsQuote(texts.Player)) return "The player name" + cannotCarry;
-    if (HoldsQuote(texts.Arcane)) return "The arcane text" + cannotCarry;
-
-    std::optional<std::string> problem;
-    auto check = [&](Field field, int record, int slot, int value) {
-        if (problem) return false;
-        const Bounds b = BoundsOf(field, s);
-        if (Within(b, value)) return true;
-        problem = "The character cannot be saved: " + DescOf(field, record, slot).Text() + " is " +
-                  std::to_string(value) + ", outside " + std::to_string(b.lo) + ".." + std::to_string(b.hi);
-        return false;
-    };
-    auto quoteFree = [&](std::string_view text, Desc what) {
-        if (problem) return false;
-        if (!HoldsQuote(text)) return true;
-        problem = "The character cannot be saved: " + what.Text() + " (" + std::string(TrimBlanks(text)) +
-                  ")" + cannotCarry;
-        return false;
-    };
-
-    for (int l = kFirstLanguage; l <= kLastLanguage; ++l) quoteFree(s.LanguageTab[l].Name, {"the name of language %1", l});
-    check(Field::NationIndex, 0, 0, s.NationIndex);
-    check(Field::MagieBlood, 0, 0, s.MagieBlood);
-    check(Field::ArcaneIndex, 0, 0, s.ArcaneIndex);
-    if (check(Field::SchoolUpper, 0, 0, s.SchoolUpper)) {
-        for (int c = 0; c <= s.SchoolUpper; ++c) {
-            const SchoolRec& school = s.SchoolTab[c];
-            quoteFree(school.Name.View(), {"the name of school %1", c});
-            check(Field::SchoolNation, c, 0, school.Nation);
-            for (int j = 0; j < kSchoolSkillSlots; ++j) check(Field::SchoolSkill, c, j, school.SkillIdx[j]);
-            for (int j = 0; j < kSchoolKnackSlots; ++j) check(Field::SchoolKnack, c, j, school.KnackIdx[j]);
-        }
-    }
-    if (check(Field::AdvantageUpper, 0, 0, s.AdvantageUpper)) {
-        for (int a = 0; a <= s.AdvantageUpper; ++a) {
-            const AdvantageRec& adv = s.AdvantageTab[a];
-            quoteFree(adv.Name.View(), {"the name of advantage %1", a});
-            if (!check(Field::OptUpper, a, 0, adv.OptUpper)) break;
-            for (int o = 0; o <= adv.OptUpper; ++o) quoteFree(adv.Opt[o].Text.View(), {"option %2 of advantage %1", a, o});
-        }
-    }
-    if (check(Field::SkillUpper, 0, 0, s.SkillUpper)) {
-        for (int k = 0; k <= s.SkillUpper; ++k) {
-            const SkillRec& skill = s.SkillTab[k];
-            quoteFree(skill.Name.View(), {"the name of skill %1", k});
-            quoteFree(skill.Kind.View(), {"the kind of skill %1", k});
-            if (!check(Field::KnackUpper, k, 0, skill.KnackUpper)) break;
-            for (int j = 0; j <= skill.KnackUpper; ++j) check(Field::SkillKnack, k, j, skill.KnackIdx[j]);
-            for (int j = 0; j < 3; ++j) check(Field::SkillPick, k, j, skill.Pick[j]);
-        }
-    }
-    if (check(Field::KnackCount, 0, 0, s.KnackCount)) {
-        for (int k = 0; k < s.KnackCount; ++k) {
-            quoteFree(s.KnackTab[k].Name.View(), {"the name of knack %1", k});
-            quoteFree(s.KnackTab[k].Kind.View(), {"the kind of knack %1", k});
-        }
-    }
-    return problem;
-}
-
-// One line of items: a comma between them, CRLF at the end.
-class LineWriter {
+// checked before the loop. A save checks some 9000 values and finds nothing wrong, so the checks
+// are kept to a comparison each and the messages are made only for a refusal.
+class SaveChecker {
 public:
-    explicit LineWriter(std::string& out) : out_(out) {}
+    explicit SaveChecker(const CharacterState& s) : s_(s) {}
 
-    LineWriter& Int(std::int16_t value) {
-        Separate();
-        out_ += std::to_string(value);
-        return *this;
-    }
-    LineWriter& Bool(std::int16_t flag) {
-        Separate();
-        out_ += IsSet(flag) ? kTrueItem : kFalseItem;
-        return *this;
-    }
-    LineWriter& Text(std::string_view text) {
-        Separate();
-        out_ += '"';
-        out_ += text;
-        out_ += '"';
-        return *this;
-    }
-    void End() {
-        out_ += "\r\n";
-        first_ = true;
+    std::optional<std::string> Run(const SheetTexts& texts) {
+        if (HoldsQuote(texts.Name)) return "The character name" + std::string(kCannotCarry);
+        if (HoldsQuote(texts.Player)) return "The player name" + std::string(kCannotCarry);
+        if (HoldsQuote(texts.Arcane)) return "The arcane text" + std::string(kCannotCarry);
+
+        for (int l = kFirstLanguage; l <= kLastLanguage; ++l) QuoteFree(s_.LanguageTab[l].Name, {"the name of language %1", l});
+        Check(Field::NationIndex, 0, 0, s_.NationIndex);
+        Check(Field::MagieBlood, 0, 0, s_.MagieBlood);
+        Check(Field::ArcaneIndex, 0, 0, s_.ArcaneIndex);
+        if (Check(Field::SchoolUpper, 0, 0, s_.SchoolUpper)) {
+            for (int c = 0; c <= s_.SchoolUpper; ++c) {
+                const SchoolRec& school = s_.SchoolTab[c];
+                QuoteFree(school.Name.View(), {"the name of school %1", c});
+                Check(Field::SchoolNation, c, 0, school.Nation);
+                for (int j = 0; j < kSchoolSkillSlots; ++j) Check(Field::SchoolSkill, c, j, school.SkillIdx[j]);
+                for (int j = 0; j < kSchoolKnackSlots; ++j) Check(Field::SchoolKnack, c, j, school.KnackIdx[j]);
+            }
+        }
+        if (Check(Field::AdvantageUpper, 0, 0, s_.AdvantageUpper)) {
+            for (int a = 0; a <= s_.AdvantageUpper; ++a) {
+                const AdvantageRec& adv = s_.AdvantageTab[a];
+                QuoteFree(adv.Name.View(), {"the name of advantage %1", a});
+                if (!Check(Field::OptUpper, a, 0, adv.OptUpper)) break;
+                for (int o = 0; o <= adv.OptUpper; ++o) QuoteFree(adv.Opt[o].Text.View(), {"option %2 of advantage %1", a, o});
+            }
+        }
+        if (Check(Field::SkillUpper, 0, 0, s_.SkillUpper)) {
+            const Bounds knack = BoundsOf(Field::SkillKnack, s_);
+            const Bounds pick = BoundsOf(Field::SkillPick, s_);
+            for (int k = 0; k <= s_.SkillUpper; ++k) {
+                const SkillRec& skill = s_.SkillTab[k];
+                QuoteFree(skill.Name.View(), {"the name of skill %1", k});
+                QuoteFree(skill.Kind.View(), {"the kind of skill %1", k});
+                if (!Check(Field::KnackUpper, k, 0, skill.KnackUpper)) break;
+                for (int j = 0; j <= skill.KnackUpper; ++j) {
+                    if (!Within(knack, skill.KnackIdx[j])) Refuse(Field::SkillKnack, k, j, skill.KnackIdx[j]);
+                }
+                for (int j = 0; j < 3; ++j) {
+                    if (!Within(pick, skill.Pick[j])) Refuse(Field::SkillPick, k, j, skill.Pick[j]);
+                }
+            }
+        }
+        if (Check(Field::KnackCount, 0, 0, s_.KnackCount)) {
+            for (int k = 0; k < s_.KnackCount; ++k) {
+                QuoteFree(s_.KnackTab[k].Name.View(), {"the name of knack %1", k});
+                QuoteFree(s_.KnackTab[k].Kind.View(), {"the kind of knack %1", k});
+            }
+        }
+        return std::move(problem_);
     }
 
 private:
+    bool Check(Field field, int record, int slot, int value) {
+        if (Within(BoundsOf(field, s_), value)) return true;
+        Refuse(field, record, slot, value);
+        return false;
+    }
+    void QuoteFree(std::string_view text, const Desc& what) {
+        if (HoldsQuote(text)) RefuseText(text, what);
+    }
+
+    // Only the first refusal is kept: it is the one the reader would meet first.
+    [[gnu::cold]] void Refuse(Field field, int record, int slot, int value) {
+        if (problem_) return;
+        const Bounds b = BoundsOf(field, s_);
+        problem_ = "The character cannot be saved: " + DescOf(field, record, slot).Text() + " is " +
+                   std::to_string(value) + ", outside " + std::to_string(b.lo) + ".." + std::to_string(b.hi);
+    }
+    [[gnu::cold]] void RefuseText(std::string_view text, const Desc& what) {
+        if (problem_) return;
+        problem_ = "The character cannot be saved: " + what.Text() + " (" + std::string(TrimBlanks(text)) + ")" +
+                   std::string(kCannotCarry);
+    }
+
+    const CharacterState& s_;
+    std::optional<std::string> problem_;
+};
+
+// One line of items: a comma between them, CRLF at the end. The file is built in one buffer that
+// is grown ahead of each item, so an item is copied once and a number is formatted in place.
+class LineWriter {
+public:
+    explicit LineWriter(std::string& out) : out_(out) {
+        out_.resize(out_.capacity());
+        at_ = out_.data();
+        end_ = at_ + out_.size();
+    }
+
+    LineWriter& Int(std::int16_t value) {
+        // "-32768" and the comma before it.
+        Room(7);
+        Separate();
+        // Nearly every number of a save is a rank, a cost or an index below 1000.
+        if (value >= 0 && value < 1000) {
+            const int v = value;
+            if (v >= 100) *at_++ = static_cast<char>('0' + v / 100);
+            if (v >= 10) *at_++ = static_cast<char>('0' + v / 10 % 10);
+            *at_++ = static_cast<char>('0' + v % 10);
+        } else {
+            at_ = std::to_chars(at_, end_, value).ptr;
+        }
+        return *this;
+    }
+    LineWriter& Bool(std::int16_t flag) {
+        const std::string_view item = IsSet(flag) ? kTrueItem : kFalseItem;
+        Room(item.size() + 1);
+        Separate();
+        Copy(item);
+        return *this;
+    }
+    LineWriter& Text(std::string_view text) {
+        Room(text.size() + 3);
+        Separate();
+        *at_++ = '"';
+        Copy(text);
+        *at_++ = '"';
+        return *this;
+    }
+    void End() {
+        Room(2);
+        *at_++ = '\r';
+        *at_++ = '\n';
+        first_ = true;
+    }
+    // Cuts the buffer to what was written.
+    void Finish() { out_.resize(static_cast<std::size_t>(at_ - out_.data())); }
+
+private:
+    void Room(std::size_t size) {
+        if (static_cast<std::size_t>(end_ - at_) < size) Grow(size);
+    }
+    [[gnu::noinline]] void Grow(std::size_t size) {
+        const std::size_t used = static_cast<std::size_t>(at_ - out_.data());
+        out_.resize(std::max(2 * out_.size(), used + size));
+        at_ = out_.data() + used;
+        end_ = out_.data() + out_.size();
+    }
     void Separate() {
-        if (!first_) out_ += ',';
+        if (!first_) *at_++ = ',';
         first_ = false;
+    }
+    void Copy(std::string_view text) {
+        if (text.empty()) return;
+        std::memcpy(at_, text.data(), text.size());
+        at_ += text.size();
     }
 
     std::string& out_;
+    char* at_ = nullptr;
+    char* end_ = nullptr;
     bool first_ = true;
 };
 
@@ -359,11 +423,11 @@ public:
         }
         // The cleared record that always follows the last knack: its content means nothing, and
         // a full table has no slot for it.
-        std::string ignored;
+        std::string_view ignored;
         Int({"the record after the last knack"});
         Int({"the record after the last knack"});
-        Text(ignored, {"the record after the last knack"});
-        Text(ignored, {"the record after the last knack"});
+        Quoted(ignored, {"the record after the last knack"});
+        Quoted(ignored, {"the record after the last knack"});
 
         NothingAfter();
         CheckDeferred(s);
@@ -401,58 +465,103 @@ private:
         Fail(t.line, "expected " + kind + " for " + desc.Text() + ", found " + Found(t));
     }
 
+    // The number of line ends in `text` (CRLF counts once); names seldom hold any.
+    static int LineEndsIn(std::string_view text) {
+        if (std::memchr(text.data(), '\n', text.size()) == nullptr &&
+            std::memchr(text.data(), '\r', text.size()) == nullptr) {
+            return 0;
+        }
+        int lines = 0;
+        for (std::size_t p = 0; p < text.size(); ++p) {
+            if (text[p] == '\n' || (text[p] == '\r' && (p + 1 >= text.size() || text[p + 1] != '\n'))) ++lines;
+        }
+        return lines;
+    }
+
     // The next item, with the separator after it consumed. False once the file has a fault.
     bool Next(Token& t, const Desc& desc) {
         if (failure_) return false;
-        t = Token{};
+        t.quoted = false;
+        t.end = false;
         t.line = line_;
-        if (pos_ >= bytes_.size()) {
+        const char* const data = bytes_.data();
+        const std::size_t size = bytes_.size();
+        if (pos_ >= size) {
+            t.text = {};
             t.end = true;
             return true;
         }
-        if (bytes_[pos_] == '"') {
-            const std::size_t open = pos_;
-            std::size_t p = open + 1;
-            int lines = 0;
-            while (p < bytes_.size() && bytes_[p] != '"') {
-                if (bytes_[p] == '\n' || (bytes_[p] == '\r' && (p + 1 >= bytes_.size() || bytes_[p + 1] != '\n'))) {
-                    ++lines;
-                }
-                ++p;
-            }
-            if (p >= bytes_.size()) {
+        if (data[pos_] == '"') {
+            const std::size_t open = pos_ + 1;
+            const void* close = std::memchr(data + open, '"', size - open);
+            if (close == nullptr) {
                 Fail(t.line, "the text of " + desc.Text() + " has no closing double quote");
                 return false;
             }
-            t.text = bytes_.substr(open + 1, p - open - 1);
+            const std::size_t p = static_cast<std::size_t>(static_cast<const char*>(close) - data);
+            t.text = bytes_.substr(open, p - open);
             t.quoted = true;
-            line_ += lines;
+            line_ += LineEndsIn(t.text);
             pos_ = p + 1;
-            if (pos_ < bytes_.size() && !IsSeparator(bytes_[pos_])) {
+            if (pos_ < size && !IsSeparator(data[pos_])) {
                 Fail(line_, "expected a comma or a line end after the text of " + desc.Text() + ", found \"" +
                                 Shown(bytes_.substr(pos_, 1)) + "\"");
                 return false;
             }
         } else {
             const std::size_t begin = pos_;
-            while (pos_ < bytes_.size() && !IsSeparator(bytes_[pos_])) ++pos_;
+            while (pos_ < size && !IsSeparator(data[pos_])) ++pos_;
             t.text = bytes_.substr(begin, pos_ - begin);
         }
-        itemEnd_ = pos_;
-        itemEndLine_ = line_;
-        if (pos_ < bytes_.size()) {
-            if (bytes_[pos_] == ',') {
-                ++pos_;
-            } else {
-                if (bytes_[pos_] == '\r' && pos_ + 1 < bytes_.size() && bytes_[pos_ + 1] == '\n') ++pos_;
-                ++pos_;
-                ++line_;
-            }
-        }
+        EndItem(pos_);
         return true;
     }
 
+    // The item ends at `end`: steps over the separator after it.
+    void EndItem(std::size_t end) {
+        itemEnd_ = end;
+        itemEndLine_ = line_;
+        pos_ = end;
+        if (end >= bytes_.size()) return;
+        if (bytes_[end] == ',') {
+            pos_ = end + 1;
+            return;
+        }
+        if (bytes_[end] == '\r' && end + 1 < bytes_.size() && bytes_[end + 1] == '\n') ++end;
+        pos_ = end + 1;
+        ++line_;
+    }
+
     std::int16_t Int(const Desc& desc) {
+        std::int16_t value = 0;
+        if (!failure_ && QuickInt(value)) return value;
+        return SlowInt(desc);
+    }
+
+    // Nearly every number is a few digits and its separator: read in place. Anything else,
+    // sound or not, goes the long way, which also words the refusals.
+    bool QuickInt(std::int16_t& out) {
+        const char* const data = bytes_.data();
+        const std::size_t size = bytes_.size();
+        std::size_t p = pos_;
+        const bool negative = p < size && data[p] == '-';
+        if (negative) ++p;
+        const std::size_t digits = p;
+        const std::size_t stop = std::min(size, digits + 6);
+        int value = 0;
+        while (p < stop && static_cast<unsigned>(data[p] - '0') < 10u) {
+            value = value * 10 + (data[p] - '0');
+            ++p;
+        }
+        if (negative) value = -value;
+        if (p == digits || (p < size && !IsSeparator(data[p])) || value < -32768 || value > 32767) return false;
+        lastLine_ = line_;
+        EndItem(p);
+        out = static_cast<std::int16_t>(value);
+        return true;
+    }
+
+    [[gnu::noinline]] std::int16_t SlowInt(const Desc& desc) {
         Token t;
         if (!Next(t, desc)) return 0;
         std::optional<std::int16_t> value;
@@ -466,6 +575,15 @@ private:
     }
 
     std::int16_t Bool(const Desc& desc) {
+        if (!failure_) {
+            const std::string_view rest = bytes_.substr(pos_);
+            for (const std::string_view item : {kFalseItem, kTrueItem}) {
+                if (rest.starts_with(item) && (rest.size() == item.size() || IsSeparator(rest[item.size()]))) {
+                    EndItem(pos_ + item.size());
+                    return item == kTrueItem ? kTrue : kFalse;
+                }
+            }
+        }
         Token t;
         if (!Next(t, desc)) return kFalse;
         if (!t.quoted && t.text == kTrueItem) return kTrue;
@@ -474,21 +592,29 @@ private:
         return kFalse;
     }
 
-    bool Text(std::string& out, const Desc& desc) {
+    // The text of a quoted item, as a view into the file.
+    bool Quoted(std::string_view& text, const Desc& desc) {
         Token t;
         if (!Next(t, desc)) return false;
         if (!t.quoted) {
             Expected(t, "a text in double quotes", desc);
             return false;
         }
-        out.assign(t.text);
+        text = t.text;
+        return true;
+    }
+
+    bool Text(std::string& out, const Desc& desc) {
+        std::string_view text;
+        if (!Quoted(text, desc)) return false;
+        out.assign(text);
         return true;
     }
 
     template <std::size_t N>
     void Fixed(FixedText<N>& field, const Desc& desc) {
-        std::string text;
-        if (Text(text, desc)) field.Set(text);
+        std::string_view text;
+        if (Quoted(text, desc)) field.Set(text);
     }
 
     // A number whose bounds are known when it is read; a count among them, so a refused value
@@ -507,9 +633,18 @@ private:
     }
 
     // An index into a table whose size the file gives later: checked once the file is read.
+    // Only a value that can be the first one refused is kept for the check: the first value of a
+    // field above its bound, or below it, is also above, or below, every earlier value of that
+    // field. A full file keeps a few dozen of its 2700 indexes.
     std::int16_t Deferred(Field field, int record, int slot) {
         const std::int16_t value = Int(DescOf(field, record, slot));
-        if (!failure_) pending_.push_back({field, record, slot, value, lastLine_});
+        if (failure_) return value;
+        Extremes& seen = extremes_[static_cast<std::size_t>(field)];
+        if (value > seen.highest || value < seen.lowest) {
+            seen.highest = std::max(seen.highest, value);
+            seen.lowest = std::min(seen.lowest, value);
+            pending_.push_back({field, record, slot, value, lastLine_});
+        }
         return value;
     }
 
@@ -555,6 +690,11 @@ private:
     int itemEndLine_ = 1;
     int line_ = 1;
     int lastLine_ = 1;
+    struct Extremes {
+        std::int16_t highest = std::numeric_limits<std::int16_t>::min();
+        std::int16_t lowest = std::numeric_limits<std::int16_t>::max();
+    };
+    std::array<Extremes, static_cast<std::size_t>(Field::KnackCount) + 1> extremes_{};
     std::vector<Pending> pending_;
     std::optional<ReadFailure> failure_;
 };
@@ -574,12 +714,13 @@ std::string FileError::MessageText() const {
 
 bool WriteSaveBytes(const CharacterState& s, const SheetTexts& texts, std::string& bytes, FileError& error) {
     bytes.clear();
-    if (auto problem = Unsavable(s, texts)) {
+    if (auto problem = SaveChecker(s).Run(texts)) {
         error = FileError{"", 0, *problem};
         return false;
     }
     std::string out;
-    out.reserve(64 * 1024);
+    // A full-capacity character takes 39 kB; the free texts come on top.
+    out.reserve(40 * 1024 + texts.Name.size() + texts.Player.size() + texts.Arcane.size());
     LineWriter w(out);
 
     w.Text(texts.Name).Text(texts.Player).End();
@@ -626,17 +767,19 @@ bool WriteSaveBytes(const CharacterState& s, const SheetTexts& texts, std::strin
     }
     const KnackRec cleared;
     w.Int(cleared.RankCost).Int(cleared.Rank).Text(cleared.Name.View()).Text(cleared.Kind.View()).End();
+    w.Finish();
 
     bytes = std::move(out);
     return true;
 }
 
-bool ReadSaveBytes(CharacterState& state, std::string_view bytes, const std::string& path, FileError& error) {
+bool ReadSaveBytes(CharacterState& state, std::string_view bytes, const std::string& path, FileError& error,
+                   HandOver& session) {
     CharacterState scratch = state;
-    for (auto& rec : scratch.SkillTab) rec = SkillRec{};
-    for (auto& rec : scratch.SchoolTab) rec = SchoolRec{};
-    for (auto& rec : scratch.KnackTab) rec = KnackRec{};
-    for (auto& rec : scratch.AdvantageTab) rec = AdvantageRec{};
+    scratch.SkillTab.fill(SkillRec{});
+    scratch.SchoolTab.fill(SchoolRec{});
+    scratch.KnackTab.fill(KnackRec{});
+    scratch.AdvantageTab.fill(AdvantageRec{});
 
     std::string name;
     std::string player;
@@ -649,21 +792,29 @@ bool ReadSaveBytes(CharacterState& state, std::string_view bytes, const std::str
     BuildNations(scratch);
     BuildArcana(scratch);
     scratch.RankMax = IsSet(scratch.IsPC) ? 3 : 5;
-    scratch.LoadedName = std::move(name);
-    scratch.LoadedPlayer = std::move(player);
-    scratch.LoadedArcane = std::move(arcane);
     state = std::move(scratch);
+    session.LoadedName = std::move(name);
+    session.LoadedPlayer = std::move(player);
+    session.LoadedArcane = std::move(arcane);
     return true;
 }
 
-bool LoadCharacter(CharacterState& state, const std::string& path, FileError& error) {
+bool LoadCharacter(CharacterState& state, const std::string& path, FileError& error, HandOver& session) {
     std::string bytes;
     if (const int e = RealFileSystem().Read(path, bytes, kSaveFileLimit); e != 0) {
         const std::string reason = e == EFBIG ? "the file is too large to be a save file" : std::strerror(e);
         error = FileError{path, 0, "Cannot read " + path + ": " + reason};
         return false;
     }
-    return ReadSaveBytes(state, bytes, path, error);
+    return ReadSaveBytes(state, bytes, path, error, session);
+}
+
+bool LoadCharacter(Character& character, const std::string& path, FileError& error, HandOver& session) {
+    if (!LoadCharacter(character.State, path, error, session)) return false;
+    character.Name = session.LoadedName;
+    character.Player = session.LoadedPlayer;
+    character.Arcane = session.LoadedArcane;
+    return true;
 }
 
 bool SaveCharacter(const CharacterState& state, const SheetTexts& texts, const std::string& path, FileError& error) {

@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "model/character.h"
 #include "model/character_state.h"
+#include "model/hand_over.h"
 
 namespace corsavia {
 
@@ -32,13 +34,16 @@ bool WriteSaveBytes(const CharacterState& state, const SheetTexts& texts, std::s
                     FileError& error);
 
 // Reads a save file from memory: as the Load command, it also rebuilds the nations and arcana,
-// sets RankMax from the loaded type, and leaves the three sheet texts in LoadedName,
-// LoadedPlayer and LoadedArcane. On failure the state is exactly as it was.
+// sets RankMax from the loaded type, and leaves the three sheet texts in the session's
+// LoadedName, LoadedPlayer and LoadedArcane. On failure the state and the session are exactly as
+// they were.
 bool ReadSaveBytes(CharacterState& state, std::string_view bytes, const std::string& path,
-                   FileError& error);
+                   FileError& error, HandOver& session);
 
 // The same, reading the file at `path`.
-bool LoadCharacter(CharacterState& state, const std::string& path, FileError& error);
+bool LoadCharacter(CharacterState& state, const std::string& path, FileError& error, HandOver& session);
+// The same into a whole character, its texts included; on failure it is as it was.
+bool LoadCharacter(Character& character, const std::string& path, FileError& error, HandOver& session);
 // Writes the save file at `path` atomically, keeping the replaced file as PATH~. On success
 // `error` is untouched, unless the replaced file could not be kept as PATH~: then it says so.
 bool SaveCharacter(const CharacterState& state, const SheetTexts& texts, const std::string& path,

@@ -85,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(written, "a character built on an accepted rules file cannot be saved");
     CharacterState loaded;
-    FUZZ_CHECK(ReadSaveBytes(loaded, saved, "fuzz.sav", error), "the save of such a character cannot be loaded");
+    HandOver session;
+    FUZZ_CHECK(ReadSaveBytes(loaded, saved, "fuzz.sav", error, session), "the save of such a character cannot be loaded");
     return 0;
 }

@@ -18,13 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         BuildAdvantages(s);
         BuildArcana(s);
         s.Points = 77;
-        s.CurrentFile = "/x/SAVE/before.sav";
         return s;
     }();
     CharacterState s = before;
+    HandOver session;
+    session.CurrentFile = "/x/SAVE/before.sav";
+    session.LoadedName = "Before";
     FileError error;
-    if (!ReadSaveBytes(s, std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.sav", error)) {
+    if (!ReadSaveBytes(s, std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.sav", error, session)) {
         FUZZ_CHECK(s == before, "a refused save file changed the character");
+        FUZZ_CHECK(session.LoadedName == "Before", "a refused save file changed the loaded texts");
         FUZZ_CHECK(error.Line >= 1 && !error.What.empty(), "a refusal without its line or reason");
         return 0;
     }
@@ -33,6 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(s.SkillUpper >= -1 && s.SkillUpper < kSkillCapacity, "skill count");
     FUZZ_CHECK(s.KnackCount >= 0 && s.KnackCount <= kKnackCapacity, "knack count");
     FUZZ_CHECK(s.RankMax == (IsSet(s.IsPC) ? 3 : 5), "RankMax follows the type");
-    FUZZ_CHECK(s.CurrentFile == before.CurrentFile, "a load touched a hand-over value");
+    FUZZ_CHECK(session.CurrentFile == "/x/SAVE/before.sav", "a load touched the file last chosen");
     return 0;
 }

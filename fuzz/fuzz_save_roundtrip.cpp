@@ -11,19 +11,25 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace corsavia;
     CharacterState first;
+    HandOver firstTexts;
     FileError error;
-    if (!ReadSaveBytes(first, std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.sav", error)) {
+    if (!ReadSaveBytes(first, std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.sav", error,
+                       firstTexts)) {
         return 0;
     }
     std::string bytes;
-    FUZZ_CHECK(WriteSaveBytes(first, SheetTexts{first.LoadedName, first.LoadedPlayer, first.LoadedArcane, ""}, bytes,
+    FUZZ_CHECK(WriteSaveBytes(first, SheetTexts{firstTexts.LoadedName, firstTexts.LoadedPlayer, firstTexts.LoadedArcane, ""}, bytes,
                               error),
                "an accepted character cannot be written");
     CharacterState second;
-    FUZZ_CHECK(ReadSaveBytes(second, bytes, "again.sav", error), "a written file cannot be read back");
+    HandOver secondTexts;
+    FUZZ_CHECK(ReadSaveBytes(second, bytes, "again.sav", error, secondTexts), "a written file cannot be read back");
     FUZZ_CHECK(second == first, "reading the written file gives another character");
+    FUZZ_CHECK(secondTexts.LoadedName == firstTexts.LoadedName && secondTexts.LoadedPlayer == firstTexts.LoadedPlayer &&
+                   secondTexts.LoadedArcane == firstTexts.LoadedArcane,
+               "reading the written file gives other texts");
     std::string again;
-    FUZZ_CHECK(WriteSaveBytes(second, SheetTexts{second.LoadedName, second.LoadedPlayer, second.LoadedArcane, ""},
+    FUZZ_CHECK(WriteSaveBytes(second, SheetTexts{secondTexts.LoadedName, secondTexts.LoadedPlayer, secondTexts.LoadedArcane, ""},
                               again, error),
                "the character read back cannot be written");
     FUZZ_CHECK(again == bytes, "writing the character read back gives other bytes");

@@ -79,15 +79,19 @@ bool TerminalText(std::string_view text) {
 
 void CheckRoundTrip(const cli::ScriptPlayer& player) {
     const CharacterState& state = player.State();
-    const SheetTexts& texts = player.Texts();
+    const SheetTexts texts = player.Texts();
     std::string bytes;
     FileError error;
     FUZZ_CHECK(WriteSaveBytes(state, texts, bytes, error), "the character on the sheet cannot be saved");
     CharacterState loaded = state;
-    FUZZ_CHECK(ReadSaveBytes(loaded, bytes, "fuzz.sav", error), "a saved character cannot be loaded");
-    FUZZ_CHECK(loaded == testing::AfterLoad(state, texts, state), "the character loaded back is another");
-    const SheetTexts loadedTexts{loaded.LoadedName, loaded.LoadedPlayer, loaded.LoadedArcane,
+    HandOver handOver;
+    FUZZ_CHECK(ReadSaveBytes(loaded, bytes, "fuzz.sav", error, handOver), "a saved character cannot be loaded");
+    FUZZ_CHECK(loaded == testing::AfterLoad(state, state), "the character loaded back is another");
+    const SheetTexts loadedTexts{handOver.LoadedName, handOver.LoadedPlayer, handOver.LoadedArcane,
                                  cli::NationalityText(loaded)};
+    FUZZ_CHECK(loadedTexts.Name == texts.Name && loadedTexts.Player == texts.Player &&
+                   loadedTexts.Arcane == texts.Arcane,
+               "the texts loaded back are others");
     std::string again;
     FUZZ_CHECK(WriteSaveBytes(loaded, loadedTexts, again, error), "the character loaded back cannot be saved");
     FUZZ_CHECK(again == bytes, "the character loaded back saves other bytes");

@@ -1,8 +1,8 @@
 #pragma once
 // The one character the program edits, together with every catalogue it is bought from. The
 // catalogue records also hold the purchases (bought flags, ranks), so a freshly built catalogue is
-// a character who has bought nothing. The application owns one CharacterState for the whole run
-// and hands it by reference to every window, the rules and the file readers.
+// a character who has bought nothing. With the sheet's three texts it makes the Character value
+// (model/character.h); what the windows hand each other lives in a Session (model/session.h).
 //
 // Integers are signed 16-bit, booleans 16-bit -1 (true) / 0 (false): that is how the save file
 // carries them. Tables have fixed capacities and never grow; an upper variable (highest index in
@@ -171,6 +171,8 @@ inline constexpr bool PointsFit(std::int64_t balance) {
     return balance >= kLowestPoints && balance <= kHighestPoints;
 }
 
+// Every member of the character is listed in model/history.cpp too, which undoes a step by
+// writing back the bytes it changed: a member added here must be added there.
 struct CharacterState {
     CharacterState();
 
@@ -201,15 +203,6 @@ struct CharacterState {
     std::int16_t ArcaneChosen = kFalse;
     std::int16_t ArcaneIndex = 0;
     std::int16_t ArcanePoints = 0;
-    std::array<FixedText<20>, kKnackPickCapacity> KnackPick{};
-    std::int16_t KnackPickCount = 0;
-
-    // Hand-over values between windows.
-    std::string LoadedName;
-    std::string LoadedPlayer;
-    std::string LoadedArcane;
-    std::string CurrentFile;
-    std::string ViewFile;
 
     // Told of every change of Points (the sheet's points label).
     PointsListenerSlot PointsShown;

@@ -1,12 +1,12 @@
 #include "model/rules_file.h"
 
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
-#include <unordered_map>
 
 namespace corsavia {
 
@@ -45,6 +45,95 @@ std::string Ordinal(int n) {
     return std::to_string(n) + suffix;
 }
 
+// UTF-8's byte order mark, which some editors write at the start of a text file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The items of a file, one at a time, as views into its bytes: the reader keeps nothing but the
+// item in hand, so blank lines and empty items cost no memory however many there are.
+struct ItemView {
+    std::string_view Text;
+    int Line = 0;
+};
+
+class ItemStream {
+public:
+    explicit ItemStream(std::string_view bytes) : bytes_(bytes) {
+        // A text editor saving "UTF-8 with BOM" puts these three bytes before the first tag,
+        // which would then not read as one and its record would be skipped without a word.
+        if (bytes_.starts_with(kByteOrderMark)) pos_ = kByteOrderMark.size();
+    }
+
+    // False at the end of the file, or at a quote never closed (then `Error()` says so).
+    bool Next(ItemView& item) {
+        if (emptyAfterComma_) {
+            emptyAfterComma_ = false;
+            item = ItemView{{}, line_};
+            return true;
+        }
+        const char* const data = bytes_.data();
+        const std::size_t size = bytes_.size();
+        std::size_t pos = pos_;
+        if (pos >= size || failed_) return false;
+        while (pos < size && IsBlank(data[pos])) ++pos;
+        item.Line = line_;
+        if (pos < size && data[pos] == '"') {
+            const std::size_t open = pos + 1;
+            const std::size_t close = bytes_.find('"', open);
+            if (close == std::string_view::npos) {
+                failed_ = true;
+                errorLine_ = item.Line;
+                return false;
+            }
+            item.Text = bytes_.substr(open, close - open);
+            CountLineEnds(item.Text);
+            pos = close + 1;
+            // Whatever stands between the closing quote and the next separator is not part of it.
+            while (pos < size && !IsSeparator(data[pos])) ++pos;
+        } else {
+            const std::size_t begin = pos;
+            while (pos < size && !IsSeparator(data[pos])) ++pos;
+            item.Text = TrimItem(bytes_.substr(begin, pos - begin));
+        }
+        if (pos < size) {
+            if (data[pos] == ',') {
+                ++pos;
+                // A comma always has an item after it, empty when the file stops there.
+                emptyAfterComma_ = pos >= size;
+            } else {
+                if (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n') ++pos;
+                ++pos;
+                ++line_;
+            }
+        }
+        pos_ = pos;
+        return true;
+    }
+
+    bool Failed() const { return failed_; }
+    int ErrorLine() const { return errorLine_; }
+    static constexpr const char* kNeverClosed = "a quoted item is never closed";
+
+private:
+    // Every separator is below every letter: one comparison passes most bytes.
+    static bool IsSeparator(char c) {
+        return static_cast<unsigned char>(c) <= ',' && (c == ',' || c == '\r' || c == '\n');
+    }
+
+    // A quoted item may run over several lines (CRLF counts once).
+    void CountLineEnds(std::string_view text) {
+        for (std::size_t p = 0; p < text.size(); ++p) {
+            if (text[p] == '\n' || (text[p] == '\r' && (p + 1 >= text.size() || text[p + 1] != '\n'))) ++line_;
+        }
+    }
+
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+    int line_ = 1;
+    bool emptyAfterComma_ = false;
+    bool failed_ = false;
+    int errorLine_ = 0;
+};
+
 struct Failure {
     int line;
     std::string what;
@@ -52,35 +141,48 @@ struct Failure {
 
 // The save file quotes every name and cannot escape a quote inside one: a character built on
 // such a name could never be saved, so the rules file is refused when it is read.
-std::optional<Failure> QuoteInName(const Item& name, const char* what) {
-    if (name.Text.find('"') == std::string::npos) return std::nullopt;
-    return Failure{name.Line, std::string("the ") + what + " name \"" + name.Text +
+std::optional<Failure> QuoteInName(const ItemView& name, const char* what) {
+    if (name.Text.find('"') == std::string_view::npos) return std::nullopt;
+    return Failure{name.Line, std::string("the ") + what + " name \"" + std::string(name.Text) +
                                   "\" holds a double quote, which a save file cannot carry"};
+}
+
+bool IsTagAfterByteOrderMark(std::string_view item) {
+    if (!item.starts_with(kByteOrderMark)) return false;
+    item.remove_prefix(kByteOrderMark.size());
+    return item == "[VERSION]" || item == "[SKILL]" || item == "[SSCHOOL]";
 }
 
 // Reads the records of the item stream into the tables of `scratch`.
 class RulesParser {
 public:
-    RulesParser(CharacterState& scratch, const std::vector<Item>& items, std::vector<RulesNotice>& notices)
+    RulesParser(CharacterState& scratch, ItemStream& items, std::vector<RulesNotice>& notices)
         : s_(scratch), items_(items), notices_(notices) {}
 
     std::optional<Failure> Run() {
         s_.SkillUpper = 0;
         s_.KnackCount = 0;
         s_.SchoolUpper = 0;
-        for (auto& rec : s_.SkillTab) rec = SkillRec{};
-        for (auto& rec : s_.KnackTab) rec = KnackRec{};
-        for (auto& rec : s_.SchoolTab) rec = SchoolRec{};
+        s_.SkillTab.fill(SkillRec{});
+        s_.KnackTab.fill(KnackRec{});
+        s_.SchoolTab.fill(SchoolRec{});
 
-        while (next_ < items_.size()) {
-            const Item& tag = items_[next_++];
+        ItemView tag;
+        while (items_.Next(tag)) {
+            lastLine_ = tag.Line;
             std::optional<Failure> failure;
             if (tag.Text == "[VERSION]") {
-                failure = Take("[VERSION]", nullptr);
+                ItemView version;
+                failure = Take("a [VERSION] record", version);
             } else if (tag.Text == "[SKILL]") {
                 failure = ReadSkill(tag.Line);
             } else if (tag.Text == "[SSCHOOL]") {
                 failure = ReadSchool(tag.Line);
+            } else if (IsTagAfterByteOrderMark(tag.Text)) {
+                // Two files joined into one leave the second one's mark before its first tag.
+                failure = Failure{tag.Line, "a byte order mark (the bytes EF BB BF) stands before the tag " +
+                                                std::string(tag.Text.substr(kByteOrderMark.size())) +
+                                                " and hides it: remove those three bytes"};
             }
             if (failure) return failure;
         }
@@ -90,30 +192,23 @@ public:
     }
 
 private:
-    int LastLine() const { return items_.empty() ? 1 : items_.back().Line; }
-
-    // The next item of a record, or a failure naming the record the file ends in.
-    std::optional<Failure> Take(const std::string& record, const Item** item) {
-        if (next_ >= items_.size()) {
-            return Failure{LastLine(), "the file ends inside a " + record + " record"};
-        }
-        const Item* taken = &items_[next_++];
-        if (item != nullptr) *item = taken;
+    // The next item of a record, or a failure naming the record the file ends in (`inside`: "a
+    // [SKILL] record (skill "Lunge")").
+    std::optional<Failure> Take(const std::string& inside, ItemView& item) {
+        if (!items_.Next(item)) return Failure{lastLine_, "the file ends inside " + inside};
+        lastLine_ = item.Line;
         return std::nullopt;
     }
 
     // Index of the knack named `name`, appended with the given kind when it is new.
-    std::optional<Failure> KnackFor(const Item& name, const char* kind, std::int16_t rankCost,
+    std::optional<Failure> KnackFor(const ItemView& name, const char* kind, std::int16_t rankCost,
                                     std::int16_t& index) {
-        // A full file looks up some 2600 names among 301 knacks: an index by trimmed stored name
-        // replaces the scan. It keeps the first knack of each name, as the scan in index order did.
-        const auto found = knackByName_.find(TrimBlanks(name.Text));
-        if (found != knackByName_.end()) {
-            index = found->second;
+        if (const auto found = knackByName_.Find(TrimBlanks(name.Text))) {
+            index = *found;
             return std::nullopt;
         }
         if (s_.KnackCount >= kKnackCapacity) {
-            return Failure{name.Line, "a " + Ordinal(s_.KnackCount + 1) + " knack (\"" + name.Text +
+            return Failure{name.Line, "a " + Ordinal(s_.KnackCount + 1) + " knack (\"" + std::string(name.Text) +
                                           "\"): the table holds at most " +
                                           std::to_string(kKnackCapacity) + " knacks"};
         }
@@ -124,7 +219,7 @@ private:
         knack.Rank = 0;
         knack.RankCost = rankCost;
         index = s_.KnackCount;
-        knackByName_.emplace(TrimBlanks(knack.Name.View()), index);
+        knackByName_.Add(TrimBlanks(knack.Name.View()), index);
         s_.KnackCount = static_cast<std::int16_t>(s_.KnackCount + 1);
         return std::nullopt;
     }
@@ -135,43 +230,46 @@ private:
                                         " skill: the table holds at most " +
                                         std::to_string(kSkillCapacity) + " skills"};
         }
-        const std::string record = "[SKILL]";
+        const std::string record = "a [SKILL] record";
         SkillRec& skill = s_.SkillTab[s_.SkillUpper];
-        const Item* name = nullptr;
-        const Item* kind = nullptr;
-        const Item* mode = nullptr;
-        if (auto f = Take(record, &name)) return f;
-        if (auto f = Take(record, &kind)) return f;
-        if (auto f = Take(record, &mode)) return f;
-        if (auto f = QuoteInName(*name, "skill")) return f;
-        skill.Name.Set(name->Text);
-        skill.Kind.Set(kind->Text.substr(0, 1));
-        const auto buyMode = ParseWholeNumber(mode->Text);
+        ItemView name;
+        ItemView kind;
+        ItemView mode;
+        if (auto f = Take(record, name)) return f;
+        if (auto f = Take(record, kind)) return f;
+        if (auto f = Take(record, mode)) return f;
+        if (auto f = QuoteInName(name, "skill")) return f;
+        skill.Name.Set(name.Text);
+        skill.Kind.Set(kind.Text.substr(0, 1));
+        const auto buyMode = ParseWholeNumber(mode.Text);
         if (!buyMode) {
-            return Failure{mode->Line, "the buy mode \"" + mode->Text + "\" of skill \"" + name->Text +
-                                           "\" is not a whole number"};
+            return Failure{mode.Line, "the buy mode \"" + std::string(mode.Text) + "\" of skill \"" +
+                                          std::string(name.Text) + "\" is not a whole number"};
         }
         skill.BuyMode = *buyMode;
         skill.Pick = {};
 
-        const std::string inSkill = "[SKILL] record (skill \"" + name->Text + "\")";
+        // Made only when the file ends inside the record: a skill's name outlives its items.
+        auto inSkill = [&] { return record + " (skill \"" + std::string(name.Text) + "\")"; };
         int slot = 0;
         for (bool advanced : {false, true}) {
             while (true) {
-                const Item* knack = nullptr;
-                if (auto f = Take(inSkill, &knack)) {
-                    if (advanced) f->what += "; its advanced knacks must end with an empty line";
+                ItemView knack;
+                if (!items_.Next(knack)) {
+                    Failure f{lastLine_, "the file ends inside " + inSkill()};
+                    if (advanced) f.what += "; its advanced knacks must end with an empty line";
                     return f;
                 }
-                if (!advanced && knack->Text == "[AKNACK]") break;
-                if (advanced && knack->Text.empty()) break;
+                lastLine_ = knack.Line;
+                if (!advanced && knack.Text == "[AKNACK]") break;
+                if (advanced && knack.Text.empty()) break;
                 if (slot >= kSkillSlotCapacity) {
-                    return Failure{knack->Line, "skill \"" + name->Text + "\" has a " +
-                                                    Ordinal(slot + 1) + " knack: a skill holds at most " +
-                                                    std::to_string(kSkillSlotCapacity)};
+                    return Failure{knack.Line, "skill \"" + std::string(name.Text) + "\" has a " +
+                                                   Ordinal(slot + 1) + " knack: a skill holds at most " +
+                                                   std::to_string(kSkillSlotCapacity)};
                 }
                 std::int16_t index = 0;
-                if (auto f = KnackFor(*knack, advanced ? "A" : "B", advanced ? 3 : 1, index)) return f;
+                if (auto f = KnackFor(knack, advanced ? "A" : "B", advanced ? 3 : 1, index)) return f;
                 skill.KnackIdx[slot] = index;
                 ++slot;
             }
@@ -189,40 +287,39 @@ private:
                                         " school: the table holds at most " +
                                         std::to_string(kSchoolCapacity) + " schools"};
         }
-        const std::string record = "[SSCHOOL] record";
         SchoolRec& school = s_.SchoolTab[s_.SchoolUpper];
-        const Item* name = nullptr;
-        const Item* nation = nullptr;
-        if (auto f = Take("[SSCHOOL]", &name)) return f;
-        if (auto f = QuoteInName(*name, "school")) return f;
-        school.Name.Set(name->Text);
-        const std::string inSchool = "[SSCHOOL] record (school \"" + name->Text + "\")";
-        if (auto f = Take(inSchool, &nation)) return f;
+        ItemView name;
+        ItemView nation;
+        if (auto f = Take("a [SSCHOOL] record", name)) return f;
+        if (auto f = QuoteInName(name, "school")) return f;
+        school.Name.Set(name.Text);
+        const std::string inSchool = "a [SSCHOOL] record (school \"" + std::string(name.Text) + "\")";
+        if (auto f = Take(inSchool, nation)) return f;
         for (int i = 0; i <= s_.NationUpper && i < kNationCapacity; ++i) {
-            if (s_.NationTab[i].Name.Matches(nation->Text)) {
+            if (s_.NationTab[i].Name.Matches(nation.Text)) {
                 school.Nation = static_cast<std::int16_t>(i);
                 break;
             }
         }
         for (int j = 0; j < kSchoolSkillSlots; ++j) {
-            const Item* skillName = nullptr;
-            if (auto f = Take(inSchool, &skillName)) return f;
+            ItemView skillName;
+            if (auto f = Take(inSchool, skillName)) return f;
             school.SkillIdx[j] = 0;
             bool found = false;
             for (int i = 0; i < s_.SkillUpper; ++i) {
-                if (s_.SkillTab[i].Name.Matches(skillName->Text)) {
+                if (s_.SkillTab[i].Name.Matches(skillName.Text)) {
                     school.SkillIdx[j] = static_cast<std::int16_t>(i);
                     found = true;
                     break;
                 }
             }
-            if (!found) notices_.push_back({skillName->Line, "anomalie interne ! " + skillName->Text});
+            if (!found) notices_.push_back({skillName.Line, "anomalie interne ! " + std::string(skillName.Text)});
         }
         for (int j = 0; j < kSchoolKnackSlots; ++j) {
-            const Item* knack = nullptr;
-            if (auto f = Take(inSchool, &knack)) return f;
+            ItemView knack;
+            if (auto f = Take(inSchool, knack)) return f;
             std::int16_t index = 0;
-            if (auto f = KnackFor(*knack, "A", 3, index)) return f;
+            if (auto f = KnackFor(knack, "A", 3, index)) return f;
             school.KnackIdx[j] = index;
             school.KnackRank[j] = 0;
         }
@@ -232,68 +329,69 @@ private:
     }
 
     CharacterState& s_;
-    const std::vector<Item>& items_;
+    ItemStream& items_;
     std::vector<RulesNotice>& notices_;
-    std::size_t next_ = 0;
-    // Views into the names of s_.KnackTab, which outlives the parser.
-    std::unordered_map<std::string_view, std::int16_t> knackByName_;
+    // The line of the last item taken: where a file that ends inside a record ends.
+    int lastLine_ = 1;
+    // A full file looks up some 2600 names among 301 knacks. This index from trimmed stored name
+    // to knack replaces the scan; it keeps the first knack of each name, as the scan in index order
+    // did. Open addressing in a table twice the size of KnackTab: no allocation, a probe or two.
+    class KnackIndex {
+    public:
+        std::optional<std::int16_t> Find(std::string_view name) const {
+            for (std::size_t at = Home(name);; at = (at + 1) % kSlots) {
+                if (knack_[at] < 0) return std::nullopt;
+                if (name_[at] == name) return knack_[at];
+            }
+        }
+        // `name` is a view into KnackTab, which outlives the index.
+        void Add(std::string_view name, std::int16_t knack) {
+            std::size_t at = Home(name);
+            while (knack_[at] >= 0) at = (at + 1) % kSlots;
+            name_[at] = name;
+            knack_[at] = knack;
+        }
+
+    private:
+        static constexpr std::size_t kSlots = 1024;
+        static_assert(kSlots >= 2 * kKnackCapacity);
+
+        // The length and the first and last eight bytes: knack names are short and differ at
+        // their ends, and hashing every byte cost more than the rest of a lookup.
+        static std::size_t Home(std::string_view name) {
+            std::uint64_t head = 0;
+            std::uint64_t tail = 0;
+            if (name.size() >= 8) {
+                std::memcpy(&head, name.data(), 8);
+                std::memcpy(&tail, name.data() + name.size() - 8, 8);
+            } else {
+                for (const char c : name) head = (head << 8) | static_cast<unsigned char>(c);
+            }
+            const std::uint64_t h = (head * 0x9E3779B97F4A7C15ull) ^ ((tail + name.size()) * 0xC2B2AE3D27D4EB4Full);
+            return static_cast<std::size_t>((h ^ (h >> 31)) % kSlots);
+        }
+
+        std::array<std::string_view, kSlots> name_{};
+        std::array<std::int16_t, kSlots> knack_ = [] {
+            std::array<std::int16_t, kSlots> empty{};
+            empty.fill(-1);
+            return empty;
+        }();
+    };
+    KnackIndex knackByName_;
 };
 
 }  // namespace
 
 bool SplitItems(std::string_view bytes, std::vector<Item>& items, std::string& error, int& errorLine) {
     items.clear();
-    std::size_t pos = 0;
-    int line = 1;
-    const std::size_t size = bytes.size();
-    auto atLineEnd = [&](std::size_t p) { return bytes[p] == '\r' || bytes[p] == '\n'; };
-    // Steps over one line end (CRLF counts once) at p.
-    auto skipLineEnd = [&](std::size_t& p) {
-        if (bytes[p] == '\r' && p + 1 < size && bytes[p + 1] == '\n') ++p;
-        ++p;
-        ++line;
-    };
-
-    while (pos < size) {
-        while (pos < size && IsBlank(bytes[pos])) ++pos;
-        Item item;
-        item.Line = line;
-        if (pos < size && bytes[pos] == '"') {
-            std::size_t p = pos + 1;
-            while (p < size && bytes[p] != '"') {
-                if (atLineEnd(p)) {
-                    const std::size_t before = p;
-                    skipLineEnd(p);
-                    item.Text.append(bytes.substr(before, p - before));
-                } else {
-                    item.Text += bytes[p];
-                    ++p;
-                }
-            }
-            if (p >= size) {
-                error = "a quoted item is never closed";
-                errorLine = item.Line;
-                return false;
-            }
-            pos = p + 1;
-            // Whatever stands between the closing quote and the next separator is not part of it.
-            while (pos < size && bytes[pos] != ',' && !atLineEnd(pos)) ++pos;
-        } else {
-            const std::size_t begin = pos;
-            while (pos < size && bytes[pos] != ',' && !atLineEnd(pos)) ++pos;
-            item.Text = std::string(TrimItem(bytes.substr(begin, pos - begin)));
-        }
-        items.push_back(std::move(item));
-        if (pos >= size) break;
-        if (bytes[pos] == ',') {
-            ++pos;
-            // A comma always has an item after it, empty when the file stops there.
-            if (pos >= size) items.push_back(Item{"", line});
-        } else {
-            skipLineEnd(pos);
-        }
-    }
-    return true;
+    ItemStream stream(bytes);
+    ItemView item;
+    while (stream.Next(item)) items.push_back(Item{std::string(item.Text), item.Line});
+    if (!stream.Failed()) return true;
+    error = ItemStream::kNeverClosed;
+    errorLine = stream.ErrorLine();
+    return false;
 }
 
 std::string RulesReport::MessageText() const {
@@ -311,24 +409,26 @@ std::string RulesFilePath(const std::string& programFolder) {
 RulesReport ReadRulesText(CharacterState& state, std::string_view bytes, const std::string& path) {
     RulesReport report;
     report.Path = path;
-    std::vector<Item> items;
-    std::string error;
-    int errorLine = 0;
-    if (!SplitItems(bytes, items, error, errorLine)) {
+    auto malformed = [&](const std::string& error, int line) {
         report.Result = RulesReport::Outcome::Malformed;
         report.Error = error;
-        report.Line = errorLine;
+        report.Line = line;
         return report;
-    }
+    };
+    ItemStream items(bytes);
     CharacterState scratch = state;
     std::vector<RulesNotice> notices;
     RulesParser parser(scratch, items, notices);
-    if (auto failure = parser.Run()) {
-        report.Result = RulesReport::Outcome::Malformed;
-        report.Error = failure->what;
-        report.Line = failure->line;
-        return report;
+    std::optional<Failure> failure = parser.Run();
+    // A quote never closed is the fault of the whole file, named before any fault of a record
+    // read before it: the items after a fault are split too, to find one.
+    if (failure) {
+        ItemView rest;
+        while (items.Next(rest)) {
+        }
     }
+    if (items.Failed()) return malformed(ItemStream::kNeverClosed, items.ErrorLine());
+    if (failure) return malformed(failure->what, failure->line);
     state.SkillTab = scratch.SkillTab;
     state.SkillUpper = scratch.SkillUpper;
     state.KnackTab = scratch.KnackTab;

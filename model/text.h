@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,9 +27,9 @@ public:
     FixedText(std::string_view value) { Set(value); }  // NOLINT: a name converts naturally
 
     void Set(std::string_view value) {
-        for (std::size_t i = 0; i < N; ++i) {
-            bytes_[i] = i < value.size() ? value[i] : ' ';
-        }
+        const std::size_t kept = value.size() < N ? value.size() : N;
+        if (kept != 0) std::memcpy(bytes_.data(), value.data(), kept);
+        std::memset(bytes_.data() + kept, ' ', N - kept);
     }
     void Clear() { bytes_.fill('\0'); }
 

@@ -129,12 +129,19 @@ void ApplySpecialRule(CharacterState& state, const AdvantageRec& rec, int option
 
 }  // namespace
 
+bool CanBuyAdvantage(const CharacterState& state, int advantage, int option) {
+    return ValidOption(state, advantage, option) && !IsSet(state.AdvantageTab[advantage].Opt[option].Bought);
+}
+
+bool CanDropAdvantage(const CharacterState& state, int advantage, int option) {
+    return ValidOption(state, advantage, option) && IsSet(state.AdvantageTab[advantage].Opt[option].Bought);
+}
+
 void BuyAdvantage(CharacterState& state, int advantage, int option, Host& host) {
     detail::PointsGuard guard(state, host);
     // Holding an option twice would charge it twice and apply its rule twice.
-    if (!ValidOption(state, advantage, option)) return;
+    if (!CanBuyAdvantage(state, advantage, option)) return;
     AdvantageOpt& opt = state.AdvantageTab[advantage].Opt[option];
-    if (IsSet(opt.Bought)) return;
     SpendPoints(state, -opt.Cost);
     opt.Bought = kTrue;
     ApplySpecialRule(state, state.AdvantageTab[advantage], option, true, host);
@@ -142,9 +149,8 @@ void BuyAdvantage(CharacterState& state, int advantage, int option, Host& host) 
 
 void DropAdvantage(CharacterState& state, int advantage, int option, Host& host) {
     detail::PointsGuard guard(state, host);
-    if (!ValidOption(state, advantage, option)) return;
+    if (!CanDropAdvantage(state, advantage, option)) return;
     AdvantageOpt& opt = state.AdvantageTab[advantage].Opt[option];
-    if (!IsSet(opt.Bought)) return;
     SpendPoints(state, opt.Cost);
     opt.Bought = kFalse;
     ApplySpecialRule(state, state.AdvantageTab[advantage], option, false, host);

@@ -13,13 +13,12 @@ constexpr int kMostPicks = kKnackPickCapacity - 1;
 
 }  // namespace
 
-KnackPicker::KnackPicker(CharacterState& state, int skill, int count)
-    : state_(state), count_(std::clamp(count, 0, kMostPicks)) {
-    state_.KnackPickCount = static_cast<std::int16_t>(count_);
-    if (!detail::ValidSkill(state_, skill)) return;
-    const SkillRec& rec = state_.SkillTab[skill];
+KnackPicker::KnackPicker(const CharacterState& state, int skill, int count)
+    : count_(std::clamp(count, 0, kMostPicks)), knackPickCount_(static_cast<std::int16_t>(count_)) {
+    if (!detail::ValidSkill(state, skill)) return;
+    const SkillRec& rec = state.SkillTab[skill];
     for (int j = 0; j < detail::SlotCount(rec); ++j) {
-        const KnackRec* knack = detail::SlotKnack(state_, skill, j);
+        const KnackRec* knack = detail::SlotKnack(state, skill, j);
         if (knack != nullptr && knack->Kind.Matches("B")) lines_.push_back(knack->Name.Raw());
     }
 }
@@ -32,10 +31,10 @@ bool KnackPicker::Pick(int line) {
     if (Done() || line < 0 || line >= static_cast<int>(lines_.size())) return false;
     const std::string& text = lines_[line];
     for (int i = 0; i < selected_; ++i) {
-        if (state_.KnackPick[i].Matches(text)) return false;
+        if (knackPick_[i].Matches(text)) return false;
     }
     // The stored pick keeps only 20 characters, so a longer name no longer matches its knack.
-    state_.KnackPick[selected_].Set(std::string_view(text).substr(0, FixedText<20>::kWidth));
+    knackPick_[selected_].Set(std::string_view(text).substr(0, FixedText<20>::kWidth));
     ++selected_;
     return true;
 }

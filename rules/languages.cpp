@@ -58,3 +58,15 @@ bool ReadWriteBoxTicked(const CharacterState& state, int entry) {
 }
 
 }  // namespace corsavia
+
+namespace corsavia {
+
+bool CanTickLanguage(const CharacterState& state, int entry, bool ticked) {
+    return detail::ValidLanguage(entry) && LanguageBoxTicked(state, entry) != ticked;
+}
+
+bool CanTickReadWrite(const CharacterState& state, int entry, bool ticked) {
+    return detail::ValidLanguage(entry) && ReadWriteBoxTicked(state, entry) != ticked;
+}
+
+}  // namespace corsavia

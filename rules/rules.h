@@ -21,6 +21,26 @@ namespace corsavia {
 inline constexpr const char* kPointsRangeMessage =
     "Points out of range : the points left must stay between -32768 and 32767, nothing was changed";
 
+// ---- What can be clicked ------------------------------------------------------------------
+// Decided once, here: the sheet enables its Buy and Drop buttons from these, and the
+// command-line tool refuses what a disabled button would refuse. Each is false for an index
+// outside the part of the table in use.
+
+bool CanBuySkill(const CharacterState& state, int skill);  // not held
+bool CanDropSkill(const CharacterState& state, int skill);  // held
+bool CanBuyAdvantage(const CharacterState& state, int advantage, int option);
+bool CanDropAdvantage(const CharacterState& state, int advantage, int option);
+bool CanBuySchool(const CharacterState& state, int school);
+bool CanDropSchool(const CharacterState& state, int school);
+// Sorcery is bought one blood at a time: Buy only while none is held (and a blood option is
+// chosen), Drop only while one is.
+bool CanBuySorcery(const CharacterState& state);
+bool CanDropSorcery(const CharacterState& state);
+// A click that would leave the language box (or its reading and writing box) of entry i as it
+// already stands changes nothing a person could ask for.
+bool CanTickLanguage(const CharacterState& state, int entry, bool ticked);
+bool CanTickReadWrite(const CharacterState& state, int entry, bool ticked);
+
 // ---- New character ------------------------------------------------------------------------
 
 // The three choices of the start-up window.

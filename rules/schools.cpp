@@ -29,6 +29,14 @@ KnackRec* SchoolKnack(CharacterState& state, int school, int slot) {
 
 }  // namespace
 
+bool CanBuySchool(const CharacterState& state, int school) {
+    return ValidSchool(state, school) && !IsSet(state.SchoolTab[school].Bought);
+}
+
+bool CanDropSchool(const CharacterState& state, int school) {
+    return ValidSchool(state, school) && IsSet(state.SchoolTab[school].Bought);
+}
+
 int SchoolPrice(const CharacterState& state, int school) {
     if (!ValidSchool(state, school)) return 0;
     return state.SchoolTab[school].Nation == state.NationIndex ? kOwnNationPrice : kForeignPrice;
@@ -49,7 +57,7 @@ SchoolOutcome BuySchool(CharacterState& state, int school, Host& host) {
     detail::PointsGuard guard(state, host);
     SchoolOutcome outcome;
     // A held school bought again would be charged and ranked twice.
-    if (!ValidSchool(state, school) || IsSet(state.SchoolTab[school].Bought)) return outcome;
+    if (!CanBuySchool(state, school)) return outcome;
     SpendPoints(state, -SchoolPrice(state, school));
     state.SchoolTab[school].Bought = kTrue;
     for (int i = 0; i < kSchoolSkillSlots; ++i) {
@@ -72,7 +80,7 @@ SchoolOutcome BuySchool(CharacterState& state, int school, Host& host) {
 SchoolOutcome DropSchool(CharacterState& state, int school, Host& host) {
     detail::PointsGuard guard(state, host);
     SchoolOutcome outcome;
-    if (!ValidSchool(state, school) || !IsSet(state.SchoolTab[school].Bought)) return outcome;
+    if (!CanDropSchool(state, school)) return outcome;
     SpendPoints(state, SchoolPrice(state, school));
     state.SchoolTab[school].Bought = kFalse;
     for (int i = 0; i < kSchoolSkillSlots; ++i) {

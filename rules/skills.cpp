@@ -44,9 +44,8 @@ void Serve(CharacterState& state, int s, int j, int ranks, Serving& serving) {
 }
 
 // The picks made in this opening of the picker give `ranks` to every slot whose knack they
-// name. A pick not made, or naming none of the skill's knacks, leaves Pick(n) at "no knack":
-// names left in KnackPick by an earlier purchase must not give ranks, and an old Pick value
-// would make "-" and Drop count free ranks this purchase never gave.
+// name. A pick not made, or naming none of the skill's knacks, leaves Pick(n) at "no knack": an
+// old Pick value would make "-" and Drop count free ranks this purchase never gave.
 void ServePicks(CharacterState& state, int s, int count, int ranks, Host& host, Serving& serving) {
     KnackPicker picker(state, s, count);
     host.PickKnacks(picker);
@@ -54,7 +53,7 @@ void ServePicks(CharacterState& state, int s, int count, int ranks, Host& host, 
     for (int n = 0; n < count; ++n) {
         skill.Pick[n] = kNoKnack;
         if (n >= picker.NbKnackSelected()) continue;
-        const FixedText<20> pick = state.KnackPick[n];
+        const FixedText<20> pick = picker.KnackPick(n);
         for (int j = 0; j < SlotCount(skill); ++j) {
             const KnackRec* knack = SlotKnack(state, s, j);
             if (knack == nullptr || !knack->Name.Matches(pick.View())) continue;
@@ -70,6 +69,14 @@ std::string RankWarning(const KnackRec& knack) {
 }
 
 }  // namespace
+
+bool CanBuySkill(const CharacterState& state, int skill) {
+    return ValidSkill(state, skill) && !IsSet(state.SkillTab[skill].Bought);
+}
+
+bool CanDropSkill(const CharacterState& state, int skill) {
+    return ValidSkill(state, skill) && IsSet(state.SkillTab[skill].Bought);
+}
 
 int FreeRanks(const CharacterState& state, int skill, int slot) {
     const KnackRec* knack = SlotKnack(state, skill, slot);
@@ -87,8 +94,11 @@ int FreeRanks(const CharacterState& state, int skill, int slot) {
 void BuySkill(CharacterState& state, int skill, Host& host) {
     detail::PointsGuard guard(state, host);
     // Buying a held skill again would give its free ranks twice.
-    if (!ValidSkill(state, skill) || IsSet(state.SkillTab[skill].Bought)) return;
+    if (!CanBuySkill(state, skill)) return;
     SkillRec& rec = state.SkillTab[skill];
+    // A purchase that does not go through leaves the character as it was, the picks it recorded
+    // included: otherwise a refused purchase would change the save file and count as a change.
+    const auto picksBefore = rec.Pick;
     Serving serving;
     switch (rec.BuyMode) {
         case kModeBasics:
@@ -101,20 +111,24 @@ void BuySkill(CharacterState& state, int skill, Host& host) {
         case kModePickThree: ServePicks(state, skill, 3, 1, host, serving); break;
         default: break;
     }
-    if (!serving.served) return;
+    if (!serving.served) {
+        rec.Pick = picksBefore;
+        return;
+    }
     rec.Bought = kTrue;
     SpendPoints(state, -rec.Cost);
     if (serving.warningSlot >= 0) {
         // The text says 3 whatever the limit: it is the message players know.
         host.ShowMessage(RankWarning(*SlotKnack(state, skill, serving.warningSlot)));
         DropSkill(state, skill, host);
+        rec.Pick = picksBefore;
     }
 }
 
 void DropSkill(CharacterState& state, int skill, Host& host) {
     detail::PointsGuard guard(state, host);
     // A skill not held has nothing to give back; refunding its price would be a gift.
-    if (!ValidSkill(state, skill) || !IsSet(state.SkillTab[skill].Bought)) return;
+    if (!CanDropSkill(state, skill)) return;
     SkillRec& rec = state.SkillTab[skill];
     rec.Bought = kFalse;
     if (PricedMode(rec.BuyMode)) {

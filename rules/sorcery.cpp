@@ -12,6 +12,10 @@ bool ValidBlood(int blood) { return blood >= 0 && blood <= 2; }
 
 }  // namespace
 
+bool CanBuySorcery(const CharacterState& state) { return !ValidBlood(state.MagieBlood); }
+
+bool CanDropSorcery(const CharacterState& state) { return ValidBlood(state.MagieBlood); }
+
 int SorceryPrice(int blood) {
     switch (blood) {
         case 0:
@@ -24,7 +28,7 @@ int SorceryPrice(int blood) {
 bool BuySorcery(CharacterState& state, int blood, Host& host) {
     detail::PointsGuard guard(state, host);
     // One blood at a time: the sheet offers no change without a drop first.
-    if (!ValidBlood(blood) || ValidBlood(state.MagieBlood)) return false;
+    if (!ValidBlood(blood) || !CanBuySorcery(state)) return false;
     if (!detail::ValidNation(state, state.NationIndex)) return false;
     const NationRec& nation = state.NationTab[state.NationIndex];
     if (!IsSet(nation.MagieAllowed)) {
@@ -38,7 +42,7 @@ bool BuySorcery(CharacterState& state, int blood, Host& host) {
 
 void DropSorcery(CharacterState& state, Host& host) {
     detail::PointsGuard guard(state, host);
-    if (!ValidBlood(state.MagieBlood)) return;
+    if (!CanDropSorcery(state)) return;
     SpendPoints(state, SorceryPrice(state.MagieBlood));
     state.MagieBlood = kNoSorcery;
 }

@@ -159,7 +159,8 @@ for i in "${!names[@]}"; do
 done
 
 # The start-up window's banner: the seven shields in a row under the game's name, drawn once
-# here so that the program does not decode seven full pictures to show it at start.
+# here so that the program does not decode seven full pictures to show it at start. It goes to
+# ui/, where the build compiles its pixels into the program (tools/embed_banner.cpp).
 banner=("${IM[@]}" -size 300x100 gradient:'#f6ecd4'-'#e7d6b2'
     -fill none -stroke '#96763c' -strokewidth 2 -draw "rectangle 1,1 298,98"
     -stroke none -fill '#462d14' -font "$font" -pointsize 24 -kerning 3
@@ -168,5 +169,5 @@ for i in "${!names[@]}"; do
     banner+=( \( "$out_dir/nation$i.jpg" -crop 220x238+10+10 +repage -resize '37x40!' \)
               -geometry "+$((8 + i * 41))+44" -composite )
 done
-"${banner[@]}" -depth 8 -alpha off PNG24:"$out_dir/banner.png"
-echo "banner.png"
+"${banner[@]}" -depth 8 -alpha off PNG24:"$here/../ui/banner.png"
+echo "ui/banner.png"

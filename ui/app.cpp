@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QStringDecoder>
 
+#include "files/unsaved_copy.h"
 #include "model/text.h"
 #include "ui/controls.h"
 
@@ -39,6 +40,10 @@ QString WorkingFolder(const AppContext& app, const QString& name) {
     const QString path = QDir(app.ProgramFolder).filePath(name);
     if (!QFileInfo(path).isDir()) QDir().mkdir(path);
     return path;
+}
+
+std::string UnsavedCopyPath(const QString& programFolder) {
+    return CorePath(QDir(programFolder).filePath(QStringLiteral("SAVE/") + QLatin1String(kUnsavedFileName)));
 }
 
 QFont FixedFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }

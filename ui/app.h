@@ -1,22 +1,35 @@
 #pragma once
-// What every window shares: the one character state of the run, the program's folder (where
-// system/, SAVE/ and PERSO/ live), the application's title that every message box carries, and
-// the conversions between the core's Windows-1252 bytes and Qt's Unicode text.
+// What every window shares: the one character of the run, the session's hand-over values beside
+// it, the unsaved copy of the character, the program's folder (where system/, SAVE/ and PERSO/
+// live), the application's title that every message box carries, and the conversions between
+// the core's Windows-1252 bytes and Qt's Unicode text.
 
 #include <QFont>
 #include <QString>
 #include <string>
 
+#include "model/character.h"
 #include "model/character_state.h"
+#include "model/hand_over.h"
 
 class QWidget;
 
 namespace corsavia {
 
+class UnsavedCopy;
+
 struct AppContext {
-    CharacterState& State;
+    // The character on the sheet: the state with its name, player and arcane texts.
+    Character& Current;
     // Folder of the program: the executable's folder when run, a temporary one in tests.
     QString ProgramFolder;
+    // The session's hand-over values: the file last chosen, the viewer's file, a load's texts.
+    corsavia::HandOver& HandOver;
+    // Where a character with changes never saved is kept (SAVE/(unsaved).sav); none in the
+    // tests of a single dialog.
+    UnsavedCopy* Unsaved = nullptr;
+
+    CharacterState& State() const { return Current.State; }
 };
 
 QString ApplicationTitle();
@@ -35,6 +48,10 @@ std::string CorePath(const QString& path);
 // may have been removed since: it is made again here when it can be; otherwise the file chooser,
 // opened on it, says why it cannot show it.
 QString WorkingFolder(const AppContext& app, const QString& name);
+
+// Where the unsaved copy of the character lives: the program's SAVE folder, under the name the
+// core gives it.
+std::string UnsavedCopyPath(const QString& programFolder);
 
 // The system's fixed-pitch font, so that the fixed-width columns of list rows line up.
 QFont FixedFont();

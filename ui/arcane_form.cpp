@@ -31,8 +31,8 @@ ArcaneForm::ArcaneForm(AppContext& app, QWidget* parent) : QDialog(parent), app_
     setObjectName(QStringLiteral("ArcaneForm"));
     setWindowTitle(QStringLiteral("Arcane"));
 
-    vertusLst_ = ArcanaList(app_.State.VertusTab, QStringLiteral("VertusLst"), QStringLiteral("Virtues"), this);
-    traversLst_ = ArcanaList(app_.State.TraversTab, QStringLiteral("TraversLst"), QStringLiteral("Hubrises"), this);
+    vertusLst_ = ArcanaList(app_.State().VertusTab, QStringLiteral("VertusLst"), QStringLiteral("Virtues"), this);
+    traversLst_ = ArcanaList(app_.State().TraversTab, QStringLiteral("TraversLst"), QStringLiteral("Hubrises"), this);
     ok_ = new QPushButton(QStringLiteral("Ok"), this);
     ok_->setObjectName(QStringLiteral("Ok"));
     aucune_ = new QPushButton(QStringLiteral("Aucune"), this);
@@ -67,7 +67,7 @@ ArcaneForm::ArcaneForm(AppContext& app, QWidget* parent) : QDialog(parent), app_
     connect(aucune_, &QPushButton::clicked, this, &ArcaneForm::AucuneClick);
 
     // The arcane already taken is shown selected; the sign of its points tells the list.
-    const CharacterState& state = app_.State;
+    const CharacterState& state = app_.State();
     const int row = state.ArcaneIndex;
     if (IsSet(state.ArcaneChosen) && row >= 0 && row < kArcanaCount && state.ArcanePoints != 0) {
         QListWidget* list = state.ArcanePoints > 0 ? vertusLst_ : traversLst_;
@@ -82,7 +82,7 @@ void ArcaneForm::OkClick() {
         const int row = SelectedRow(list);
         if (row < 0) return false;
         QtHost host(this);
-        arcaneText_ = FromCp1252(TakeArcane(app_.State, which, row, host));
+        arcaneText_ = FromCp1252(TakeArcane(app_.State(), which, row, host));
         return true;
     };
     if (take(vertusLst_, ArcaneList::Vertus) || take(traversLst_, ArcaneList::Travers)) {
@@ -95,7 +95,7 @@ void ArcaneForm::OkClick() {
 void ArcaneForm::AucuneClick() {
     QtHost host(this);
     // Refused (the points range): the arcane taken stays, and so does the sheet's box.
-    if (!TakeNoArcane(app_.State, host)) {
+    if (!TakeNoArcane(app_.State(), host)) {
         reject();
         return;
     }

@@ -162,7 +162,7 @@ void ShowHelp(AppContext& app, QWidget* parent, HelpCaller caller) {
         ShowMessageBox(parent, intro + QDir::toNativeSeparators(path));
         return;
     }
-    app.State.ViewFile = QFile::encodeName(path).toStdString();
+    app.HandOver.ViewFile = QFile::encodeName(path).toStdString();
     ModalWindow<HelpForm> viewer(new HelpForm(path, parent));
     viewer.exec();
 }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "rules/rules.h"
+#include "rules/steps.h"
 #include "ui/controls.h"
 #include "ui/qt_host.h"
 
@@ -77,7 +78,7 @@ LangagesForm::LangagesForm(AppContext& app, QWidget* parent) : QDialog(parent), 
 
 void LangagesForm::ShowTable() {
     Loading = true;
-    const CharacterState& state = app_.State;
+    const CharacterState& state = app_.State();
     for (int i = kFirstLanguage; i <= kLastLanguage; ++i) {
         costText_[i]->setText(QString::number(state.LanguageTab[i].Cost));
         langageCheck_[i]->setChecked(LanguageBoxTicked(state, i));
@@ -89,14 +90,20 @@ void LangagesForm::ShowTable() {
 void LangagesForm::LangageCheckClick(int entry, bool ticked) {
     if (Loading) return;
     QtHost host(this);
-    ClickLanguage(app_.State, entry, ticked, host);
+    ClickLanguage(app_.State(), entry, ticked, host);
+    if (host.WindowGone()) return;
+    if (onStep_) onStep_(StepName(app_.State(), ticked ? StepKind::LearnLanguage : StepKind::ForgetLanguage, entry));
     ShowTable();
 }
 
 void LangagesForm::LutEcritCheckClick(int entry, bool ticked) {
     if (Loading) return;
     QtHost host(this);
-    ClickReadWrite(app_.State, entry, ticked, host);
+    ClickReadWrite(app_.State(), entry, ticked, host);
+    if (host.WindowGone()) return;
+    if (onStep_) {
+        onStep_(StepName(app_.State(), ticked ? StepKind::ReadWriteLanguage : StepKind::NoReadWriteLanguage, entry));
+    }
     ShowTable();
 }
 

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
+#include <string>
 
 #include "ui/app.h"
 
@@ -19,6 +21,9 @@ class LangagesForm final : public QDialog {
 
 public:
     explicit LangagesForm(AppContext& app, QWidget* parent = nullptr);
+    // Told after every click, with the name of the step it was ("learn language Solmera"); the
+    // sheet records the ones that changed the character.
+    void OnStep(std::function<void(const std::string& step)> onStep) { onStep_ = std::move(onStep); }
 
 private:
     void LangageCheckClick(int entry, bool ticked);
@@ -31,6 +36,7 @@ private:
     std::array<QCheckBox*, kLanguageCapacity> lutEcritCheck_{};
     std::array<QLineEdit*, kLanguageCapacity> costText_{};
     QPushButton* okButton_;
+    std::function<void(const std::string&)> onStep_;
     bool Loading = false;
 };
 

@@ -1,14 +1,20 @@
 #include <QApplication>
 
-#include "model/character_state.h"
+#include "files/unsaved_copy.h"
+#include "model/character.h"
+#include "ui/banded_style.h"
 #include "ui/app.h"
 #include "ui/menu_form.h"
 #include "ui/quit_when_painted.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    corsavia::CharacterState state;
-    corsavia::MenuForm menu(corsavia::AppContext{state, QCoreApplication::applicationDirPath()});
+    corsavia::UseProgramStyle();
+    corsavia::Character character;
+    corsavia::HandOver handOver;
+    const QString folder = QCoreApplication::applicationDirPath();
+    corsavia::UnsavedCopy unsaved(corsavia::UnsavedCopyPath(folder), corsavia::UnsavedCopy::Writing::InTheBackground);
+    corsavia::MenuForm menu(corsavia::AppContext{character, folder, handOver, &unsaved});
     corsavia::QuitWhenPainted quitter;
     if (qEnvironmentVariableIsSet("CORSAVIA_EXIT_WHEN_SHOWN")) menu.installEventFilter(&quitter);
     menu.show();

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,9 +18,11 @@
 #include <QVBoxLayout>
 
 #include "files/save_file.h"
+#include "files/unsaved_copy.h"
 #include "model/catalogues.h"
 #include "model/rules_file.h"
 #include "rules/rules.h"
+#include "ui/compiled_pictures.h"
 #include "ui/controls.h"
 #include "ui/help_form.h"
 #include "ui/load_file.h"
@@ -33,13 +36,10 @@ const std::array<const char*, 4> kBudgetCaptions = {"50 pts", "100 pts", "200 pt
 constexpr QSize kImageBox(300, 100);
 
 // The decorative picture of the start-up window: the seven nation emblems on parchment under
-// the game's name. It is drawn once by tools/make-nation-pictures.sh: decoding the seven nation
-// pictures here would cost the start-up more than the rest of the window. A missing banner
-// leaves the box empty, as a missing nation picture does on the sheet.
-QPixmap LoadBanner(const QString& programFolder) {
-    QPixmap banner;
-    banner.load(programFolder + QStringLiteral("/system/banner.png"));
-    return banner;
+// the game's name, drawn once by tools/make-nation-pictures.sh. Its pixels are compiled in, since
+// decoding any picture file here costs the start-up more than the rest of the window.
+QPixmap Banner() {
+    return QPixmap::fromImage(CompiledPicture(kBannerPixels, kBannerWidth, kBannerHeight, QImage::Format_RGB32));
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     image1_->setObjectName(QStringLiteral("Image1"));
     image1_->setFixedSize(kImageBox);
     image1_->setScaledContents(true);
-    image1_->setPixmap(LoadBanner(context_.ProgramFolder));
+    image1_->setPixmap(Banner());
 
     auto* frame2 = new QGroupBox(QStringLiteral("Type"), this);
     frame2->setObjectName(QStringLiteral("Frame2"));
@@ -124,10 +124,6 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
         QStringLiteral("Corsavia is a game of the Maison Corsavienne des Jeux"), this);
     label1_->setObjectName(QStringLiteral("Label1"));
     label1_->setAlignment(Qt::AlignCenter);
-    label1_->setWordWrap(true);
-    QFont creditFont = label1_->font();
-    creditFont.setItalic(true);
-    label1_->setFont(creditFont);
 
     auto* choices = new QHBoxLayout;
     choices->addWidget(frame2, 1);
@@ -199,7 +195,8 @@ void MenuForm::CommandNouveauClick() {
     choices.BudgetOption = budgets_->checkedId() >= 0 ? budgets_->checkedId() : 3;
 
     const std::string rulesPath = RulesFilePath(QFile::encodeName(context_.ProgramFolder).toStdString());
-    const RulesReport report = NewCharacter(context_.State, choices, rulesPath);
+    Character& character = context_.Current;
+    const RulesReport report = NewCharacter(character.State, choices, rulesPath);
     switch (report.Result) {
     case RulesReport::Outcome::Missing:
         ShowMessageBox(this, CoreMessage(report.MessageText()));
@@ -212,12 +209,23 @@ void MenuForm::CommandNouveauClick() {
         break;
     }
     for (const RulesNotice& notice : report.Notices) ShowMessageBox(this, CoreMessage(notice.Text));
+    // A fresh sheet: its name, player and arcane boxes are empty.
+    character.Name.clear();
+    character.Player.clear();
+    character.Arcane.clear();
+    if (context_.Unsaved != nullptr) context_.Unsaved->Start(character);
     OpenSheet();
 }
 
 void MenuForm::CommandChargerClick() {
-    CharacterState& state = context_.State;
-    state.CurrentFile.clear();
+    Character& character = context_.Current;
+    HandOver& session = context_.HandOver;
+    // The chooser lists the unsaved copy as its last write leaves it, and may read it.
+    if (context_.Unsaved != nullptr) {
+        FileError ignored;
+        context_.Unsaved->Flush(ignored);
+    }
+    session.CurrentFile.clear();
     // No name proposed, and the caption left at "Open File": loading never asks about replacing.
     const QString path = ChooseFile(this, ChooserSetUp{.Pattern = QStringLiteral("*.sav"),
                                                        .Folder = WorkingFolder(context_, QStringLiteral("SAVE")),
@@ -225,18 +233,20 @@ void MenuForm::CommandChargerClick() {
                                                        .Caption = QString()});
     // Cancelled: the character in memory stays as it is and no sheet opens on it.
     if (path.isEmpty()) return;
-    state.CurrentFile = CorePath(path);
+    session.CurrentFile = CorePath(path);
     // The reader rebuilds the nations and arcana only with a sound file, so a failed load leaves
     // the character as it was.
     FileError error;
-    if (!LoadCharacter(state, state.CurrentFile, error)) {
+    if (!LoadCharacter(character.State, session.CurrentFile, error, session)) {
         ShowMessageBox(this, CoreMessage(error.MessageText()));
         return;
     }
-    Perso* sheet = OpenSheet();
-    sheet->NameText()->setText(FromCp1252(state.LoadedName));
-    sheet->PlayerText()->setText(FromCp1252(state.LoadedPlayer));
-    sheet->ArcaneText()->setText(FromCp1252(state.LoadedArcane));
+    // The texts the file held go into the sheet's boxes.
+    character.Name = session.LoadedName;
+    character.Player = session.LoadedPlayer;
+    character.Arcane = session.LoadedArcane;
+    if (context_.Unsaved != nullptr) context_.Unsaved->Start(character, session.CurrentFile);
+    OpenSheet();
 }
 
 void MenuForm::CommandAideClick() { ShowHelp(context_, this, HelpCaller::MenuForm); }

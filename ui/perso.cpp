@@ -1,22 +1,18 @@
 #include "ui/perso.h"
 
-#include <algorithm>
-
-#include <QButtonGroup>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QSignalBlocker>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -26,33 +22,20 @@
 #include "ui/points_label.h"
 #include "ui/sheet_output.h"
 #include "files/save_file.h"
+#include "files/unsaved_copy.h"
 #include "rules/rules.h"
+#include "rules/steps.h"
 #include "ui/arcane_form.h"
 #include "ui/controls.h"
 #include "ui/help_form.h"
 #include "ui/langages_form.h"
 #include "ui/load_file.h"
 #include "ui/qt_host.h"
+#include "ui/sheet_frames.h"
 
 namespace corsavia {
 
 namespace {
-
-// Widths of the list rows, in characters: marker and name fields at their fixed widths.
-constexpr int kSkillRowWidth = 4 + 20;
-constexpr int kKnackRowWidth = 2 + 2 + 1 + 3 + 31;
-constexpr int kSchoolRowWidth = 4 + 30;
-constexpr int kSchoolKnackRowWidth = 2 + 1 + 31;
-constexpr int kAdvantageRowWidth = 25;
-constexpr int kOptionRowWidth = 2 + 5 + 50;
-// The school and skill frames stand one above the other with their lists in the same columns.
-constexpr int kLeftListWidth = std::max(kSchoolRowWidth, kSkillRowWidth);
-constexpr int kRightListWidth = std::max(kSchoolKnackRowWidth, kKnackRowWidth);
-
-constexpr QSize kNationPictureBox(128, 160);
-
-const std::array<const char*, 3> kMagieCaptions = {"Full Blooded 40 pts", "Mixed Blood  40 pts",
-                                                   "Half Blood    20 pts"};
 
 QPushButton* MakeButton(const QString& caption, const char* name, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
@@ -60,30 +43,23 @@ QPushButton* MakeButton(const QString& caption, const char* name, QWidget* paren
     return button;
 }
 
-QPushButton* MakeSmallButton(const QString& caption, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setFixedWidth(30);
+// Undo and Redo: the theme's icon, or the word where the theme has none. They are small enough
+// to sit beside the points in the room that row leaves, so that no control of the sheet moves.
+QPushButton* MakeHistoryButton(const char* icon, const QString& word, const char* name, int height, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAccessibleName(word);
+    const QIcon themed = QIcon::fromTheme(QLatin1String(icon));
+    int width = height;
+    if (themed.isNull()) {
+        button->setText(word);
+        width = button->fontMetrics().horizontalAdvance(word) + 10;
+    } else {
+        button->setIcon(themed);
+    }
+    button->setFixedSize(width, height);
+    button->setEnabled(false);
     return button;
-}
-
-// The skill and school rows begin with their bought marker, "( ) " or "(¤) ".
-constexpr int kMarkerWidth = 4;
-
-QListWidget* SetUpList(QListWidget* list, const char* name, const QString& spoken, int columns, int rows) {
-    list->setObjectName(QLatin1String(name));
-    list->setAccessibleName(spoken);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    SizeListForRows(list, columns, rows);
-    return list;
-}
-
-QListWidget* MakeList(const char* name, const QString& spoken, int columns, int rows, QWidget* parent) {
-    return SetUpList(new QListWidget(parent), name, spoken, columns, rows);
-}
-
-QListWidget* MakeMarkedList(const char* name, const QString& spoken, int columns, int rows, QWidget* parent) {
-    return SetUpList(new MarkedList(kMarkerWidth, parent), name, spoken, columns, rows);
 }
 
 // A keyboard user's next key acts in the same frame: after Buy on its Drop, after Drop on its
@@ -96,13 +72,6 @@ void FocusAfter(QPushButton* pressed, QPushButton* next, QWidget* list) {
     } else {
         list->setFocus();
     }
-}
-
-// The sheet's frames keep their captions as written; a doubled ampersand shows as one.
-QGroupBox* MakeFrame(const QString& caption, const char* name, QWidget* parent) {
-    auto* frame = new QGroupBox(caption, parent);
-    frame->setObjectName(QLatin1String(name));
-    return frame;
 }
 
 QLineEdit* MakeTextBox(const char* name, QWidget* parent) {
@@ -125,21 +94,39 @@ void KeepToFileText(QLineEdit* box) {
     box->setToolTip(SheetTextRule());
 }
 
+// Sets a box's text only when it differs: setting it anew would throw away the box's own undo.
+void ShowText(QLineEdit* box, const std::string& cp1252) {
+    const QString text = FromCp1252(cp1252);
+    if (box->text() != text) box->setText(text);
+}
+
+// The step Ok or Aucune of the arcana dialog made, read from what it left.
+std::string ArcaneStepName(const CharacterState& state) {
+    if (!IsSet(state.ArcaneChosen)) return StepName(state, StepKind::TakeNoArcane);
+    return StepName(state, state.ArcanePoints > 0 ? StepKind::TakeVirtue : StepKind::TakeHubris, state.ArcaneIndex);
+}
+
 }  // namespace
 
 Perso::Perso(const AppContext& context, QWidget* parent)
-    : QDialog(parent), context_(context), state_(context.State) {
+    : QDialog(parent),
+      context_(context),
+      character_(context.Current),
+      state_(context.Current.State),
+      settled_(context.Current) {
     setObjectName(QStringLiteral("Perso"));
     setWindowTitle(QString());
     setWindowModality(Qt::ApplicationModal);
 
+    traits_ = new TraitsPanel(state_, this);
+    schools_ = new SchoolFrame(state_, this);
+    magie_ = new MagieFrame(state_, this);
+    skills_ = new SkillFrame(state_, this);
+    misc_ = new MiscFrame(this);
+    advantages_ = new AdvantageFrame(state_, this);
     BuildIdentity();
-    BuildSchoolFrame();
-    BuildMagieFrame();
-    BuildSkillFrame();
-    BuildMiscFrame();
-    BuildAdvantageFrame();
     LayOut();
+    Connect();
 
     // Enter in a text box must not press a button of the sheet.
     for (QPushButton* button : findChildren<QPushButton*>()) {
@@ -153,7 +140,16 @@ Perso::Perso(const AppContext& context, QWidget* parent)
     AddShortcut(printSheet_, QKeySequence(Qt::CTRL | Qt::Key_P));
     AddShortcut(pdfSheet_, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     AddShortcut(exportJson_, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J));
-    for (QLineEdit* box : {nameText_, playerText_, nationalityText_, arcaneText_}) box->installEventFilter(this);
+    for (QLineEdit* box : {traits_->NameText(), playerText_, nationalityText_, arcaneText_}) box->installEventFilter(this);
+    // Ctrl+Z in a text box undoes the typing there: the box takes the keys before the window.
+    for (const QKeySequence& keys : {QKeySequence(QKeySequence::Undo)}) {
+        connect(new QShortcut(keys, undo_, nullptr, nullptr, Qt::WindowShortcut), &QShortcut::activated, undo_,
+                &QPushButton::click);
+    }
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
+        connect(new QShortcut(keys, redo_, nullptr, nullptr, Qt::WindowShortcut), &QShortcut::activated, redo_,
+                &QPushButton::click);
+    }
 
     // A closed sheet is deleted later, maybe after the next one has opened and taken the
     // listener; so the listener never reaches a sheet that is gone, and no sheet removes it.
@@ -188,8 +184,8 @@ void Perso::keyPressEvent(QKeyEvent* event) {
 
 QSize Perso::sizeHint() const {
     // The whole sheet when the screen has room for it; otherwise the screen's free area, and the
-    // sheet scrolls so that every control can still be reached. The lists are sized for the rows
-    // they should show, so the layout's minimum is the whole sheet.
+    // sheet scrolls so that every control can still be reached.
+    // The lists are sized for the rows they should show: the layout's minimum is the sheet's size.
     const QSize whole = sheetArea_->widget()->minimumSizeHint() + QSize(2, 2) * sheetArea_->frameWidth();
     const QScreen* screen = this->screen();
     if (screen == nullptr) return whole;
@@ -211,43 +207,21 @@ QSize Perso::sizeHint() const {
         .boundedTo(room);
 }
 
+QLineEdit* Perso::NameText() const { return traits_->NameText(); }
+
+QListWidget* Perso::Outputlist() const { return schools_->Outputlist(); }
+
 SheetTexts Perso::Texts() const {
-    return SheetTexts{ToCp1252(nameText_->text()), ToCp1252(playerText_->text()), ToCp1252(arcaneText_->text()),
+    return SheetTexts{ToCp1252(NameText()->text()), ToCp1252(playerText_->text()), ToCp1252(arcaneText_->text()),
                       ToCp1252(nationalityText_->text())};
 }
 
 // ---- Building ------------------------------------------------------------------------------
 
 void Perso::BuildIdentity() {
-    nameLabel_ = MakeBoldLabel(QStringLiteral("Name"), QStringLiteral("Name"), this);
-    nameText_ = MakeTextBox("NameText", this);
-    KeepToFileText(nameText_);
-    nameText_->setMaxLength(static_cast<int>(kMaxSheetTextLength));
-    nameLabel_->setBuddy(nameText_);
-
-    for (int i = 0; i < kTraitCount; ++i) {
-        const QString trait = QLatin1String(kTraitNames[i]);
-        caract_[i] = MakeBoldLabel(trait, ArrayName("Caract", i), this);
-        caracVal_[i] = new QLineEdit(this);
-        caracVal_[i]->setObjectName(ArrayName("CaracVal", i));
-        caracVal_[i]->setAccessibleName(trait);
-        LookReadOnly(caracVal_[i]);
-        caracVal_[i]->setFocusPolicy(Qt::NoFocus);
-        caracVal_[i]->setAlignment(Qt::AlignCenter);
-        caracVal_[i]->setFixedWidth(40);
-        caract_[i]->setBuddy(caracVal_[i]);
-        carPlus_[i] = MakeSmallButton(QStringLiteral("+"), ArrayName("CarPlus", i), this);
-        carMoin_[i] = MakeSmallButton(QStringLiteral("-"), ArrayName("CarMoin", i), this);
-        carPlus_[i]->setAccessibleName(QStringLiteral("Raise ") + trait);
-        carMoin_[i]->setAccessibleName(QStringLiteral("Lower ") + trait);
-        connect(carPlus_[i], &QPushButton::clicked, this, [this, i] { CarPlusClick(i); });
-        connect(carMoin_[i], &QPushButton::clicked, this, [this, i] { CarMoinClick(i); });
-    }
-
-    imageNat_ = new QLabel(this);
-    imageNat_->setObjectName(QStringLiteral("ImageNat"));
-    imageNat_->setFixedSize(kNationPictureBox);
-    imageNat_->setAlignment(Qt::AlignCenter);
+    QLineEdit* nameText = traits_->NameText();
+    KeepToFileText(nameText);
+    nameText->setMaxLength(static_cast<int>(kMaxSheetTextLength));
 
     label2_ = new QLabel(QStringLiteral("Player"), this);
     label2_->setObjectName(QStringLiteral("Label2"));
@@ -288,14 +262,60 @@ void Perso::BuildIdentity() {
     palette.setColor(QPalette::Window, QColor(Qt::lightGray));
     caracPointShow_->setPalette(palette);
 
+    // As high as the points label, so that its row keeps its height.
+    const int height = caracPointShow_->sizeHint().height();
+    undo_ = MakeHistoryButton("edit-undo", QStringLiteral("Undo"), "UndoButton", height, this);
+    redo_ = MakeHistoryButton("edit-redo", QStringLiteral("Redo"), "RedoButton", height, this);
+
     export_ = MakeButton(QStringLiteral("&Export"), "Export", this);
-    aide_ = MakeButton(QStringLiteral("&Help"), "Aide", this);
-    save_ = MakeButton(QStringLiteral("&Save"), "Save", this);
-    exit_ = MakeButton(QStringLiteral("&Quit"), "exit", this);
-    connect(export_, &QPushButton::clicked, this, &Perso::ExportClick);
     printSheet_ = MakeButton(QStringLiteral("Pri&nt..."), "PrintSheet", this);
     pdfSheet_ = MakeButton(QStringLiteral("PD&F..."), "PdfSheet", this);
     exportJson_ = MakeButton(QStringLiteral("Export &JSON..."), "ExportJson", this);
+    aide_ = MakeButton(QStringLiteral("&Help"), "Aide", this);
+    save_ = MakeButton(QStringLiteral("&Save"), "Save", this);
+    exit_ = MakeButton(QStringLiteral("&Quit"), "exit", this);
+}
+
+void Perso::Connect() {
+    for (int i = 0; i < kTraitCount; ++i) {
+        connect(traits_->CarPlus(i), &QPushButton::clicked, this, [this, i] {
+            QtHost host(this);
+            RaiseTrait(state_, i, host);
+            if (host.WindowGone()) return;
+            Settle(StepName(state_, StepKind::RaiseTrait, i));
+        });
+        connect(traits_->CarMoin(i), &QPushButton::clicked, this, [this, i] {
+            QtHost host(this);
+            LowerTrait(state_, i, host);
+            if (host.WindowGone()) return;
+            Settle(StepName(state_, StepKind::LowerTrait, i));
+        });
+    }
+    connect(traits_->NameText(), &QLineEdit::textChanged, this,
+            [this](const QString& text) { TextTyped(&Character::Name, text); });
+    connect(playerText_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { TextTyped(&Character::Player, text); });
+    connect(arcaneText_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { TextTyped(&Character::Arcane, text); });
+    connect(undo_, &QPushButton::clicked, this, &Perso::UndoClick);
+    connect(redo_, &QPushButton::clicked, this, &Perso::RedoClick);
+
+    connect(schools_->SSBuy(), &QPushButton::clicked, this, &Perso::SSBuyClick);
+    connect(schools_->SSDrop(), &QPushButton::clicked, this, &Perso::SSDropClick);
+    connect(schools_->SSplus(), &QPushButton::clicked, this, &Perso::SSplusClick);
+    // The school's "-" has no action: ranks raised through a school go only with the school.
+    connect(magie_->MagieAchat(), &QPushButton::clicked, this, &Perso::MagieAchatClick);
+    connect(magie_->MagieRejet(), &QPushButton::clicked, this, &Perso::MagieRejetClick);
+    connect(skills_->SkillBuy(), &QPushButton::clicked, this, &Perso::SkillBuyClick);
+    connect(skills_->SkillDrop(), &QPushButton::clicked, this, &Perso::SkillDropClick);
+    connect(skills_->SkillPlus(), &QPushButton::clicked, this, [this] { KnackClick(true); });
+    connect(skills_->SkillMoins(), &QPushButton::clicked, this, [this] { KnackClick(false); });
+    connect(misc_->Langues(), &QPushButton::clicked, this, &Perso::LanguesClick);
+    connect(misc_->Arcanes(), &QPushButton::clicked, this, &Perso::ArcanesClick);
+    connect(advantages_->AvantageBuy(), &QPushButton::clicked, this, &Perso::AvantageBuyClick);
+    connect(advantages_->AvantageDrop(), &QPushButton::clicked, this, &Perso::AvantageDropClick);
+
+    connect(export_, &QPushButton::clicked, this, &Perso::ExportClick);
     connect(printSheet_, &QPushButton::clicked, this, &Perso::PrintClick);
     connect(pdfSheet_, &QPushButton::clicked, this, &Perso::PdfClick);
     connect(exportJson_, &QPushButton::clicked, this, &Perso::ExportJsonClick);
@@ -304,165 +324,7 @@ void Perso::BuildIdentity() {
     connect(exit_, &QPushButton::clicked, this, &QDialog::close);
 }
 
-void Perso::BuildSchoolFrame() {
-    auto* frame = MakeFrame(QStringLiteral("Swordman School"), "Frame1", this);
-    frame1_ = frame;
-    ssList_ = MakeMarkedList("SSList", QStringLiteral("Swordsman schools"), kLeftListWidth, 5, frame);
-    ssKlist_ = MakeList("SSKlist", QStringLiteral("School knacks"), kRightListWidth, 5, frame);
-    ssPlus_ = MakeSmallButton(QStringLiteral("+"), QStringLiteral("SSplus"), frame);
-    ssMoins_ = MakeSmallButton(QStringLiteral("-"), QStringLiteral("SSmoins"), frame);
-    ssPlus_->setAccessibleName(QStringLiteral("Raise school knack"));
-    ssMoins_->setAccessibleName(QStringLiteral("Lower school knack"));
-    ssBuy_ = MakeButton(QStringLiteral("Bu&y"), "SSBuy", frame);
-    ssDrop_ = MakeButton(QStringLiteral("Dr&op"), "SSDrop", frame);
-    ssBuy_->setEnabled(false);
-    ssDrop_->setEnabled(false);
-    outputlist_ = new QListWidget(frame);
-    outputlist_->setObjectName(QStringLiteral("Outputlist"));
-    outputlist_->setSortingEnabled(true);
-    outputlist_->hide();
-
-    connect(ssList_, &QListWidget::itemSelectionChanged, this, &Perso::SSListClick);
-    connect(ssBuy_, &QPushButton::clicked, this, &Perso::SSBuyClick);
-    connect(ssDrop_, &QPushButton::clicked, this, &Perso::SSDropClick);
-    connect(ssPlus_, &QPushButton::clicked, this, &Perso::SSplusClick);
-    // The school's "-" has no action: ranks raised through a school go only with the school.
-
-    auto* plusMinus = new QHBoxLayout;
-    plusMinus->setSpacing(4);
-    plusMinus->addWidget(ssPlus_);
-    plusMinus->addWidget(ssMoins_);
-    plusMinus->addStretch();
-    auto* buttons = new QVBoxLayout;
-    buttons->addLayout(plusMinus);
-    buttons->addWidget(ssBuy_);
-    buttons->addWidget(ssDrop_);
-    buttons->addStretch();
-    auto* layout = new QHBoxLayout(frame);
-    layout->addWidget(ssList_, 1);
-    layout->addWidget(ssKlist_, 1);
-    layout->addLayout(buttons);
-}
-
-void Perso::BuildMagieFrame() {
-    auto* frame = MakeFrame(QStringLiteral("Magie"), "MagieFrame", this);
-    magieFrame_ = frame;
-    magieGroup_ = new QButtonGroup(frame);
-    auto* layout = new QVBoxLayout(frame);
-    for (int k = 0; k < 3; ++k) {
-        magieOption_[k] = new QRadioButton(QLatin1String(kMagieCaptions[k]), frame);
-        magieOption_[k]->setObjectName(ArrayName("MagieOption", k));
-        // The captions line up their prices with blanks.
-        magieOption_[k]->setFont(FixedFont());
-        magieGroup_->addButton(magieOption_[k], k);
-        layout->addWidget(magieOption_[k]);
-    }
-    magieAchat_ = MakeButton(QStringLiteral("Buy"), "MagieAchat", frame);
-    magieRejet_ = MakeButton(QStringLiteral("Dro&p"), "MagieRejet", frame);
-    magieAchat_->setEnabled(false);
-    magieRejet_->setEnabled(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(magieAchat_);
-    buttons->addWidget(magieRejet_);
-    layout->addLayout(buttons);
-    layout->addStretch();
-
-    connect(magieGroup_, &QButtonGroup::idClicked, this, &Perso::MagieOptionClick);
-    connect(magieAchat_, &QPushButton::clicked, this, &Perso::MagieAchatClick);
-    connect(magieRejet_, &QPushButton::clicked, this, &Perso::MagieRejetClick);
-}
-
-void Perso::BuildSkillFrame() {
-    auto* frame = MakeFrame(QStringLiteral("Skills && Knack"), "Skillframe", this);
-    skillframe_ = frame;
-    skillLst_ = MakeMarkedList("SkillLst", QStringLiteral("Skills"), kLeftListWidth, 7, frame);
-    knacklst_ = MakeList("Knacklst", QStringLiteral("Knacks"), kRightListWidth, 7, frame);
-    skillPlus_ = MakeSmallButton(QStringLiteral("+"), QStringLiteral("SkillPlus"), frame);
-    skillMoins_ = MakeSmallButton(QStringLiteral("-"), QStringLiteral("SkillMoins"), frame);
-    skillPlus_->setAccessibleName(QStringLiteral("Raise knack"));
-    skillMoins_->setAccessibleName(QStringLiteral("Lower knack"));
-    skillBuy_ = MakeButton(QStringLiteral("&Buy"), "SkillBuy", frame);
-    skillDrop_ = MakeButton(QStringLiteral("&Drop"), "SkillDrop", frame);
-
-    connect(skillLst_, &QListWidget::itemSelectionChanged, this, &Perso::SkillLstClick);
-    connect(skillBuy_, &QPushButton::clicked, this, &Perso::SkillBuyClick);
-    connect(skillDrop_, &QPushButton::clicked, this, &Perso::SkillDropClick);
-    connect(skillPlus_, &QPushButton::clicked, this, &Perso::SkillPlusClick);
-    connect(skillMoins_, &QPushButton::clicked, this, &Perso::SkillMoinsClick);
-
-    auto* plusMinus = new QHBoxLayout;
-    plusMinus->setSpacing(4);
-    plusMinus->addWidget(skillPlus_);
-    plusMinus->addWidget(skillMoins_);
-    plusMinus->addStretch();
-    auto* buttons = new QVBoxLayout;
-    buttons->addLayout(plusMinus);
-    buttons->addWidget(skillBuy_);
-    buttons->addWidget(skillDrop_);
-    buttons->addStretch();
-    auto* layout = new QHBoxLayout(frame);
-    layout->addWidget(skillLst_, 1);
-    layout->addWidget(knacklst_, 1);
-    layout->addLayout(buttons);
-}
-
-void Perso::BuildMiscFrame() {
-    auto* frame = MakeFrame(QStringLiteral("Misc."), "Frame2", this);
-    frame2_ = frame;
-    langues_ = MakeButton(QStringLiteral("&Language"), "Langues", frame);
-    arcanes_ = MakeButton(QStringLiteral("&Arcanes"), "Arcanes", frame);
-    command1_ = MakeButton(QStringLiteral("-----------"), "Command1", frame);
-    command1_->setEnabled(false);
-    connect(langues_, &QPushButton::clicked, this, &Perso::LanguesClick);
-    connect(arcanes_, &QPushButton::clicked, this, &Perso::ArcanesClick);
-
-    auto* layout = new QVBoxLayout(frame);
-    layout->addWidget(langues_);
-    layout->addWidget(arcanes_);
-    layout->addWidget(command1_);
-    layout->addStretch();
-}
-
-void Perso::BuildAdvantageFrame() {
-    auto* frame = MakeFrame(QStringLiteral("Advantage"), "Advantageframe", this);
-    advantageframe_ = frame;
-    advanLst_ = MakeList("AdvanLst", QStringLiteral("Advantages"), std::max(kAdvantageRowWidth, kLeftListWidth), 5,
-                         frame);
-    advanSubLst_ = MakeList("AdvanSubLst", QStringLiteral("Advantage options"), kOptionRowWidth, 5, frame);
-    avantageBuy_ = MakeButton(QStringLiteral("B&uy"), "AvantageBuy", frame);
-    avantageDrop_ = MakeButton(QStringLiteral("D&rop"), "AvantageDrop", frame);
-
-    connect(advanLst_, &QListWidget::itemSelectionChanged, this, &Perso::AdvanLstClick);
-    connect(advanSubLst_, &QListWidget::itemSelectionChanged, this, &Perso::AdvanSubLstClick);
-    connect(avantageBuy_, &QPushButton::clicked, this, &Perso::AvantageBuyClick);
-    connect(avantageDrop_, &QPushButton::clicked, this, &Perso::AvantageDropClick);
-
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(avantageBuy_);
-    buttons->addWidget(avantageDrop_);
-    buttons->addStretch();
-    auto* layout = new QHBoxLayout(frame);
-    layout->addWidget(advanLst_);
-    layout->addWidget(advanSubLst_, 1);
-    layout->addLayout(buttons);
-}
-
 void Perso::LayOut() {
-    auto* traits = new QGridLayout;
-    traits->setHorizontalSpacing(6);
-    traits->setVerticalSpacing(3);
-    traits->addWidget(nameLabel_, 0, 0);
-    traits->addWidget(nameText_, 0, 1, 1, 4);
-    for (int i = 0; i < kTraitCount; ++i) {
-        traits->addWidget(caract_[i], i + 1, 0);
-        traits->addWidget(caracVal_[i], i + 1, 1);
-        traits->addWidget(carPlus_[i], i + 1, 2);
-        traits->addWidget(carMoin_[i], i + 1, 3);
-    }
-    traits->addWidget(imageNat_, 0, 5, kTraitCount + 2, 1, Qt::AlignRight | Qt::AlignTop);
-    traits->setColumnStretch(4, 1);
-    traits->setRowStretch(kTraitCount + 1, 1);
-
     auto* identity = new QGridLayout;
     identity->setHorizontalSpacing(8);
     identity->setVerticalSpacing(3);
@@ -473,7 +335,15 @@ void Perso::LayOut() {
     identity->addWidget(label3_, 2, 0);
     identity->addWidget(arcaneText_, 2, 1);
     identity->addWidget(caractPointLabel_, 3, 0);
-    identity->addWidget(caracPointShow_, 3, 1, Qt::AlignLeft);
+    // Undo and Redo beside the points, in the room the row leaves to their right.
+    auto* points = new QHBoxLayout;
+    points->setSpacing(4);
+    points->addWidget(caracPointShow_);
+    points->addSpacing(4);
+    points->addWidget(undo_);
+    points->addWidget(redo_);
+    points->addStretch();
+    identity->addLayout(points, 3, 1);
     auto* commands = new QHBoxLayout;
     commands->addWidget(export_);
     commands->addWidget(aide_);
@@ -494,13 +364,13 @@ void Perso::LayOut() {
     grid->setContentsMargins(10, 10, 10, 10);
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(6);
-    grid->addLayout(traits, 0, 0);
+    grid->addWidget(traits_, 0, 0);
     grid->addLayout(identity, 0, 1);
-    grid->addWidget(frame1_, 1, 0);
-    grid->addWidget(magieFrame_, 1, 1);
-    grid->addWidget(skillframe_, 2, 0);
-    grid->addWidget(frame2_, 2, 1);
-    grid->addWidget(advantageframe_, 3, 0, 1, 2);
+    grid->addWidget(schools_, 1, 0);
+    grid->addWidget(magie_, 1, 1);
+    grid->addWidget(skills_, 2, 0);
+    grid->addWidget(misc_, 2, 1);
+    grid->addWidget(advantages_, 3, 0, 1, 2);
     grid->setRowStretch(2, 1);
 
     // A screen smaller than the sheet scrolls it rather than cutting it off.
@@ -516,46 +386,55 @@ void Perso::LayOut() {
     outer->addWidget(sheetArea_);
 
     // Reading order, region by region.
-    QList<QWidget*> order{nameText_};
-    for (int i = 0; i < kTraitCount; ++i) order << carPlus_[i] << carMoin_[i];
-    order << playerText_ << nationalityText_ << arcaneText_ << export_ << aide_ << save_ << exit_;
+    QList<QWidget*> order{traits_->NameText()};
+    for (int i = 0; i < kTraitCount; ++i) order << traits_->CarPlus(i) << traits_->CarMoin(i);
+    order << playerText_ << nationalityText_ << arcaneText_ << undo_ << redo_ << export_ << aide_ << save_ << exit_;
     order << printSheet_ << pdfSheet_ << exportJson_;
-    order << ssList_ << ssKlist_ << ssPlus_ << ssMoins_ << ssBuy_ << ssDrop_;
-    order << magieOption_[0] << magieOption_[1] << magieOption_[2] << magieAchat_ << magieRejet_;
-    order << skillLst_ << knacklst_ << skillPlus_ << skillMoins_ << skillBuy_ << skillDrop_;
-    order << langues_ << arcanes_ << command1_;
-    order << advanLst_ << advanSubLst_ << avantageBuy_ << avantageDrop_;
+    order << schools_->SSList() << schools_->SSKlist() << schools_->SSplus() << schools_->SSmoins()
+          << schools_->SSBuy() << schools_->SSDrop();
+    order << magie_->MagieOption(0) << magie_->MagieOption(1) << magie_->MagieOption(2) << magie_->MagieAchat()
+          << magie_->MagieRejet();
+    order << skills_->SkillLst() << skills_->Knacklst() << skills_->SkillPlus() << skills_->SkillMoins()
+          << skills_->SkillBuy() << skills_->SkillDrop();
+    order << misc_->Langues() << misc_->Arcanes() << misc_->Command1();
+    order << advantages_->AdvanLst() << advantages_->AdvanSubLst() << advantages_->AvantageBuy()
+          << advantages_->AvantageDrop();
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
-// ---- Opening -------------------------------------------------------------------------------
+// ---- Opening and the one redraw ------------------------------------------------------------
 
 void Perso::Open() {
     // New has bought nothing yet, so its budget is the points; a loaded file does not carry it.
     budget_ = state_.Points + Breakdown(state_).Total();
-    ShowNationPicture();
-    for (int i = 0; i < kTraitCount; ++i) ShowTrait(i);
-    SpendPoints(state_, 0);
-    FillSkillList();
-    if (state_.NationIndex >= 0 && state_.NationIndex < kNationCapacity) {
-        nationalityText_->setText(FromCp1252(state_.NationTab[state_.NationIndex].Name.Raw()));
-    }
-    skillBuy_->setEnabled(false);
-    skillDrop_->setEnabled(false);
-    avantageBuy_->setEnabled(false);
-    avantageDrop_->setEnabled(false);
-    const int advantageUpper = std::min<int>(state_.AdvantageUpper, kAdvantageCapacity - 1);
-    for (int a = 0; a <= advantageUpper; ++a) advanLst_->addItem(FromCp1252(state_.AdvantageTab[a].Name.Raw()));
-    FillSchoolList();
-    if (state_.MagieBlood >= 0) {
-        magieRejet_->setEnabled(true);
-        MagieOptionClick(state_.MagieBlood);
-    }
-    nameText_->setFocus();
+    traits_->ShowNationPicture(context_.ProgramFolder);
+    // The nationality box starts as the nation's whole 20-character name; after that it is the
+    // user's, and Export prints it as it stands.
+    nationalityText_->setText(FromCp1252(character_.NationName()));
+    Refresh();
+    traits_->NameText()->setFocus();
+}
+
+void Perso::Refresh() {
+    traits_->Refresh();
+    schools_->Refresh();
+    magie_->Refresh();
+    skills_->Refresh();
+    advantages_->Refresh();
+    ShowTexts();
+    ShowPoints(DisplayForPoints(state_.Points));
+    ShowHistory();
+}
+
+void Perso::ShowTexts() {
+    ShowText(traits_->NameText(), character_.Name);
+    ShowText(playerText_, character_.Player);
+    ShowText(arcaneText_, character_.Arcane);
 }
 
 void Perso::ShowPoints(const PointsDisplay& display) {
-    caracPointShow_->setText(QString::fromStdString(display.Text));
+    const QString text = QString::fromStdString(display.Text);
+    if (caracPointShow_->text() != text) caracPointShow_->setText(text);
     // One operation may move the points a thousand times (Solmeran Education on a full sheet),
     // and setting a palette costs far more than setting the text: set one only when the colour
     // changes.
@@ -566,274 +445,173 @@ void Perso::ShowPoints(const PointsDisplay& display) {
     caracPointShow_->setPalette(palette);
 }
 
-void Perso::ShowNationPicture() {
-    const QString path = context_.ProgramFolder + QStringLiteral("/system/nation") + QString::number(state_.NationIndex) +
-                         QStringLiteral(".jpg");
-    QPixmap picture;
-    // Without its picture the sheet still works; the box simply stays empty.
-    if (!picture.load(path)) {
-        imageNat_->clear();
-        return;
+void Perso::ShowHistory() {
+    // The tooltip names the step in the sheet's words and the keys that do the same.
+    const auto show = [](QPushButton* button, bool can, const QString& word, const std::string& step,
+                         const QString& keys) {
+        button->setEnabled(can);
+        const QString tip = can ? QStringLiteral("%1: %2 (%3)").arg(word, FromCp1252(step), keys)
+                                : QStringLiteral("Nothing to %1 (%2)").arg(word.toLower(), keys);
+        if (button->toolTip() != tip) button->setToolTip(tip);
+    };
+    show(undo_, history_.CanUndo(), QStringLiteral("Undo"), history_.UndoName(),
+         QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText));
+    show(redo_, history_.CanRedo(), QStringLiteral("Redo"), history_.RedoName(),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z).toString(QKeySequence::NativeText));
+}
+
+void Perso::TextTyped(std::string Character::*text, const QString& typed) {
+    const std::string bytes = ToCp1252(typed);
+    character_.*text = bytes;
+    // Typing is no step: the next step must not carry it, nor an undo take it back.
+    settled_.*text = bytes;
+}
+
+// ---- Steps, undo and redo ------------------------------------------------------------------
+
+void Perso::Settle(const std::string& step) {
+    if (history_.Record(settled_, character_, step)) {
+        settled_ = character_;
+        WriteUnsavedCopy();
     }
-    imageNat_->setPixmap(picture.scaled(kNationPictureBox, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    Refresh();
 }
 
-void Perso::ShowTrait(int trait) { caracVal_[trait]->setText(QString::number(state_.CaracValue[trait])); }
-
-// ---- Traits --------------------------------------------------------------------------------
-
-void Perso::CarPlusClick(int trait) {
-    QtHost host(this);
-    RaiseTrait(state_, trait, host);
-    if (host.WindowGone()) return;
-    ShowTrait(trait);
+void Perso::WriteUnsavedCopy() {
+    if (context_.Unsaved == nullptr) return;
+    FileError error;
+    if (context_.Unsaved->AfterStep(character_, error) || unsavedFailureShown_) return;
+    // Said once per sheet: a click is no place for the same message every time.
+    unsavedFailureShown_ = true;
+    ShowMessageBox(this, CoreMessage(error.MessageText()));
 }
 
-void Perso::CarMoinClick(int trait) {
-    QtHost host(this);
-    LowerTrait(state_, trait, host);
-    if (host.WindowGone()) return;
-    ShowTrait(trait);
+void Perso::UndoClick() {
+    if (!history_.Undo(character_)) return;
+    settled_ = character_;
+    WriteUnsavedCopy();
+    Refresh();
+}
+
+void Perso::RedoClick() {
+    if (!history_.Redo(character_)) return;
+    settled_ = character_;
+    WriteUnsavedCopy();
+    Refresh();
 }
 
 // ---- Skills and knack ranks ----------------------------------------------------------------
 
-void Perso::FillSkillList() {
-    const QSignalBlocker blocker(skillLst_);
-    skillLst_->clear();
-    const int upper = std::min<int>(state_.SkillUpper, kSkillCapacity - 1);
-    for (int s = 0; s <= upper; ++s) skillLst_->addItem(FromCp1252(SkillRow(state_, s)));
-}
-
-void Perso::SkillLstClick() {
-    const int s = SelectedRow(skillLst_);
-    if (s < 0) return;
-    const bool bought = IsSet(state_.SkillTab[s].Bought);
-    skillBuy_->setEnabled(!bought);
-    skillDrop_->setEnabled(bought);
-    FillKnackList();
-}
-
-void Perso::FillKnackList() {
-    knacklst_->clear();
-    const int s = SelectedRow(skillLst_);
-    if (s < 0) return;
-    const int upper = std::min<int>(state_.SkillTab[s].KnackUpper, kSkillSlotCapacity - 1);
-    for (int j = 0; j <= upper; ++j) knacklst_->addItem(FromCp1252(KnackRow(state_, s, j)));
-}
-
-void Perso::RedrawKnackRows() {
-    // A rank bought through one list also shows in the other: both show the knack's total rank.
-    const int s = SelectedRow(skillLst_);
-    if (s >= 0) {
-        for (int j = 0; j < knacklst_->count(); ++j) knacklst_->item(j)->setText(FromCp1252(KnackRow(state_, s, j)));
-    }
-    if (shownSchool_ >= 0 && ssKlist_->count() == kSchoolKnackSlots) {
-        for (int j = 0; j < kSchoolKnackSlots; ++j) {
-            ssKlist_->item(j)->setText(FromCp1252(SchoolKnackRow(state_, shownSchool_, j)));
-        }
-    }
-}
-
 void Perso::SkillBuyClick() {
-    const int s = SelectedRow(skillLst_);
+    const int s = skills_->SelectedSkill();
     if (s < 0) return;
     QtHost host(this);
     BuySkill(state_, s, host);
     if (host.WindowGone()) return;
-    skillLst_->item(s)->setText(FromCp1252(SkillRow(state_, s)));
-    SkillLstClick();
-    RedrawKnackRows();
-    FocusAfter(skillBuy_, skillDrop_, skillLst_);
+    skills_->SelectSkill(s);
+    Settle(StepName(state_, StepKind::BuySkill, s));
+    FocusAfter(skills_->SkillBuy(), skills_->SkillDrop(), skills_->SkillLst());
 }
 
 void Perso::SkillDropClick() {
-    const int s = SelectedRow(skillLst_);
+    const int s = skills_->SelectedSkill();
     if (s < 0) return;
     QtHost host(this);
     DropSkill(state_, s, host);
     if (host.WindowGone()) return;
-    skillLst_->item(s)->setText(FromCp1252(SkillRow(state_, s)));
-    SkillLstClick();
-    RedrawKnackRows();
-    FocusAfter(skillDrop_, skillBuy_, skillLst_);
+    skills_->SelectSkill(s);
+    Settle(StepName(state_, StepKind::DropSkill, s));
+    FocusAfter(skills_->SkillDrop(), skills_->SkillBuy(), skills_->SkillLst());
 }
 
-void Perso::SkillPlusClick() {
-    const int s = SelectedRow(skillLst_);
-    const int j = SelectedRow(knacklst_);
+void Perso::KnackClick(bool raise) {
+    const int s = skills_->SelectedSkill();
+    const int j = skills_->SelectedKnack();
     if (s < 0 || j < 0) return;
     QtHost host(this);
-    RaiseKnack(state_, s, j, host);
+    raise ? RaiseKnack(state_, s, j, host) : LowerKnack(state_, s, j, host);
     if (host.WindowGone()) return;
-    RedrawKnackRows();
-}
-
-void Perso::SkillMoinsClick() {
-    const int s = SelectedRow(skillLst_);
-    const int j = SelectedRow(knacklst_);
-    if (s < 0 || j < 0) return;
-    QtHost host(this);
-    LowerKnack(state_, s, j, host);
-    if (host.WindowGone()) return;
-    RedrawKnackRows();
+    Settle(StepName(state_, raise ? StepKind::RaiseKnack : StepKind::LowerKnack, s, j));
 }
 
 // ---- Advantages ----------------------------------------------------------------------------
 
-void Perso::AdvanLstClick() {
-    avantageBuy_->setEnabled(false);
-    avantageDrop_->setEnabled(false);
-    const QSignalBlocker blocker(advanSubLst_);
-    advanSubLst_->clear();
-    const int a = SelectedRow(advanLst_);
-    if (a < 0) return;
-    const int upper = std::min<int>(state_.AdvantageTab[a].OptUpper, kOptionCapacity - 1);
-    for (int o = 0; o <= upper; ++o) advanSubLst_->addItem(FromCp1252(AdvantageOptionRow(state_, a, o)));
-}
-
-void Perso::AdvanSubLstClick() {
-    const int a = SelectedRow(advanLst_);
-    const int o = SelectedRow(advanSubLst_);
-    if (a < 0 || o < 0) return;
-    const bool bought = IsSet(state_.AdvantageTab[a].Opt[o].Bought);
-    avantageBuy_->setEnabled(!bought);
-    avantageDrop_->setEnabled(bought);
-}
-
 void Perso::AvantageBuyClick() {
-    const int a = SelectedRow(advanLst_);
-    const int o = SelectedRow(advanSubLst_);
+    const int a = advantages_->SelectedAdvantage();
+    const int o = advantages_->SelectedOption();
     if (a < 0 || o < 0) return;
     QtHost host(this);
     const bool kept = BuyAdvantageChecked(state_, a, o, host);
     if (host.WindowGone()) return;
-    AdvanLstClick();
-    if (kept) {
-        SelectRowQuietly(advanSubLst_, o);
-        AdvanSubLstClick();
-    }
-    for (int i = 0; i < kTraitCount; ++i) ShowTrait(i);
-    FocusAfter(avantageBuy_, avantageDrop_, advanSubLst_);
+    advantages_->SelectOption(kept ? o : -1);
+    Settle(StepName(state_, StepKind::BuyAdvantage, a, o));
+    FocusAfter(advantages_->AvantageBuy(), advantages_->AvantageDrop(), advantages_->AdvanSubLst());
 }
 
 void Perso::AvantageDropClick() {
-    const int a = SelectedRow(advanLst_);
-    const int o = SelectedRow(advanSubLst_);
+    const int a = advantages_->SelectedAdvantage();
+    const int o = advantages_->SelectedOption();
     if (a < 0 || o < 0) return;
     QtHost host(this);
     DropAdvantage(state_, a, o, host);
     if (host.WindowGone()) return;
-    AdvanLstClick();
-    // Dropping a Legendary Trait may bring a trait back under its old ceiling.
-    for (int i = 0; i < kTraitCount; ++i) ShowTrait(i);
-    FocusAfter(avantageDrop_, avantageBuy_, advanSubLst_);
+    advantages_->SelectOption(-1);
+    Settle(StepName(state_, StepKind::DropAdvantage, a, o));
+    FocusAfter(advantages_->AvantageDrop(), advantages_->AvantageBuy(), advantages_->AdvanSubLst());
 }
 
 // ---- Schools -------------------------------------------------------------------------------
 
-void Perso::FillSchoolList() {
-    const QSignalBlocker blocker(ssList_);
-    ssList_->clear();
-    const int upper = std::min<int>(state_.SchoolUpper, kSchoolCapacity - 1);
-    for (int s = 0; s <= upper; ++s) ssList_->addItem(FromCp1252(SchoolRow(state_, s)));
-}
-
-void Perso::FillSchoolKnackList(int school) {
-    ssKlist_->clear();
-    shownSchool_ = school;
-    if (school < 0) return;
-    for (int j = 0; j < kSchoolKnackSlots; ++j) ssKlist_->addItem(FromCp1252(SchoolKnackRow(state_, school, j)));
-}
-
-void Perso::SSListClick() {
-    const int s = SelectedRow(ssList_);
-    if (s < 0) return;
-    const bool bought = IsSet(state_.SchoolTab[s].Bought);
-    ssBuy_->setEnabled(!bought);
-    ssDrop_->setEnabled(bought);
-    FillSchoolKnackList(s);
-}
-
-void Perso::ShowSchoolOutcome(int selectedSkill) {
-    // The school bought or dropped its skills by selecting each in the skill list; the list is
-    // left on the last one it selected, with that skill's knacks and buttons.
-    for (int s = 0; s < skillLst_->count(); ++s) skillLst_->item(s)->setText(FromCp1252(SkillRow(state_, s)));
-    if (selectedSkill >= 0 && selectedSkill < skillLst_->count()) {
-        SelectRowQuietly(skillLst_, selectedSkill);
-        SkillLstClick();
-    }
-}
-
 void Perso::SSBuyClick() {
-    const int s = SelectedRow(ssList_);
+    const int s = schools_->SelectedSchool();
     if (s < 0) return;
     QtHost host(this);
     const SchoolOutcome outcome = BuySchool(state_, s, host);
     if (host.WindowGone()) return;
     // Refused (the points range): nothing changed, Buy stays enabled.
     if (!IsSet(state_.SchoolTab[s].Bought)) return;
-    ShowSchoolOutcome(outcome.SelectedSkill);
-    FillSchoolList();
-    SelectRowQuietly(ssList_, s);
-    SSListClick();
-    // The purchase raised the four knacks one after the other, leaving the last one selected.
-    SelectRowQuietly(ssKlist_, kSchoolKnackSlots - 1);
-    ssBuy_->setEnabled(false);
-    ssDrop_->setEnabled(true);
-    RedrawKnackRows();
-    FocusAfter(ssBuy_, ssDrop_, ssList_);
+    // The school bought its skills by selecting each in the skill list; the list is left on the
+    // last one it selected, with that skill's knacks and buttons.
+    skills_->SelectSkill(outcome.SelectedSkill);
+    schools_->ShowBought(s);
+    Settle(StepName(state_, StepKind::BuySchool, s));
+    FocusAfter(schools_->SSBuy(), schools_->SSDrop(), schools_->SSList());
 }
 
 void Perso::SSDropClick() {
-    const int s = SelectedRow(ssList_);
+    const int s = schools_->SelectedSchool();
     if (s < 0) return;
-    const int knackRow = SelectedRow(ssKlist_);
     QtHost host(this);
     const SchoolOutcome outcome = DropSchool(state_, s, host);
     if (host.WindowGone()) return;
     // Refused (the points range): nothing changed, the school stays bought and Drop enabled.
     if (IsSet(state_.SchoolTab[s].Bought)) return;
-    ShowSchoolOutcome(outcome.SelectedSkill);
-    FillSchoolKnackList(s);
-    SelectRowQuietly(ssKlist_, knackRow);
-    FillSchoolList();
-    // Buy stays enabled with no school selected; it does nothing until one is chosen.
-    ssBuy_->setEnabled(true);
-    ssDrop_->setEnabled(false);
-    RedrawKnackRows();
-    FocusAfter(ssDrop_, ssBuy_, ssList_);
+    skills_->SelectSkill(outcome.SelectedSkill);
+    schools_->ShowDropped(s);
+    Settle(StepName(state_, StepKind::DropSchool, s));
+    FocusAfter(schools_->SSDrop(), schools_->SSBuy(), schools_->SSList());
 }
 
 void Perso::SSplusClick() {
-    const int s = SelectedRow(ssList_);
-    const int j = SelectedRow(ssKlist_);
+    const int s = schools_->SelectedSchool();
+    const int j = schools_->SelectedKnack();
     if (s < 0 || j < 0) return;
     QtHost host(this);
     RaiseSchoolKnack(state_, s, j, host);
     if (host.WindowGone()) return;
-    RedrawKnackRows();
+    Settle(StepName(state_, StepKind::RaiseSchoolKnack, s, j));
 }
 
 // ---- Sorcery -------------------------------------------------------------------------------
 
-void Perso::MagieOptionClick(int blood) {
-    if (magieRejet_->isEnabled()) {
-        // Bought sorcery cannot change blood without a drop: the bought option stays shown.
-        if (state_.MagieBlood >= 0 && state_.MagieBlood < 3) magieOption_[state_.MagieBlood]->setChecked(true);
-        return;
-    }
-    if (blood >= 0 && blood < 3) magieAchat_->setEnabled(true);
-}
-
 void Perso::MagieAchatClick() {
-    const int blood = magieGroup_->checkedId();
+    const int blood = magie_->ChosenBlood();
     if (blood < 0) return;
     QtHost host(this);
-    if (!BuySorcery(state_, blood, host) || host.WindowGone()) return;
-    magieAchat_->setEnabled(false);
-    magieRejet_->setEnabled(true);
-    FocusAfter(magieAchat_, magieRejet_, magieOption_[blood]);
+    BuySorcery(state_, blood, host);
+    if (host.WindowGone()) return;
+    Settle(StepName(state_, StepKind::BuySorcery, blood));
+    FocusAfter(magie_->MagieAchat(), magie_->MagieRejet(), magie_->MagieOption(blood));
 }
 
 void Perso::MagieRejetClick() {
@@ -841,14 +619,10 @@ void Perso::MagieRejetClick() {
     DropSorcery(state_, host);
     if (host.WindowGone()) return;
     // Refused (the points range): the sorcery is still held, and the sheet shows it so.
-    if (state_.MagieBlood >= 0 && state_.MagieBlood < 3) return;
-    // An exclusive group never lets its last checked button go.
-    magieGroup_->setExclusive(false);
-    for (QRadioButton* option : magieOption_) option->setChecked(false);
-    magieGroup_->setExclusive(true);
-    magieAchat_->setEnabled(false);
-    magieRejet_->setEnabled(false);
-    FocusAfter(magieRejet_, magieAchat_, magieOption_[0]);
+    if (CanDropSorcery(state_)) return;
+    magie_->ClearChoice();
+    Settle(StepName(state_, StepKind::DropSorcery));
+    FocusAfter(magie_->MagieRejet(), magie_->MagieAchat(), magie_->MagieOption(0));
 }
 
 // ---- Dialogs and files ---------------------------------------------------------------------
@@ -856,13 +630,20 @@ void Perso::MagieRejetClick() {
 void Perso::ArcanesClick() {
     ModalWindow<ArcaneForm> form(new ArcaneForm(context_, this));
     const int result = form.exec();
-    // The points label follows the choice by itself; only the arcane box is the sheet's to set,
-    // and only while the sheet is there (it took the dialog with it when it went).
-    if (form && result == QDialog::Accepted && form->arcaneText()) arcaneText_->setText(*form->arcaneText());
+    // Only while the sheet is there (it took the dialog with it when it went).
+    if (!form || result != QDialog::Accepted || !form->arcaneText()) return;
+    // The arcane box follows the choice as part of the same step.
+    character_.Arcane = ToCp1252(*form->arcaneText());
+    Settle(ArcaneStepName(state_));
 }
 
 void Perso::LanguesClick() {
     ModalWindow<LangagesForm> form(new LangagesForm(context_, this));
+    // Each tick is a step of its own.
+    const QPointer<Perso> self(this);
+    form->OnStep([self](const std::string& step) {
+        if (self) self->Settle(step);
+    });
     form.exec();
 }
 
@@ -873,8 +654,14 @@ QString Perso::ChooseFileToWrite(const QString& folderName, const QString& exten
         ShowMessageBox(this, FromCp1252(*refusal));
         return QString();
     }
-    state_.CurrentFile.clear();
-    const QString name = nameText_->text().trimmed();
+    // The chooser lists the folder, and the unsaved copy there may be the file chosen: its last
+    // write lands first.
+    if (context_.Unsaved != nullptr) {
+        FileError ignored;
+        context_.Unsaved->Flush(ignored);
+    }
+    context_.HandOver.CurrentFile.clear();
+    const QString name = NameText()->text().trimmed();
     const QPointer<Perso> self(this);
     const QString path = ChooseFile(this, ChooserSetUp{.Pattern = QLatin1Char('*') + extension,
                                                        .Folder = WorkingFolder(context_, folderName),
@@ -882,7 +669,7 @@ QString Perso::ChooseFileToWrite(const QString& folderName, const QString& exten
                                                        .Caption = caption});
     // The sheet went while the chooser was open: it took the chooser with it.
     if (!self) return QString();
-    state_.CurrentFile = CorePath(path);
+    context_.HandOver.CurrentFile = CorePath(path);
     return path;
 }
 
@@ -891,7 +678,9 @@ void Perso::SaveClick() {
         return;
     }
     FileError error;
-    const bool saved = SaveCharacter(state_, Texts(), state_.CurrentFile, error);
+    const std::string& path = context_.HandOver.CurrentFile;
+    const bool saved = SaveCharacter(state_, Texts(), path, error);
+    if (saved && context_.Unsaved != nullptr) context_.Unsaved->Saved(character_, path);
     // A save that went through may still say that the replaced file could not be kept as NAME~.
     if (!saved || !error.What.empty()) ShowMessageBox(this, CoreMessage(error.MessageText()));
 }
@@ -900,11 +689,11 @@ void Perso::ExportClick() {
     const QString path = ChooseFileToWrite(QStringLiteral("PERSO"), QStringLiteral(".txt"), QStringLiteral("Export File"));
     if (path.isEmpty()) return;
     FileError error;
-    if (!ExportSheet(state_, Texts(), state_.CurrentFile, error)) {
+    if (!ExportSheet(state_, Texts(), context_.HandOver.CurrentFile, error)) {
         ShowMessageBox(this, CoreMessage(error.MessageText()));
         return;
     }
-    state_.ViewFile = state_.CurrentFile;
+    context_.HandOver.ViewFile = context_.HandOver.CurrentFile;
     ModalWindow<HelpForm> viewer(new HelpForm(path, this));
     HelpForm* shown = viewer.get();
     shown->OfferSheet([this, shown] { PrintFrom(shown); }, [this, shown] { PdfFrom(shown); });

@@ -1,38 +1,45 @@
 #pragma once
-// The character sheet: shows the whole character of the shared state and hosts every editing
-// command. Each handler runs one rule operation on the state and then redraws the rows and
-// buttons that operation changed; the points label follows the state through its points
-// listener. The sheet is built afresh from the state each time it opens and is discarded when
-// it closes; the state lives on.
+// The character sheet: the window that hosts the regions of the character (ui/sheet_frames.h)
+// and every editing command. A click runs one rule operation on the character and then the one
+// Refresh, which redraws every region, the texts, the points and the Undo and Redo buttons from
+// the character. An action after which the character differs from before it is a step: the
+// sheet keeps it in its history (Undo, Redo) and writes the character's unsaved copy. The sheet
+// is built afresh from the character each time it opens (after New or a load, which start a
+// fresh history) and is discarded when it closes; the character lives on.
 //
-// The name, player and arcane boxes are the only part of the character that lives here rather
-// than in the state: Save and Export read them, the arcana dialog's choice is written into the
-// arcane box, and Load fills them through the accessors once the sheet is open.
+// The name, player and arcane boxes show the character's texts; typing in them changes the
+// character but is no step (the boxes keep their own undo while one has the focus).
 
-#include <array>
+#include <string>
 
 #include <QDialog>
 
 #include "files/sheet_content.h"
-#include "model/character_state.h"
+#include "model/character.h"
+#include "model/history.h"
 #include "ui/app.h"
 
-class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QRadioButton;
 class QScrollArea;
 
 namespace corsavia {
+
+class AdvantageFrame;
+class MagieFrame;
+class MiscFrame;
+class SchoolFrame;
+class SkillFrame;
+class TraitsPanel;
 
 class Perso final : public QDialog {
     Q_OBJECT
 public:
     explicit Perso(const AppContext& context, QWidget* parent = nullptr);
 
-    QLineEdit* NameText() const { return nameText_; }
+    QLineEdit* NameText() const;
     QLineEdit* PlayerText() const { return playerText_; }
     QLineEdit* NationalityText() const { return nationalityText_; }
     QLineEdit* ArcaneText() const { return arcaneText_; }
@@ -40,7 +47,12 @@ public:
     SheetTexts Texts() const;
 
     // The school frame's hidden sorted list. It stays empty: the text export sorts its own lines.
-    QListWidget* Outputlist() const { return outputlist_; }
+    QListWidget* Outputlist() const;
+
+    // Redraws everything from the character, keeping the selections; running it twice changes
+    // nothing the second time.
+    void Refresh();
+    const History& Steps() const { return history_; }
 
     QSize sizeHint() const override;
 
@@ -50,58 +62,43 @@ protected:
 
 private:
     void BuildIdentity();
-    void BuildSchoolFrame();
-    void BuildMagieFrame();
-    void BuildSkillFrame();
-    void BuildMiscFrame();
-    void BuildAdvantageFrame();
+    void Connect();
     void LayOut();
     void Open();
 
     void ShowPoints(const PointsDisplay& display);
-    void ShowNationPicture();
-    void ShowTrait(int trait);
+    void ShowTexts();
+    void ShowHistory();
+    // The character as the last step, undo or redo left it; the boxes' typing goes into both.
+    void TextTyped(std::string Character::*text, const QString& typed);
+    // After an action: a step when the character changed (recorded, and the unsaved copy
+    // written), then the redraw.
+    void Settle(const std::string& step);
+    void WriteUnsavedCopy();
 
-    // Traits.
-    void CarPlusClick(int trait);
-    void CarMoinClick(int trait);
+    void UndoClick();
+    void RedoClick();
 
-    // Skills and knack ranks.
-    void FillSkillList();
-    void SkillLstClick();
-    void FillKnackList();
-    void RedrawKnackRows();
     void SkillBuyClick();
     void SkillDropClick();
-    void SkillPlusClick();
-    void SkillMoinsClick();
-
-    // Advantages.
-    void AdvanLstClick();
-    void AdvanSubLstClick();
+    void KnackClick(bool raise);
     void AvantageBuyClick();
     void AvantageDropClick();
-
-    // Schools.
-    void FillSchoolList();
-    void FillSchoolKnackList(int school);
-    void SSListClick();
     void SSBuyClick();
     void SSDropClick();
     void SSplusClick();
-    void ShowSchoolOutcome(int selectedSkill);
-
-    // Sorcery.
-    void MagieOptionClick(int blood);
     void MagieAchatClick();
     void MagieRejetClick();
 
-    // The commands that run in dialogs of their own.
     void ArcanesClick();
     void LanguesClick();
     void AideClick();
     void SaveClick();
     void ExportClick();
+    // What Save and Export share: the refusal of a negative balance and the chooser on the
+    // working folder with the character's name proposed. The chosen path, also left in
+    // CurrentFile, or the empty text.
+    QString ChooseFileToWrite(const QString& folderName, const QString& extension, const QString& caption);
     // The printed sheet and the JSON, from the sheet as it stands; none refuses a negative balance.
     SheetContent Describe() const;
     // Over the sheet, or over the viewer that shows its export.
@@ -110,26 +107,21 @@ private:
     void PrintClick();
     void PdfClick();
     void ExportJsonClick();
-    // What Save and Export share: the refusal of a negative balance and the chooser on the
-    // working folder with the character's name proposed. The chosen path, also left in
-    // CurrentFile, or the empty text.
-    QString ChooseFileToWrite(const QString& folderName, const QString& extension, const QString& caption);
 
     AppContext context_;
+    Character& character_;
     CharacterState& state_;
-    // The school whose knacks SSKlist shows: after a drop it stays listed with no school selected.
-    int shownSchool_ = -1;
-    // Everything below, in a scroll area for screens smaller than the sheet.
-    QScrollArea* sheetArea_ = nullptr;
+    // The character after the last step, undo or redo: what the next step starts from.
+    Character settled_;
+    History history_;
+    bool unsavedFailureShown_ = false;
 
-    // Identity and traits.
-    QLabel* nameLabel_ = nullptr;
-    QLineEdit* nameText_ = nullptr;
-    std::array<QLabel*, kTraitCount> caract_{};
-    std::array<QLineEdit*, kTraitCount> caracVal_{};
-    std::array<QPushButton*, kTraitCount> carPlus_{};
-    std::array<QPushButton*, kTraitCount> carMoin_{};
-    QLabel* imageNat_ = nullptr;
+    TraitsPanel* traits_ = nullptr;
+    SchoolFrame* schools_ = nullptr;
+    MagieFrame* magie_ = nullptr;
+    SkillFrame* skills_ = nullptr;
+    MiscFrame* misc_ = nullptr;
+    AdvantageFrame* advantages_ = nullptr;
 
     // Identity and points.
     QLabel* label2_ = nullptr;
@@ -140,6 +132,8 @@ private:
     QLineEdit* arcaneText_ = nullptr;
     QLabel* caractPointLabel_ = nullptr;
     QLabel* caracPointShow_ = nullptr;
+    QPushButton* undo_ = nullptr;
+    QPushButton* redo_ = nullptr;
     QPushButton* export_ = nullptr;
     QPushButton* aide_ = nullptr;
     QPushButton* save_ = nullptr;
@@ -147,48 +141,10 @@ private:
     QPushButton* printSheet_ = nullptr;
     QPushButton* pdfSheet_ = nullptr;
     QPushButton* exportJson_ = nullptr;
+    QScrollArea* sheetArea_ = nullptr;
     // The budget the character opened with: New's, or for a loaded one what it held plus what was
     // left; what the points display's tooltip accounts for.
     int budget_ = 0;
-
-    // Swordsman schools.
-    QWidget* frame1_ = nullptr;
-    QListWidget* ssList_ = nullptr;
-    QListWidget* ssKlist_ = nullptr;
-    QPushButton* ssPlus_ = nullptr;
-    QPushButton* ssMoins_ = nullptr;
-    QPushButton* ssBuy_ = nullptr;
-    QPushButton* ssDrop_ = nullptr;
-    QListWidget* outputlist_ = nullptr;
-
-    // Sorcery.
-    QWidget* magieFrame_ = nullptr;
-    QButtonGroup* magieGroup_ = nullptr;
-    std::array<QRadioButton*, 3> magieOption_{};
-    QPushButton* magieAchat_ = nullptr;
-    QPushButton* magieRejet_ = nullptr;
-
-    // Skills and knacks.
-    QWidget* skillframe_ = nullptr;
-    QListWidget* skillLst_ = nullptr;
-    QListWidget* knacklst_ = nullptr;
-    QPushButton* skillPlus_ = nullptr;
-    QPushButton* skillMoins_ = nullptr;
-    QPushButton* skillBuy_ = nullptr;
-    QPushButton* skillDrop_ = nullptr;
-
-    // Misc.
-    QWidget* frame2_ = nullptr;
-    QPushButton* langues_ = nullptr;
-    QPushButton* arcanes_ = nullptr;
-    QPushButton* command1_ = nullptr;
-
-    // Advantages.
-    QWidget* advantageframe_ = nullptr;
-    QListWidget* advanLst_ = nullptr;
-    QListWidget* advanSubLst_ = nullptr;
-    QPushButton* avantageBuy_ = nullptr;
-    QPushButton* avantageDrop_ = nullptr;
 };
 
 }  // namespace corsavia

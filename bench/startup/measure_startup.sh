@@ -3,7 +3,8 @@
 # in the same tree). Both quit as soon as their first window has been painted (corsavia when
 # CORSAVIA_EXIT_WHEN_SHOWN=1 is set). The two are run alternately, pair by pair, the order
 # swapped at every pair: whole-process wall time with hyperfine -N (one run of each per pair),
-# peak resident memory with /usr/bin/time. Prints the medians and their ratios, offscreen and,
+# the time to the first painted frame (the programs print the clock then), peak resident memory
+# with /usr/bin/time. Prints the medians and their ratios, offscreen and,
 # when Xvfb is installed, on an X server.
 #
 # Usage: bench/startup/measure_startup.sh [--runs N] [--offscreen-only] [--out DIR] [BUILD_DIR]
@@ -73,6 +74,23 @@ measure() {  # $1: platform label; QT_QPA_PLATFORM (and DISPLAY) already set
     /usr/bin/time -f %M -o "$dir/rss-$i-$(basename "$first")" "$first" >/dev/null 2>&1
     /usr/bin/time -f %M -o "$dir/rss-$i-$(basename "$second")" "$second" >/dev/null 2>&1
   done
+  # Time to the first painted frame, apart from the teardown: the programs print the monotonic
+  # clock when it is on the screen, and the launcher takes the clock just before it starts them.
+  python3 - "$dir" "$runs" "$corsavia" "$bare" <<'EOF'
+import json, os, subprocess, sys, time
+folder, runs, corsavia, bare = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+env = dict(os.environ, CORSAVIA_REPORT_FIRST_PAINT="1")
+paint = {corsavia: [], bare: []}
+for i in range(runs):
+    for program in ((corsavia, bare) if i % 2 == 0 else (bare, corsavia)):
+        start = time.monotonic_ns()
+        out = subprocess.run([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                             timeout=20, check=True).stdout.decode()
+        shown = next(int(line.split()[1]) for line in out.splitlines() if line.startswith("first-paint-ns "))
+        paint[program].append((shown - start) / 1e9)
+with open(os.path.join(folder, "first-paint.json"), "w") as f:
+    json.dump({"corsavia": paint[corsavia], "bare": paint[bare]}, f)
+EOF
   python3 - "$dir" "$label" "$runs" "$corsavia" "$bare" <<'EOF'
 import json, os, statistics, sys
 folder, label, runs, corsavia, bare = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5]
@@ -85,6 +103,9 @@ for i in range(1, runs + 1):
     for program in (corsavia, bare):
         with open(os.path.join(folder, f"rss-{i}-{os.path.basename(program)}")) as f:
             rss[program].append(int(f.read().split()[-1]))
+with open(os.path.join(folder, "first-paint.json")) as f:
+    paint = json.load(f)
+pair_paint = [a / b for a, b in zip(paint["corsavia"], paint["bare"])]
 pair_time = [a / b for a, b in zip(times[corsavia], times[bare])]
 pair_rss = [a / b for a, b in zip(rss[corsavia], rss[bare])]
 med = statistics.median
@@ -92,6 +113,8 @@ summary = {
     "platform": label, "pairs": runs,
     "corsavia_ms": med(times[corsavia]) * 1e3, "bare_ms": med(times[bare]) * 1e3,
     "time_ratio": med(pair_time),
+    "corsavia_paint_ms": med(paint["corsavia"]) * 1e3, "bare_paint_ms": med(paint["bare"]) * 1e3,
+    "paint_ratio": med(pair_paint),
     "corsavia_rss_kb": med(rss[corsavia]), "bare_rss_kb": med(rss[bare]),
     "rss_ratio": med(pair_rss),
 }
@@ -100,10 +123,12 @@ with open(os.path.join(folder, "summary.json"), "w") as f:
 def verdict(value, limit):
     return "met" if value <= limit else "MISSED"
 print(f"{label}: {runs} alternating pairs")
-print(f"  time to shown  corsavia {summary['corsavia_ms']:7.1f} ms   bare {summary['bare_ms']:7.1f} ms"
-      f"   median ratio {summary['time_ratio']:.3f}  (target <= 1.15: {verdict(summary['time_ratio'], 1.15)})")
+print(f"  whole process  corsavia {summary['corsavia_ms']:7.1f} ms   bare {summary['bare_ms']:7.1f} ms"
+      f"   median ratio {summary['time_ratio']:.3f}  (target <= 1.10: {verdict(summary['time_ratio'], 1.10)})")
+print(f"  first paint    corsavia {summary['corsavia_paint_ms']:7.1f} ms   bare {summary['bare_paint_ms']:7.1f} ms"
+      f"   median ratio {summary['paint_ratio']:.3f}  (target <= 1.10: {verdict(summary['paint_ratio'], 1.10)})")
 print(f"  peak memory    corsavia {summary['corsavia_rss_kb'] / 1024:7.1f} MiB  bare {summary['bare_rss_kb'] / 1024:7.1f} MiB"
-      f"  median ratio {summary['rss_ratio']:.3f}  (target <= 1.2: {verdict(summary['rss_ratio'], 1.2)})")
+      f"  median ratio {summary['rss_ratio']:.3f}  (target <= 1.10: {verdict(summary['rss_ratio'], 1.10)})")
 EOF
 }
 

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,8 +25,11 @@
 #include <vector>
 
 #include "bench/full_character.h"
+#include "files/unsaved_copy.h"
+#include "model/character.h"
 #include "model/character_state.h"
 #include "rules/rules.h"
+#include "ui/banded_style.h"
 #include "ui/app.h"
 #include "ui/knack_form.h"
 #include "ui/menu_form.h"
@@ -229,18 +233,26 @@ private slots:
     void advantageDropBuy_data();
     void advantageDropBuy();
     void skillSelect();
+    void undoRedo_data();
+    void undoRedo();
 
 private:
     std::unique_ptr<Perso> OpenSheet();
 
     QTemporaryDir folder_;
-    CharacterState state_;
+    Character character_;
+    CharacterState& state_ = character_.State;
+    corsavia::HandOver session_;
+    // Every step of a click writes the character's unsaved copy, as in the program.
+    std::unique_ptr<UnsavedCopy> unsaved_;
     SheetTexts texts_;
     std::unique_ptr<PickerAnswerer> picker_;
     UnexpectedDialogs dialogs_;
 };
 
 void SheetBench::initTestCase() {
+    // As the program runs.
+    UseProgramStyle();
     QVERIFY(folder_.isValid());
     // A program folder whose rules data file is the full-capacity one, beside the shipped
     // pictures.
@@ -253,6 +265,8 @@ void SheetBench::initTestCase() {
     }
     QVERIFY(QFile::link(QString::fromStdString(FullCapacityRulesPath()),
                         program.filePath(QStringLiteral("system/corsavia.ini"))));
+    QVERIFY(program.mkpath(QStringLiteral("SAVE")));
+    unsaved_ = std::make_unique<UnsavedCopy>(UnsavedCopyPath(folder_.path()), UnsavedCopy::Writing::InTheBackground);
     qApp->installEventFilter(&dialogs_);
 }
 
@@ -271,7 +285,7 @@ void SheetBench::cleanup() {
 }
 
 std::unique_ptr<Perso> SheetBench::OpenSheet() {
-    auto sheet = std::make_unique<Perso>(AppContext{state_, folder_.path()});
+    auto sheet = std::make_unique<Perso>(AppContext{character_, folder_.path(), session_, unsaved_.get()});
     sheet->show();
     if (!QTest::qWaitForWindowExposed(sheet.get())) qFatal("the sheet was never shown");
     Redraw();
@@ -287,7 +301,7 @@ void SheetBench::openSheet() {
     std::vector<double> build, show, paint, close;
     QBENCHMARK {
         const double t0 = Now();
-        auto* sheet = new Perso(AppContext{state_, folder_.path()});
+        auto* sheet = new Perso(AppContext{character_, folder_.path(), session_, unsaved_.get()});
         sheet->installEventFilter(&paints);
         const double t1 = Now();
         sheet->show();
@@ -332,7 +346,7 @@ void SheetBench::emptyWindow() {
 // New on the start-up window with the full-capacity rules data: the character set up and the
 // sheet opened and painted over the start-up window.
 void SheetBench::newCharacter() {
-    MenuForm menu(AppContext{state_, folder_.path()});
+    MenuForm menu(AppContext{character_, folder_.path(), session_, unsaved_.get()});
     menu.show();
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
     Child<QRadioButton>(&menu, "TypeOpt(1)")->click();
@@ -429,6 +443,47 @@ void SheetBench::skillSelect() {
     }
     QCOMPARE(Child<QListWidget>(sheet.get(), "Knacklst")->count(), kSkillSlotCapacity);
     select.Print();
+}
+
+void SheetBench::undoRedo_data() {
+    QTest::addColumn<QString>("step");
+    QTest::newRow("Solmeran Education dropped") << QStringLiteral("AvantageDrop");
+    QTest::newRow("school dropped") << QStringLiteral("SSDrop");
+    QTest::newRow("trait raised") << QStringLiteral("CarPlus(0)");
+}
+
+// Undo and Redo of one step, each with its redraw and the unsaved copy written: the largest step
+// there is (Solmeran Education repricing every advanced civil knack), a school with its two
+// skills, and the smallest.
+void SheetBench::undoRedo() {
+    QFETCH(QString, step);
+    state_.NationIndex = 1;
+    if (step == QLatin1String("CarPlus(0)")) {
+        PickLowestHost quiet(state_);
+        LowerTrait(state_, 0, quiet);
+    }
+    auto sheet = OpenSheet();
+    if (step == QLatin1String("AvantageDrop")) {
+        SelectRow(sheet.get(), "AdvanLst", AdvantageIndex(state_, "Solmeran Education"));
+        SelectRow(sheet.get(), "AdvanSubLst", 0);
+    } else if (step == QLatin1String("SSDrop")) {
+        SelectRow(sheet.get(), "SSList", 0);
+    }
+    Redraw();
+    Click(sheet.get(), qPrintable(step));
+    Redraw();
+    const Character after = character_;
+    Responses undo("UndoButton", *picker_), redo("RedoButton", *picker_);
+    QBENCHMARK {
+        undo.Measure([&] { Click(sheet.get(), "UndoButton"); });
+        redo.Measure([&] { Click(sheet.get(), "RedoButton"); });
+    }
+    QVERIFY(character_ == after);
+    FileError error;
+    QVERIFY(unsaved_->Flush(error));
+    QVERIFY(QFileInfo::exists(QString::fromStdString(unsaved_->Path())));
+    undo.Print();
+    redo.Print();
 }
 
 }  // namespace corsavia::bench

@@ -191,6 +191,29 @@ const ScriptCase kScriptCases[] = {
      "points\n",
      "points: 77\npoints: 48\n", "", 0},
 
+    {"undo_and_redo_follow_the_steps",
+     "new 0 pc\n"
+     "undo\n"  // nothing to undo after new
+     "trait raise 0\n"
+     "skill buy \"Pike Drill\" Brace\n"
+     "name Ines\n"  // no step
+     "undo\n"
+     "points\n"
+     "undo\n"
+     "points\n"
+     "undo\n"  // nothing left: does nothing
+     "redo\n"
+     "points\n"
+     "trait raise 1\n"  // a new step: the skill can no longer be redone
+     "redo\n"
+     "points\n"
+     "magic buy 0\n"
+     "magic buy 0\n"
+     "undo\n"
+     "points\n",
+     "points: 92\npoints: 100\npoints: 92\npoints: 84\n",
+     "play.txt:17: sorcery is already bought, blood option 0 (Buy is disabled)\n", 1},
+
     {"no_magic_in_solmera_keeps_the_trailing_blanks",
      "new 1 pc\n"
      "magic buy 0\n"
@@ -500,13 +523,57 @@ TEST_F(CliTest, ALineThatStopsTheScriptChangesNothing) {
     EXPECT_EQ(player.State(), before);
 }
 
+// Undo gives the character back exactly: saved after the undo, it is the file saved before the
+// step, byte for byte; redo gives the file saved after it.
+TEST_F(CliTest, UndoAndRedoGiveTheSavedBytesBack) {
+    const std::vector<std::string> steps = {
+        "skill buy \"Salon Manners\" Bowing \"Small Talk\" Oils",
+        "advantage buy Linguist 0",
+        "language known 3 on",
+        "school buy Tollbridge Brace",
+        "school raise Tollbridge 1",
+        "arcane virtue Fortunate",
+        "trait raise 2",
+        "advantage drop Linguist 0",
+        "skill drop Lamplighting",
+        "arcane none",
+    };
+    ScriptPlayer player(CliOptions{kRules});
+    Play(player, "new 4 npc 400\nname Ines\n");
+    std::vector<std::string> saves;
+    Play(player, "save $TMP/0.sav\n");
+    saves.push_back(ReadFile(tmp_ + "/0.sav"));
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const std::string file = "$TMP/" + std::to_string(i + 1) + ".sav";
+        Play(player, steps[i] + "\nsave " + file + "\n");
+        saves.push_back(ReadFile(Expand(file)));
+        ASSERT_NE(saves.back(), saves[i]) << steps[i] << " changed nothing";
+    }
+    ASSERT_EQ(player.Steps().Size(), steps.size());
+    for (std::size_t i = steps.size(); i > 0; --i) {
+        Play(player, "undo\nsave $TMP/undone.sav\n");
+        ASSERT_EQ(ReadFile(tmp_ + "/undone.sav"), saves[i - 1]) << "undo of " << steps[i - 1];
+    }
+    for (std::size_t i = 1; i <= steps.size(); ++i) {
+        Play(player, "redo\nsave $TMP/redone.sav\n");
+        ASSERT_EQ(ReadFile(tmp_ + "/redone.sav"), saves[i]) << "redo of " << steps[i - 1];
+    }
+
+    // Load starts a fresh history, as New does.
+    Play(player, "load $TMP/3.sav\nundo\nsave $TMP/loaded.sav\n");
+    EXPECT_EQ(ReadFile(tmp_ + "/loaded.sav"), saves[3]);
+    EXPECT_FALSE(player.Steps().CanUndo());
+    EXPECT_FALSE(player.Steps().CanRedo());
+}
+
 TEST_F(CliTest, FileErrorsStopWithTheReaderMessage) {
     WriteFile(tmp_ + "/bad.sav", "\"Ines\",\"Bob\"\r\n0,#MAYBE#,12\r\n");
     for (const std::string name : {"none.sav", "bad.sav"}) {
         const std::string path = tmp_ + "/" + name;
         CharacterState state;
+        HandOver session;
         FileError error;
-        ASSERT_FALSE(LoadCharacter(state, path, error));
+        ASSERT_FALSE(LoadCharacter(state, path, error, session));
         const Run run = RunText("new 0 pc\nload " + path + "\npoints\n");
         EXPECT_EQ(run.err, "play.txt:2: " + error.MessageText() + "\n") << name;
         EXPECT_EQ(run.out, "");
@@ -622,7 +689,8 @@ TEST_F(CliTest, RefundsBeyondTheTopOfThePointsRangeAreRefused) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
     CharacterState saved;
-    ASSERT_TRUE(LoadCharacter(saved, tmp_ + "/top.sav", error)) << error.MessageText();
+    HandOver loaded;
+    ASSERT_TRUE(LoadCharacter(saved, tmp_ + "/top.sav", error, loaded)) << error.MessageText();
     EXPECT_EQ(saved.CaracValue[0], 2);
     EXPECT_TRUE(IsSet(saved.ArcaneChosen));
     EXPECT_EQ(saved.Points, 32759);
@@ -694,11 +762,11 @@ TEST_F(CliTest, ExportCommandWritesTheExportBytesOrUtf8Lines) {
     ScriptPlayer player(CliOptions{kRules});
     Play(player, "new 0 npc\nname \"Inès\"\nskill buy Pâtisserie\nsave $TMP/ines.sav\n");
     const std::string save = tmp_ + "/ines.sav";
-    CharacterState loaded;
+    Character loaded;
+    HandOver session;
     FileError error;
-    ASSERT_TRUE(LoadCharacter(loaded, save, error));
-    const std::string bytes = ExportText(
-        loaded, SheetTexts{loaded.LoadedName, loaded.LoadedPlayer, loaded.LoadedArcane, NationalityText(loaded)});
+    ASSERT_TRUE(LoadCharacter(loaded, save, error, session));
+    const std::string bytes = ExportText(loaded.State, loaded.Texts(loaded.NationName()));
     ASSERT_NE(bytes.find("Cr\xE8me Br\xFBl\xE9" "e"), std::string::npos);
 
     std::ostringstream out;
@@ -733,7 +801,8 @@ TEST_F(CliTest, ExportCommandRefusesWhatTheSheetWouldRefuse) {
     std::ostringstream err2;
     EXPECT_EQ(ExportSaved(tmp_ + "/none.sav", "", out, err2), 1);
     CharacterState state;
-    ASSERT_FALSE(LoadCharacter(state, tmp_ + "/none.sav", error));
+    HandOver session;
+    ASSERT_FALSE(LoadCharacter(state, tmp_ + "/none.sav", error, session));
     EXPECT_EQ(err2.str(), "corsavia-cli: " + error.MessageText() + "\n");
     EXPECT_EQ(out.str(), "");
 }

@@ -158,6 +158,17 @@ TEST(WriteFileAtomically, KeepsTheReplacedFileAsBackup) {
     EXPECT_EQ(fake.folderSyncs, 1);
 }
 
+// The unsaved copy, rewritten after every click, renames without flushing to the disk.
+TEST(WriteFileAtomically, ANonDurableWriteRenamesWithoutFlushing) {
+    FakeFileSystem fake = WithOldVersions();
+    fake.FailCall("Sync", 1, EIO);  // a flush would fail the write
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(kPath, "new", WriteOptions{.Durable = false}, error, fake)) << error;
+    EXPECT_EQ(fake.files, (Files{{kPath, "new"}, {kPath + "~", "older"}}));
+    EXPECT_EQ(fake.folderSyncs, 0);
+    EXPECT_EQ(fake.OpenFiles(), 0u);
+}
+
 TEST(WriteFileAtomically, CopiesTheBackupWhereLinksAreRefused) {
     for (const int refusal : {EPERM, EXDEV, ENOTSUP}) {
         FakeFileSystem fake = WithOldVersions();

@@ -122,6 +122,14 @@ inline SheetTexts SmallTexts(const CharacterState& s) {
     return SheetTexts{"Ines Varga", "Ana", "Courageous", s.NationTab[s.NationIndex].Name.Raw()};
 }
 
+// The session a load into `before` must leave: the texts read, every other value as it was.
+inline HandOver SessionAfterLoad(HandOver before, const SheetTexts& texts) {
+    before.LoadedName = texts.Name;
+    before.LoadedPlayer = texts.Player;
+    before.LoadedArcane = texts.Arcane;
+    return before;
+}
+
 inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in.good()) << "cannot open " << path;

@@ -25,14 +25,18 @@ std::string Save(const CharacterState& s, const SheetTexts& texts) {
 std::string ShippedRules() { return ReadFile(std::string(CORSAVIA_DATA_DIR) + "/corsavia.ini"); }
 
 // A character already in memory when a file is loaded: another nation, other rules, more skills
-// and knacks than the small character, and hand-over values of its own.
+// and knacks than the small character.
 CharacterState Dirty() {
     CharacterState s = FreshCharacter(ShippedRules(), 1, false);
     s.SkillTab[3].Bought = kTrue;
     s.AdvantageTab[5].Opt[2].Bought = kTrue;
     s.LanguageTab[0].Name = "never used";
-    s.KnackPick[0].Set("Oils");
-    s.KnackPickCount = 1;
+    return s;
+}
+
+// And the hand-over values of the windows at that moment.
+HandOver DirtySession() {
+    HandOver s;
     s.CurrentFile = "/x/SAVE/old.sav";
     s.ViewFile = "/x/PERSO/old.txt";
     s.LoadedName = "Old";
@@ -194,12 +198,15 @@ TEST_P(RoundTrip, LoadGivesTheCharacterBackAndSavingAgainTheSameBytes) {
 
     CharacterState loaded = Dirty();
     const CharacterState target = loaded;
+    HandOver session = DirtySession();
+    const HandOver sessionBefore = session;
     FileError error;
-    ASSERT_TRUE(ReadSaveBytes(loaded, bytes, "Ines.sav", error)) << error.MessageText();
-    const CharacterState expected = AfterLoad(saved, texts, target);
+    ASSERT_TRUE(ReadSaveBytes(loaded, bytes, "Ines.sav", error, session)) << error.MessageText();
+    const CharacterState expected = AfterLoad(saved, target);
     EXPECT_TRUE(loaded == expected) << "differs in:" << Differences(loaded, expected);
+    EXPECT_TRUE(session == SessionAfterLoad(sessionBefore, texts));
 
-    const SheetTexts reloaded{loaded.LoadedName, loaded.LoadedPlayer, loaded.LoadedArcane, ""};
+    const SheetTexts reloaded{session.LoadedName, session.LoadedPlayer, session.LoadedArcane, ""};
     EXPECT_TRUE(Save(loaded, reloaded) == bytes);
 }
 
@@ -286,8 +293,9 @@ TEST(ReadSaveBytes, RankMaxFollowsTheLoadedType) {
         for (const int before : {0, 3, 5}) {
             CharacterState s;  // as at program start, when no New has run
             s.RankMax = static_cast<std::int16_t>(before);
+            HandOver session;
             FileError error;
-            ASSERT_TRUE(ReadSaveBytes(s, bytes, "x.sav", error)) << error.MessageText();
+            ASSERT_TRUE(ReadSaveBytes(s, bytes, "x.sav", error, session)) << error.MessageText();
             EXPECT_EQ(s.RankMax, pc ? 3 : 5);
             EXPECT_EQ(s.NationTab[4].Name.Trimmed(), "Norrvik");
             EXPECT_EQ(s.VertusTab[8].Trimmed(), "Courageous");
@@ -312,8 +320,9 @@ TEST(ReadSaveBytes, AcceptsOtherLineEndsItemsAcrossLinesAndBlankLinesAtTheEnd) {
         return out + "\r\n";
     };
     CharacterState reference = Dirty();
+    HandOver session;
     FileError error;
-    ASSERT_TRUE(ReadSaveBytes(reference, crlf, "a.sav", error)) << error.MessageText();
+    ASSERT_TRUE(ReadSaveBytes(reference, crlf, "a.sav", error, session)) << error.MessageText();
     const std::vector<std::pair<const char*, std::string>> variants = {
         {"LF", replaced("\r\n", "\n")},
         {"CR", replaced("\r\n", "\r")},
@@ -324,7 +333,7 @@ TEST(ReadSaveBytes, AcceptsOtherLineEndsItemsAcrossLinesAndBlankLinesAtTheEnd) {
     };
     for (const auto& [name, bytes] : variants) {
         CharacterState s = Dirty();
-        EXPECT_TRUE(ReadSaveBytes(s, bytes, "a.sav", error)) << name << ": " << error.MessageText();
+        EXPECT_TRUE(ReadSaveBytes(s, bytes, "a.sav", error, session)) << name << ": " << error.MessageText();
         EXPECT_TRUE(s == reference) << name << " differs in:" << Differences(s, reference);
     }
 }
@@ -364,8 +373,10 @@ class MalformedSave : public ::testing::TestWithParam<BadFile> {};
 TEST_P(MalformedSave, IsRefusedWithItsLineAndTheStateIsUntouched) {
     CharacterState s = Dirty();
     const CharacterState before = s;
+    HandOver session = DirtySession();
     FileError error;
-    EXPECT_FALSE(ReadSaveBytes(s, GetParam().bytes(), "/x/SAVE/Ines.sav", error));
+    EXPECT_FALSE(ReadSaveBytes(s, GetParam().bytes(), "/x/SAVE/Ines.sav", error, session));
+    EXPECT_TRUE(session == DirtySession());
     EXPECT_EQ(error.Path, "/x/SAVE/Ines.sav");
     EXPECT_EQ(error.Line, GetParam().line) << error.What;
     EXPECT_NE(error.What.find(GetParam().says), std::string::npos) << error.What;
@@ -442,6 +453,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"SkillKnackBeyondTheKnacks", [] { return WithLine(37, "1,8"); }, 37,
                 "for the knack of slot 0 of skill 0 (the file has 8 knacks), found \"8\""},
         BadFile{"SkillKnackNegative", [] { return WithLine(38, "1,-1"); }, 38, "for the knack of slot 1 of skill 0"},
+        // Indexes are checked once the knack count is read: the first bad one is named, not the
+        // farthest from the bounds.
+        BadFile{"OfTwoKnacksBeyondTheKnacksTheFirst", [] { return Replace(WithLine(37, "1,9"), "\r\n1,9\r\n1,1\r\n", "\r\n1,9\r\n1,12\r\n"); },
+                37, "for the knack of slot 0 of skill 0 (the file has 8 knacks), found \"9\""},
+        BadFile{"OfTwoNegativeKnacksTheFirst", [] { return Replace(WithLine(37, "1,-1"), "\r\n1,-1\r\n1,1\r\n", "\r\n1,-1\r\n1,-5\r\n"); },
+                37, "for the knack of slot 0 of skill 0 (the file has 8 knacks), found \"-1\""},
+        BadFile{"ABadSchoolKnackBeforeAWorseSkillKnack",
+                [] { return Replace(WithLine(23, "9,1"), "\r\n1,0\r\n1,1\r\n", "\r\n1,30\r\n1,1\r\n"); }, 23,
+                "for the knack of slot 0 of school 0 (the file has 8 knacks), found \"9\""},
         BadFile{"PickBeyondTheKnacks", [] { return WithLine(41, "0,0,9"); }, 41, "from -1 to 7 for pick 2 of skill 0"},
         BadFile{"PickBelowMinusOne", [] { return WithLine(48, "-2,0,0"); }, 48, "for pick 0 of skill 1"},
         BadFile{"KnackCountBeyondTheTable", [] { return WithLine(50, "302"); }, 50,
@@ -474,10 +494,12 @@ TEST(ReadSaveBytes, EveryTruncationIsRefusedAndChangesNothing) {
     const std::string full = Fixture("small_character.sav");
     CharacterState s = Dirty();
     const CharacterState before = s;
+    HandOver session = DirtySession();
     // Only the final line end may go: cutting anything else leaves a text open or a record short.
     for (std::size_t size = 0; size + 2 < full.size(); ++size) {
         FileError error;
-        ASSERT_FALSE(ReadSaveBytes(s, std::string_view(full).substr(0, size), "cut.sav", error)) << size;
+        ASSERT_FALSE(ReadSaveBytes(s, std::string_view(full).substr(0, size), "cut.sav", error, session)) << size;
+        ASSERT_TRUE(session == DirtySession()) << size;
         ASSERT_GT(error.Line, 0) << size;
         ASSERT_TRUE(s == before) << size;
     }
@@ -513,10 +535,14 @@ TEST_F(SaveFolder, SaveThenLoadKeepsTheReplacedFileAsBackup) {
     EXPECT_EQ(ReadFile(path + "~"), Fixture("small_character.sav"));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
 
-    CharacterState loaded;
-    ASSERT_TRUE(LoadCharacter(loaded, path, error)) << error.MessageText();
-    EXPECT_EQ(loaded.Points, 0);
-    EXPECT_EQ(loaded.LoadedName, "Ines Varga");
+    Character loaded;
+    HandOver session;
+    ASSERT_TRUE(LoadCharacter(loaded, path, error, session)) << error.MessageText();
+    EXPECT_EQ(loaded.State.Points, 0);
+    EXPECT_EQ(session.LoadedName, "Ines Varga");
+    EXPECT_EQ(loaded.Name, "Ines Varga");
+    EXPECT_EQ(loaded.Player, "Ana");
+    EXPECT_EQ(loaded.Arcane, "Courageous");
 }
 
 TEST_F(SaveFolder, ABackupThatCannotBeKeptStillSavesAndSaysSo) {
@@ -554,19 +580,27 @@ TEST_F(SaveFolder, MissingFolderSaysWhy) {
 TEST_F(SaveFolder, UnreadableFilesNameThePathAndTheReason) {
     CharacterState s = Dirty();
     const CharacterState before = s;
+    HandOver session = DirtySession();
     FileError error;
     const std::string missing = PathOf("Nobody.sav");
-    EXPECT_FALSE(LoadCharacter(s, missing, error));
+    EXPECT_FALSE(LoadCharacter(s, missing, error, session));
     EXPECT_EQ(error.MessageText(), "Cannot read " + missing + ": No such file or directory");
-    EXPECT_FALSE(LoadCharacter(s, folder_.string(), error));
+    EXPECT_FALSE(LoadCharacter(s, folder_.string(), error, session));
     EXPECT_EQ(error.MessageText(), "Cannot read " + folder_.string() + ": Is a directory");
 
     const std::string broken = PathOf("Broken.sav");
     std::ofstream(broken, std::ios::binary) << WithLine(21, "x");
-    EXPECT_FALSE(LoadCharacter(s, broken, error));
+    EXPECT_FALSE(LoadCharacter(s, broken, error, session));
     EXPECT_EQ(error.MessageText(),
               broken + ", line 21: expected a whole number (16 bits) for the school count, found \"x\"");
     EXPECT_TRUE(s == before);
+    EXPECT_TRUE(session == DirtySession());
+
+    // Into a whole character: its texts stay too.
+    Character character{before, "Kept", "Me", "Rash"};
+    const Character characterBefore = character;
+    EXPECT_FALSE(LoadCharacter(character, broken, error, session));
+    EXPECT_TRUE(character == characterBefore);
 }
 
 TEST(BalanceRefusal, OnlyANegativeBalanceIsRefused) {

@@ -321,8 +321,57 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"QuoteInsideAKnackName", "[SKILL]\nA\nC\n0\nThe \"Long\" Thrust\n[AKNACK]\n\n", 5,
                 "double quote"},
         BadCase{"QuoteInsideASkillName", "[SKILL]\nSay \"hi\"\nC\n0\n[AKNACK]\n\n", 2, "double quote"},
-        BadCase{"UnclosedQuote", "[SKILL]\n\"A\nC\n0\n", 2, "never closed"}),
+        BadCase{"UnclosedQuote", "[SKILL]\n\"A\nC\n0\n", 2, "never closed"},
+        // A quote never closed is named even after a fault of a record before it.
+        BadCase{"UnclosedQuoteAfterABadBuyMode", "[SKILL]\nA\nC\nx\n[AKNACK]\n\n[SKILL]\n\"B\nC\n0\n", 8,
+                "never closed"},
+        BadCase{"ByteOrderMarkBeforeALaterTag",
+                "[SKILL]\nA\nC\n0\n[AKNACK]\n\n\xEF\xBB\xBF[SKILL]\nB\nC\n0\n[AKNACK]\n\n", 7,
+                "a byte order mark (the bytes EF BB BF) stands before the tag [SKILL]"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The record is named once, with the name of the skill or school when it has been read.
+TEST(ReadRulesText, AFileEndingInsideARecordSaysWhichRecord) {
+    const struct {
+        const char* text;
+        int line;
+        const char* error;
+    } cases[] = {
+        {"[VERSION]\n", 1, "the file ends inside a [VERSION] record"},
+        {"[SKILL]\nHalf\nC\n", 3, "the file ends inside a [SKILL] record"},
+        {"[SKILL]\nHalf\nC\n0\nLunge\n", 5, "the file ends inside a [SKILL] record (skill \"Half\")"},
+        {"[SKILL]\nHalf\nC\n0\n[AKNACK]\nLunge\n", 6,
+         "the file ends inside a [SKILL] record (skill \"Half\"); its advanced knacks must end with an empty line"},
+        {"[SSCHOOL]\n", 1, "the file ends inside a [SSCHOOL] record"},
+        {"[SSCHOOL]\nTollbridge\nNorrvik\n", 3, "the file ends inside a [SSCHOOL] record (school \"Tollbridge\")"},
+    };
+    for (const auto& c : cases) {
+        CharacterState s = WithNations();
+        const RulesReport report = ReadRulesText(s, c.text, "bad.ini");
+        EXPECT_EQ(report.Result, RulesReport::Outcome::Malformed) << c.text;
+        EXPECT_EQ(report.Line, c.line) << c.text;
+        EXPECT_EQ(report.Error, c.error) << c.text;
+    }
+}
+
+// Editors that save "UTF-8 with BOM" put three bytes before the first tag: the file reads as
+// without them, its lines counted the same.
+TEST(ReadRulesText, AByteOrderMarkAtTheStartIsSkipped) {
+    const std::string mark = "\xEF\xBB\xBF";
+    CharacterState plain = WithNations();
+    CharacterState marked = WithNations();
+    ASSERT_TRUE(ReadRulesText(plain, kExample, "x").Ok());
+    const std::string skillFirst = std::string(kExample).substr(std::string(kExample).find("[SKILL]"));
+    ASSERT_TRUE(ReadRulesText(marked, mark + skillFirst, "x").Ok());
+    EXPECT_EQ(marked.SkillUpper, 2);
+    EXPECT_EQ(marked.SkillTab, plain.SkillTab);
+    EXPECT_EQ(marked.KnackTab, plain.KnackTab);
+    EXPECT_EQ(marked.SchoolTab, plain.SchoolTab);
+
+    const RulesReport bad = ReadRulesText(marked, mark + "[SKILL]\nA\nC\n1.5\n[AKNACK]\n\n", "bad.ini");
+    EXPECT_EQ(bad.Line, 4) << bad.Error;
+    EXPECT_NE(bad.Error.find("not a whole number"), std::string::npos) << bad.Error;
+}
 
 TEST(LoadRulesFile, MissingFileNamesThePath) {
     CharacterState s = WithNations();

@@ -109,11 +109,11 @@ class SheetPdfTest : public QObject {
 
 private slots:
     void KnownCharacterHoldsEveryFactOnOnePage() {
-        CharacterState state;
+        Character character;
+        HandOver session;
         FileError error;
-        QVERIFY(LoadCharacter(state, (kFixtures + "/small_character.sav").toStdString(), error));
-        const SheetTexts texts{state.LoadedName, state.LoadedPlayer, state.LoadedArcane, {}};
-        const SheetContent sheet = DescribeSheet(state, texts, std::nullopt);
+        QVERIFY(LoadCharacter(character, (kFixtures + "/small_character.sav").toStdString(), error, session));
+        const SheetContent sheet = DescribeSheet(character.State, character.Texts({}), std::nullopt);
         QTemporaryDir dir;
         const QString pdf = dir.filePath("ines.pdf");
         QString reason;

@@ -26,8 +26,8 @@ int LinesIn(std::string_view bytes) {
     return lines;
 }
 
-// A character in the middle of being built: purchases of every kind, the texts of a loaded
-// character and the hand-over values set, so that a reader that touched any of it is seen.
+// A character in the middle of being built, with purchases of every kind, so that a reader that
+// touched any of it is seen.
 CharacterState LiveCharacter() {
     std::mt19937_64 engine(2024);
     Dice dice(engine);
@@ -35,6 +35,12 @@ CharacterState LiveCharacter() {
     const RulesReport report = NewCharacter(s, NewChoices{5, true, 1}, ShippedRulesPath());
     EXPECT_TRUE(report.Ok()) << report.MessageText();
     for (int i = 0; i < 150; ++i) RandomStep(dice, s);
+    return s;
+}
+
+// The windows' hand-over values at that moment: the texts of an earlier load among them.
+HandOver LiveSession() {
+    HandOver s;
     s.LoadedName = "Before";
     s.LoadedPlayer = "Me";
     s.LoadedArcane = "Kept";
@@ -80,24 +86,28 @@ void ExpectSavesAndLoadsBack(const CharacterState& s, const SheetTexts& texts) {
     ASSERT_TRUE(WriteSaveBytes(s, texts, bytes, error)) << "an accepted character cannot be saved: " << error.MessageText();
     CharacterState again;
     const CharacterState target = again;
-    ASSERT_TRUE(ReadSaveBytes(again, bytes, "again.sav", error)) << "the re-saved file is refused: " << error.MessageText();
-    const CharacterState expected = ExpectedAfterLoad(s, texts, target);
+    HandOver session;
+    ASSERT_TRUE(ReadSaveBytes(again, bytes, "again.sav", error, session))
+        << "the re-saved file is refused: " << error.MessageText();
+    const CharacterState expected = ExpectedAfterLoad(s, target);
     ASSERT_TRUE(again == expected) << Differences(expected, again, "accepted", "re-loaded");
     std::string second;
-    ASSERT_TRUE(WriteSaveBytes(again, LoadedTexts(again), second, error)) << error.MessageText();
+    ASSERT_TRUE(WriteSaveBytes(again, LoadedTexts(session, again), second, error)) << error.MessageText();
     ASSERT_TRUE(second == bytes) << FirstDifference(bytes, second);
 }
 
 void CheckDamagedSave(std::string_view damaged, const CharacterState& live, Tally& tally) {
     CharacterState s = live;
+    HandOver session = LiveSession();
     FileError error;
-    if (ReadSaveBytes(s, damaged, "case.sav", error)) {
+    if (ReadSaveBytes(s, damaged, "case.sav", error, session)) {
         ++tally.loaded;
-        ExpectSavesAndLoadsBack(s, LoadedTexts(s));
+        ExpectSavesAndLoadsBack(s, LoadedTexts(session, s));
         return;
     }
     ++tally.refused;
     ASSERT_TRUE(s == live) << "a refused file changed the character: " << Differences(live, s, "before", "after");
+    ASSERT_TRUE(session == LiveSession()) << "a refused file changed the hand-over values";
     ASSERT_GE(error.Line, 1) << error.MessageText();
     ASSERT_LE(error.Line, LinesIn(damaged)) << error.MessageText();
     ASSERT_FALSE(error.What.empty());

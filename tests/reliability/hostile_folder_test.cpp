@@ -159,7 +159,8 @@ TEST_P(HostileFolder, FailsSayingWhyAndChangesNothing) {
             o.ok = ExportSheet(s, texts, file, error);
         } else {
             CharacterState loaded = s;
-            o.ok = LoadCharacter(loaded, file, error);
+            HandOver session;
+            o.ok = LoadCharacter(loaded, file, error, session);
             o.stateKept = loaded == s;
         }
         o.message = error.MessageText();

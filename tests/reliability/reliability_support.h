@@ -251,14 +251,13 @@ inline void RandomStep(Dice& dice, CharacterState& s) {
 // What a save and load must give back.
 
 // What a load of the saved character must give (the same expectation as the save file tests).
-inline CharacterState ExpectedAfterLoad(const CharacterState& saved, const SheetTexts& texts,
-                                        const CharacterState& target) {
-    return testing::AfterLoad(saved, texts, target);
+inline CharacterState ExpectedAfterLoad(const CharacterState& saved, const CharacterState& target) {
+    return testing::AfterLoad(saved, target);
 }
 
 // The texts a loaded character gives back to the sheet.
-inline SheetTexts LoadedTexts(const CharacterState& s) {
-    return SheetTexts{s.LoadedName, s.LoadedPlayer, s.LoadedArcane, s.NationTab[s.NationIndex].Name.Raw()};
+inline SheetTexts LoadedTexts(const HandOver& loaded, const CharacterState& s) {
+    return SheetTexts{loaded.LoadedName, loaded.LoadedPlayer, loaded.LoadedArcane, s.NationTab[s.NationIndex].Name.Raw()};
 }
 
 using testing::Differences;

@@ -21,12 +21,10 @@
 namespace corsavia::reliability {
 namespace {
 
-// The values a skill purchase records whatever becomes of the skill afterwards: the picks and
-// the picker's hand-over values. A purchase undone keeps them, as the sheet does.
+// The values a skill purchase records whatever becomes of the skill afterwards: the picks. A
+// purchase undone keeps them, as the sheet does.
 CharacterState WithoutPicks(CharacterState s) {
     for (SkillRec& skill : s.SkillTab) skill.Pick = {};
-    for (auto& pick : s.KnackPick) pick.Clear();
-    s.KnackPickCount = 0;
     return s;
 }
 
@@ -37,11 +35,12 @@ void ExpectRoundTrip(const CharacterState& saved, const SheetTexts& texts) {
 
     CharacterState loaded;
     const CharacterState target = loaded;
-    ASSERT_TRUE(ReadSaveBytes(loaded, bytes, "case.sav", error)) << error.MessageText();
-    const CharacterState expected = ExpectedAfterLoad(saved, texts, target);
+    HandOver session;
+    ASSERT_TRUE(ReadSaveBytes(loaded, bytes, "case.sav", error, session)) << error.MessageText();
+    const CharacterState expected = ExpectedAfterLoad(saved, target);
     ASSERT_TRUE(loaded == expected) << Differences(expected, loaded, "saved", "loaded");
 
-    const SheetTexts back = LoadedTexts(loaded);
+    const SheetTexts back = LoadedTexts(session, loaded);
     ASSERT_EQ(back, texts);
     std::string again;
     ASSERT_TRUE(WriteSaveBytes(loaded, back, again, error)) << error.MessageText();
@@ -234,8 +233,8 @@ private:
 };
 
 // Mostly a copy of the fresh character; now and then a real New over the character the previous
-// case left, which must give the same character: New keeps only the hand-over values and the
-// arcane index and points, which count only while an arcane is held.
+// case left, which must give the same character: New keeps only the arcane index and points,
+// which count only while an arcane is held.
 void StartCharacter(Dice& dice, FreshCharacters& news, CharacterState& s) {
     const NewChoices choices = RandomChoices(dice);
     const CharacterState& fresh = news.For(choices);
@@ -248,13 +247,6 @@ void StartCharacter(Dice& dice, FreshCharacters& news, CharacterState& s) {
     CharacterState expected = fresh;
     expected.ArcaneIndex = s.ArcaneIndex;
     expected.ArcanePoints = s.ArcanePoints;
-    expected.KnackPick = s.KnackPick;
-    expected.KnackPickCount = s.KnackPickCount;
-    expected.LoadedName = s.LoadedName;
-    expected.LoadedPlayer = s.LoadedPlayer;
-    expected.LoadedArcane = s.LoadedArcane;
-    expected.CurrentFile = s.CurrentFile;
-    expected.ViewFile = s.ViewFile;
     ASSERT_TRUE(s == expected) << "New over a used character: " << Differences(expected, s, "fresh", "New");
 }
 

@@ -361,15 +361,16 @@ Numbered VersionOf(const CharacterState& base, const SheetTexts& baseTexts, int 
 
 // The version a file holds, -1 when it does not load or is not one of the versions whole.
 int VersionIn(const std::string& path, const CharacterState& base, const SheetTexts& baseTexts, std::string& why) {
-    CharacterState loaded;
+    Character loaded;
+    HandOver session;
     FileError error;
-    if (!LoadCharacter(loaded, path, error)) {
+    if (!LoadCharacter(loaded, path, error, session)) {
         why = error.MessageText();
         return -1;
     }
     int v = -1;
-    if (std::sscanf(loaded.LoadedName.c_str(), "Version %d", &v) != 1 || v < 0) {
-        why = "no version in " + Printable(loaded.LoadedName);
+    if (std::sscanf(loaded.Name.c_str(), "Version %d", &v) != 1 || v < 0) {
+        why = "no version in " + Printable(loaded.Name);
         return -1;
     }
     const Numbered expected = VersionOf(base, baseTexts, v);

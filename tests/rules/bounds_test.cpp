@@ -140,7 +140,7 @@ TEST(OutOfRange, UppersAndReferencesPastTheCapacitiesStayInsideTheTables) {
     // (the sanitizer build checks that nothing outside a table is touched).
     KnackPicker picker(state, 0, 5);
     EXPECT_EQ(picker.Count(), 3);
-    EXPECT_EQ(state.KnackPickCount, 3);
+    EXPECT_EQ(picker.KnackPickCount(), 3);
     state.SkillTab[0].KnackUpper = 2;  // slot 0 names no knack, slot 1 a negative one, slot 2 Signal Fires
     state.SkillTab[0].KnackIdx[2] = KnackNamed(state, "Oils");
     BuySkill(state, 0, host);

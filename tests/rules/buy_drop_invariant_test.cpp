@@ -44,7 +44,9 @@ public:
                 ScriptedHost host = RandomHost(state);
                 BuySkill(state, skill, host);
                 if (!IsSet(state.SkillTab[skill].Bought)) {
-                    EXPECT_EQ(WithoutPicks(state), WithoutPicks(before)) << "refused " << skill;
+                    // Refused by the rank warning or bought nothing: not a trace, the picks
+                    // included.
+                    EXPECT_EQ(state, before) << "refused " << skill;
                     return;
                 }
                 DropSkill(state, skill, host);

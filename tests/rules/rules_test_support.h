@@ -90,12 +90,10 @@ inline bool SkillBought(const CharacterState& state, std::string_view skill) {
     return s >= 0 && IsSet(state.SkillTab[s].Bought);
 }
 
-// The same state with the values a skill purchase leaves behind whatever happens to the skill
-// afterwards: the picks it recorded and the picker's hand-over values.
+// The same state without the value a skill purchase leaves behind whatever happens to the skill
+// afterwards: the picks it recorded.
 inline CharacterState WithoutPicks(CharacterState state) {
     for (SkillRec& skill : state.SkillTab) skill.Pick = {};
-    for (auto& pick : state.KnackPick) pick.Clear();
-    state.KnackPickCount = 0;
     return state;
 }
 

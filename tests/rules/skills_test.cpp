@@ -191,7 +191,7 @@ const SkillScenario kSkillScenarios[] = {
     {"AllAdvancedSkillOffersNothingAndBuysNothing", Pc(0), {},
      [](CharacterState& s, ScriptedHost& host) { Buy(s, host, "Duelling Theory"); },
      100, {{"Feint", 0}, {"Riposte", 0}}, {{"Duelling Theory", false}}, {}},
-    // The picker closed early: names an earlier purchase left in KnackPick are not served.
+    // The picker closed early: names an earlier purchase picked are not served.
     {"StalePicksAreNotServed", Pc(0), {"Bowing", "Small Talk", "Toasting", "Oils", "/"},
      [](CharacterState& s, ScriptedHost& host) {
          Buy(s, host, "Salon Manners");
@@ -242,8 +242,6 @@ TEST(BuySkill, RecordsTheKnacksPickedAndNoKnackForPicksNotMade) {
     EXPECT_EQ(state.SkillTab[salon].Pick[1], -1);
     EXPECT_EQ(state.SkillTab[salon].Pick[2], -1);
     EXPECT_EQ(FreeRanks(state, salon, SlotOf(state, "Salon Manners", "Toasting")), 0);
-    // The stale names stay in the hand-over texts; they were simply not read.
-    EXPECT_TRUE(state.KnackPick[2].Matches("Toasting"));
 }
 
 TEST(BuySkill, OpensThePickerForTheSkillsBasicKnacks) {
@@ -280,12 +278,12 @@ TEST(SkillRows, ShowBoughtMarkerAndKnackTotals) {
 TEST(KnackPicker, CountOneClosesOnTheFirstPick) {
     CharacterState state = NewFromCases(Pc(0));
     KnackPicker picker(state, SkillNamed(state, "Pike Drill"), 1);
-    EXPECT_EQ(state.KnackPickCount, 1);
+    EXPECT_EQ(picker.KnackPickCount(), 1);
     EXPECT_EQ(picker.Instruction(), "2*CLICK To select 1 Knack");
     EXPECT_FALSE(picker.Done());
     EXPECT_TRUE(picker.Pick(1));
     EXPECT_TRUE(picker.Done());
-    EXPECT_EQ(state.KnackPick[0].Raw(), Padded("Thrust", 20));
+    EXPECT_EQ(picker.KnackPick(0).Raw(), Padded("Thrust", 20));
     EXPECT_FALSE(picker.Pick(0));  // the dialog is closed
     EXPECT_EQ(picker.NbKnackSelected(), 1);
 }
@@ -304,10 +302,12 @@ TEST(KnackPicker, CountThreeCountsDownAndIgnoresARepeatedKnack) {
     EXPECT_TRUE(picker.Done());
 }
 
-TEST(KnackPicker, AnEarlierPurchasesPickCanBePickedFirst) {
-    CharacterState state = NewFromCases(Pc(0));
-    state.KnackPick[0].Set("Bowing");
+TEST(KnackPicker, AnEarlierOpeningsPickCanBePickedFirst) {
+    const CharacterState state = NewFromCases(Pc(0));
+    KnackPicker earlier(state, SkillNamed(state, "Salon Manners"), 3);
+    ASSERT_TRUE(earlier.Pick(0));
     KnackPicker picker(state, SkillNamed(state, "Salon Manners"), 3);
+    EXPECT_TRUE(picker.KnackPick(0) == FixedText<20>());
     EXPECT_TRUE(picker.Pick(0));
     EXPECT_EQ(picker.NbKnackSelected(), 1);
 }
@@ -319,7 +319,7 @@ TEST(KnackPicker, ALongNameIsCutAndCountsAgainOnASecondPick) {
     EXPECT_TRUE(picker.Pick(4));
     EXPECT_TRUE(picker.Pick(4));
     EXPECT_EQ(picker.NbKnackSelected(), 2);
-    EXPECT_EQ(state.KnackPick[0].Raw(), "Conversation On Fore");
+    EXPECT_EQ(picker.KnackPick(0).Raw(), "Conversation On Fore");
 }
 
 TEST(KnackPicker, OffersNoAdvancedKnackAndIgnoresLinesThatDoNotExist) {

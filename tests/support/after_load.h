@@ -8,9 +8,9 @@
 namespace corsavia::testing {
 
 // What a load of the saved character must give: the file carries no record beyond the counts and
-// no slot the format leaves out, the nations and arcana are rebuilt, RankMax follows the type
-// and the sheet texts wait in the Loaded* values. Hand-over values keep what `target` had.
-inline CharacterState AfterLoad(const CharacterState& saved, const SheetTexts& texts, const CharacterState& target) {
+// no slot the format leaves out, the nations and arcana are rebuilt and RankMax follows the type.
+// (The sheet texts wait in the hand-over's Loaded* values.)
+inline CharacterState AfterLoad(const CharacterState& saved, const CharacterState& target) {
     CharacterState s = saved;
     for (int c = 0; c < kSchoolCapacity; ++c) {
         SchoolRec& school = s.SchoolTab[c];
@@ -47,13 +47,6 @@ inline CharacterState AfterLoad(const CharacterState& saved, const SheetTexts& t
     BuildNations(s);
     BuildArcana(s);
     s.RankMax = IsSet(s.IsPC) ? 3 : 5;
-    s.LoadedName = texts.Name;
-    s.LoadedPlayer = texts.Player;
-    s.LoadedArcane = texts.Arcane;
-    s.KnackPick = target.KnackPick;
-    s.KnackPickCount = target.KnackPickCount;
-    s.CurrentFile = target.CurrentFile;
-    s.ViewFile = target.ViewFile;
     return s;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/character.h"
 #include "model/character_state.h"
 
 namespace corsavia::testing {
@@ -120,13 +121,12 @@ public:
         Field("ArcaneChosen", a.ArcaneChosen, b.ArcaneChosen);
         Field("ArcaneIndex", a.ArcaneIndex, b.ArcaneIndex);
         Field("ArcanePoints", a.ArcanePoints, b.ArcanePoints);
-        Field("KnackPick", a.KnackPick, b.KnackPick);
-        Field("KnackPickCount", a.KnackPickCount, b.KnackPickCount);
-        Field("LoadedName", a.LoadedName, b.LoadedName);
-        Field("LoadedPlayer", a.LoadedPlayer, b.LoadedPlayer);
-        Field("LoadedArcane", a.LoadedArcane, b.LoadedArcane);
-        Field("CurrentFile", a.CurrentFile, b.CurrentFile);
-        Field("ViewFile", a.ViewFile, b.ViewFile);
+    }
+    void Whole(const Character& a, const Character& b) {
+        Field("Name", a.Name, b.Name);
+        Field("Player", a.Player, b.Player);
+        Field("Arcane", a.Arcane, b.Arcane);
+        State(a.State, b.State);
     }
 
     std::string Text(std::string_view first, std::string_view second) const {
@@ -152,6 +152,13 @@ inline std::string Differences(const CharacterState& a, const CharacterState& b,
                                std::string_view second = "actual") {
     Differ differ;
     differ.State(a, b);
+    return differ.Text(first, second);
+}
+
+inline std::string Differences(const Character& a, const Character& b, std::string_view first = "expected",
+                               std::string_view second = "actual") {
+    Differ differ;
+    differ.Whole(a, b);
     return differ.Text(first, second);
 }
 

@@ -48,7 +48,9 @@ class DialogsTest final : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<CharacterState> state_;
+    std::unique_ptr<Character> character_;
+    CharacterState* state_ = nullptr;
+    corsavia::HandOver session_;
     std::unique_ptr<AppContext> app_;
     std::unique_ptr<QTemporaryDir> folder_;
 
@@ -76,10 +78,11 @@ private:
 
 private slots:
     void init() {
-        state_ = std::make_unique<CharacterState>();
+        character_ = std::make_unique<Character>();
+        state_ = &character_->State;
         folder_ = std::make_unique<QTemporaryDir>();
         QVERIFY(folder_->isValid());
-        app_ = std::make_unique<AppContext>(AppContext{*state_, folder_->path()});
+        app_ = std::make_unique<AppContext>(AppContext{*character_, folder_->path(), session_});
     }
 
     // ---- Arcana ---------------------------------------------------------------------------
@@ -681,14 +684,14 @@ private slots:
     void helpFileMissing() {
         QFETCH(int, caller);
         QFETCH(QString, intro);
-        state_->ViewFile = "last export.txt";
+        session_.ViewFile = "last export.txt";
         ModalAnswerer modals;
         ShowHelp(*app_, nullptr, HelpCaller(caller));
         const QString path = QDir::toNativeSeparators(folder_->path() + "/system/brevikhlp.txt");
         QCOMPARE(modals.MessageTexts(), QStringList{intro + path});
         QCOMPARE(modals.Viewers().size(), 0);
         QCOMPARE(modals.Messages().front().Title, ApplicationTitle());
-        QCOMPARE(state_->ViewFile, std::string("last export.txt"));
+        QCOMPARE(session_.ViewFile, std::string("last export.txt"));
     }
 
     void helpShowsTheHelpFile() {
@@ -708,7 +711,7 @@ private slots:
         QVERIFY(rows.size() > 10);
         QCOMPARE(rows.size(), lines.size() - (lines.back().isEmpty() ? 1 : 0));
         QCOMPARE(rows.front(), QString::fromLatin1(lines.front()).remove('\r'));
-        QCOMPARE(state_->ViewFile, QFile::encodeName(path).toStdString());
+        QCOMPARE(session_.ViewFile, QFile::encodeName(path).toStdString());
     }
 };
 

@@ -194,7 +194,7 @@ private slots:
         QVERIFY(!saving.StayedOpen);
         const QString file = SaveFile(QStringLiteral("Aur\u00E9lie la Brave.sav"));
         QCOMPARE(ReadAll(file), SaveBytes(saved, texts));
-        QCOMPARE(State().CurrentFile, CorePath(file));
+        QCOMPARE(session_->Handover().CurrentFile, CorePath(file));
         QVERIFY(Modals().Messages().isEmpty());
         QVERIFY(Session::OpenSheet() == sheet);
 
@@ -218,14 +218,12 @@ private slots:
         QCOMPARE(Look(loaded), shown);
         QCOMPARE(loaded->Texts(), texts);
 
-        // The character is the saved one; only what passes between windows differs.
+        // The character is the saved one; the texts passed to the sheet through the session.
+        QCOMPARE(session_->Handover().LoadedName, texts.Name);
+        QCOMPARE(session_->Handover().LoadedPlayer, texts.Player);
+        QCOMPARE(session_->Handover().LoadedArcane, texts.Arcane);
+        QCOMPARE(session_->Handover().CurrentFile, CorePath(file));
         CharacterState expected = saved;
-        expected.LoadedName = texts.Name;
-        expected.LoadedPlayer = texts.Player;
-        expected.LoadedArcane = texts.Arcane;
-        expected.KnackPick = State().KnackPick;
-        expected.KnackPickCount = State().KnackPickCount;
-        expected.CurrentFile = CorePath(file);
         // Records and option slots past the last ones are not in the file: they read back
         // cleared, where the catalogue had left them blank.
         for (int a = 0; a < kAdvantageCapacity; ++a) {
@@ -283,7 +281,7 @@ private slots:
         const QString file = QDir(WorkFolder("PERSO")).filePath(QStringLiteral("Aur\u00E9lie la Brave.txt"));
         const QByteArray bytes = ReadAll(file);
         QCOMPARE(bytes, QByteArray::fromStdString(ExportText(State(), sheet->Texts())));
-        QCOMPARE(State().ViewFile, CorePath(file));
+        QCOMPARE(session_->Handover().ViewFile, CorePath(file));
 
         QCOMPARE(Modals().Viewers().size(), 1);
         const SeenViewer viewer = Modals().Viewers().front();
@@ -353,7 +351,7 @@ private slots:
             QVERIFY(Modals().Messages().isEmpty());
             QCOMPARE(Modals().Viewers().size(), 1);
             QCOMPARE(Modals().Viewers().front().Rows, Lines(help));
-            QCOMPARE(State().ViewFile, CorePath(path));
+            QCOMPARE(session_->Handover().ViewFile, CorePath(path));
         } else {
             QCOMPARE(Modals().MessageTexts(), QStringList{intro + QDir::toNativeSeparators(path)});
             QCOMPARE(Modals().Messages().front().Title, ApplicationTitle());
@@ -402,14 +400,15 @@ private slots:
         if (!damage.isEmpty()) QVERIFY(WriteAll(SaveFile("bad.sav"), bytes));
         Modals().Forget();
         const CharacterState before = State();
+        corsavia::HandOver handover = session_->Handover();
 
         Modals().QueueFileChoice(name.isEmpty() ? FileChoice{std::nullopt, false} : FileChoice{name});
         QVERIFY(Click(Button(session_->Menu(), "CommandChargerPNJOpt")));
         QCOMPARE(Modals().Choosers().size(), 1);
         QVERIFY(Session::OpenSheet() == nullptr);
-        CharacterState expected = before;
-        expected.CurrentFile = name.isEmpty() ? std::string() : CorePath(SaveFile(name));
-        QVERIFY(State() == expected);
+        QVERIFY(State() == before);
+        handover.CurrentFile = name.isEmpty() ? std::string() : CorePath(SaveFile(name));
+        QVERIFY(session_->Handover() == handover);
         if (line < 0) {
             QCOMPARE(Modals().MessageTexts(), QStringList());
             return;

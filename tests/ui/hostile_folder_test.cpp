@@ -132,11 +132,8 @@ private slots:
         QCOMPARE(QDir(program).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"system"});
         QVERIFY(session.Modals().Viewers().isEmpty());
         QVERIFY(Session::OpenSheet() == sheet);
-        QVERIFY(session.State() == [&] {
-            CharacterState expected = before;
-            expected.CurrentFile = CorePath(file);
-            return expected;
-        }());
+        QVERIFY(session.State() == before);
+        QCOMPARE(session.Handover().CurrentFile, CorePath(file));
         QVERIFY(session.Modals().Unexpected().isEmpty());
     }
 
@@ -173,8 +170,12 @@ private slots:
                  (QStringList{"File name existe ! erase ?", QStringLiteral("Cannot write %1: %2").arg(file, guard.Reason())}));
         QVERIFY(ReadAll(file) == first);
         QVERIFY(!QFileInfo::exists(file + "~"));
-        QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-                 QStringList{QFileInfo(file).fileName()});
+        // Beside it nothing but, in SAVE, the unsaved copy of the trait raised since the save.
+        FileError written;
+        QVERIFY(session.Unsaved().Flush(written));
+        const QStringList beside = saving ? QStringList{"(unsaved).sav", QFileInfo(file).fileName()}
+                                          : QStringList{QFileInfo(file).fileName()};
+        QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), beside);
         QVERIFY(session.Modals().Viewers().isEmpty());
         QVERIFY(Session::OpenSheet() == sheet);
         QVERIFY(session.Modals().Unexpected().isEmpty());

@@ -67,9 +67,9 @@ private slots:
         DoubleClick(list, 5);
         QVERIFY(!form.isVisible());
         QCOMPARE(form.result(), int(QDialog::Accepted));
-        QCOMPARE(QString::fromStdString(state_.KnackPick[0].Trimmed()), QStringLiteral("Court Protocol"));
-        QCOMPARE(QString::fromStdString(state_.KnackPick[1].Trimmed()), QStringLiteral("Fine Dress"));
-        QCOMPARE(QString::fromStdString(state_.KnackPick[2].Trimmed()), QStringLiteral("Tattle"));
+        QCOMPARE(QString::fromStdString(picker.KnackPick(0).Trimmed()), QStringLiteral("Court Protocol"));
+        QCOMPARE(QString::fromStdString(picker.KnackPick(1).Trimmed()), QStringLiteral("Fine Dress"));
+        QCOMPARE(QString::fromStdString(picker.KnackPick(2).Trimmed()), QStringLiteral("Tattle"));
     }
 
     void enterPicksTheCurrentLine() {
@@ -82,7 +82,7 @@ private slots:
         QTest::keyClick(list, Qt::Key_Down);
         QTest::keyClick(list, Qt::Key_Return);
         QVERIFY(!form.isVisible());
-        QCOMPARE(QString::fromStdString(state_.KnackPick[0].Trimmed()), QStringLiteral("Ballroom Steps"));
+        QCOMPARE(QString::fromStdString(picker.KnackPick(0).Trimmed()), QStringLiteral("Ballroom Steps"));
     }
 };
 

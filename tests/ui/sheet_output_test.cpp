@@ -52,11 +52,13 @@ class SheetOutputTest final : public QObject {
 
     std::unique_ptr<ProgramFolder> folder_;
     std::unique_ptr<ModalAnswerer> modals_;
-    CharacterState state_;
+    Character character_;
+    CharacterState& state_ = character_.State;
+    HandOver handOver_;
     int advantages_ = 0;
     QWidget parent_;
 
-    AppContext App() { return AppContext{state_, folder_->Path()}; }
+    AppContext App() { return AppContext{character_, folder_->Path(), handOver_}; }
 
     SheetContent Sheet(const char* name) {
         return DescribeSheet(state_, SheetTexts{name, "Lise", "", ""}, std::nullopt);

@@ -13,7 +13,10 @@
 
 namespace corsavia::testing {
 
-Session::Session() : state_(std::make_unique<CharacterState>()), modals_(std::make_unique<ModalAnswerer>()) {}
+Session::Session()
+    : character_(std::make_unique<Character>()),
+      handover_(std::make_unique<corsavia::HandOver>()),
+      modals_(std::make_unique<ModalAnswerer>()) {}
 
 Session::~Session() {
     if (Perso* sheet = OpenSheet()) delete sheet;
@@ -22,7 +25,9 @@ Session::~Session() {
 
 bool Session::Start() {
     if (!folder_.IsValid()) return false;
-    menu_ = std::make_unique<MenuForm>(AppContext{*state_, folder_.Path()});
+    // The unsaved copy goes where the program keeps it, in the folder's SAVE.
+    unsaved_ = std::make_unique<UnsavedCopy>(UnsavedCopyPath(folder_.Path()), UnsavedCopy::Writing::InTheBackground);
+    menu_ = std::make_unique<MenuForm>(AppContext{*character_, folder_.Path(), *handover_, unsaved_.get()});
     menu_->SetEndProgram([this] { ++endRequests_; });
     menu_->show();
     return QTest::qWaitForWindowExposed(menu_.get());

@@ -11,7 +11,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "files/unsaved_copy.h"
+#include "model/character.h"
 #include "model/character_state.h"
+#include "model/hand_over.h"
 #include "ui/support/modal_answerer.h"
 #include "ui/support/program_folder.h"
 
@@ -30,7 +33,13 @@ public:
 
     bool Start();
     ProgramFolder& Folder() { return folder_; }
-    CharacterState& State() { return *state_; }
+    CharacterState& State() { return character_->State; }
+    // The character on the sheet, its texts with it.
+    Character& Current() { return *character_; }
+    // The unsaved copy of the character, written in the background as in the program.
+    UnsavedCopy& Unsaved() { return *unsaved_; }
+    // The windows' hand-over values (the file last chosen, the viewer's file, a load's texts).
+    corsavia::HandOver& Handover() { return *handover_; }
     ModalAnswerer& Modals() { return *modals_; }
     MenuForm* Menu() { return menu_.get(); }
     // How many times the program asked to end.
@@ -44,7 +53,9 @@ public:
 
 private:
     ProgramFolder folder_;
-    std::unique_ptr<CharacterState> state_;
+    std::unique_ptr<Character> character_;
+    std::unique_ptr<UnsavedCopy> unsaved_;
+    std::unique_ptr<corsavia::HandOver> handover_;
     std::unique_ptr<ModalAnswerer> modals_;
     std::unique_ptr<MenuForm> menu_;
     int endRequests_ = 0;

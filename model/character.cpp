@@ -1,0 +1,14 @@
+#include "model/character.h"
+
+namespace corsavia {
+
+std::string Character::NationName() const {
+    if (State.NationIndex < 0 || State.NationIndex >= kNationCapacity) return {};
+    return State.NationTab[State.NationIndex].Name.Raw();
+}
+
+Character LoadedCharacter(const CharacterState& state, const HandOver& session) {
+    return Character{state, session.LoadedName, session.LoadedPlayer, session.LoadedArcane};
+}
+
+}  // namespace corsavia

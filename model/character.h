@@ -1,0 +1,33 @@
+#pragma once
+// The character on the sheet as one value: every table and scalar of the state plus the texts
+// of the sheet's name, player and arcane boxes. Two Characters are equal exactly when they are
+// the same character; the history, the unsaved copy and the tests compare them whole. What only
+// the windows need (the file last chosen, the viewer's file, a load's texts in transit) lives in
+// the session's HandOver beside it.
+
+#include <string>
+
+#include "model/character_state.h"
+#include "model/hand_over.h"
+
+namespace corsavia {
+
+struct Character {
+    CharacterState State;
+    std::string Name;
+    std::string Player;
+    std::string Arcane;
+
+    // The texts as Save and Export take them; the nationality is the sheet box's, which the
+    // character does not keep (it always starts as the nation's name).
+    SheetTexts Texts(std::string nationality) const { return SheetTexts{Name, Player, Arcane, std::move(nationality)}; }
+    // The nation's whole 20-character name, as the nationality box shows it after New or Load.
+    std::string NationName() const;
+
+    bool operator==(const Character&) const = default;
+};
+
+// The character a load left in `state`, with the texts it left in the session.
+Character LoadedCharacter(const CharacterState& state, const HandOver& session);
+
+}  // namespace corsavia

@@ -1,0 +1,169 @@
+#include "model/history.h"
+
+#include <array>
+#include <cstring>
+#include <type_traits>
+
+namespace corsavia {
+
+namespace {
+
+// One part of the character: a block of plain bytes (a table, a scalar) or a text.
+struct Part {
+    char* bytes = nullptr;
+    std::size_t size = 0;
+    std::string* text = nullptr;
+};
+
+// Every member of the character. A member added to CharacterState or Character must be listed
+// here, or Undo would leave it as it stands.
+constexpr std::size_t kPlainMembers = 23;
+constexpr std::size_t kLanguageParts = kLanguageCapacity * 5;
+constexpr std::size_t kTexts = 3;
+constexpr std::size_t kParts = kPlainMembers + kLanguageParts + kTexts;
+using Parts = std::array<Part, kParts>;
+
+template <typename T>
+Part Plain(T& value) {
+    static_assert(std::is_trivially_copyable_v<T>, "a part copied as bytes must be plain bytes");
+    return Part{reinterpret_cast<char*>(&value), sizeof(T), nullptr};
+}
+
+Part Text(std::string& text) { return Part{nullptr, 0, &text}; }
+
+Parts PartsOf(Character& c) {
+    CharacterState& s = c.State;
+    Parts parts{Plain(s.NationTab),  Plain(s.NationUpper),    Plain(s.SkillTab),     Plain(s.SkillUpper),
+                Plain(s.KnackTab),   Plain(s.KnackCount),     Plain(s.SchoolTab),    Plain(s.SchoolUpper),
+                Plain(s.AdvantageTab), Plain(s.AdvantageUpper), Plain(s.VertusTab),  Plain(s.TraversTab),
+                Plain(s.CaracValue), Plain(s.CaracMax),       Plain(s.CaracMin),     Plain(s.Points),
+                Plain(s.NationIndex), Plain(s.IsPC),          Plain(s.RankMax),      Plain(s.MagieBlood),
+                Plain(s.ArcaneChosen), Plain(s.ArcaneIndex),  Plain(s.ArcanePoints)};
+    std::size_t n = kPlainMembers;
+    for (LanguageRec& lang : s.LanguageTab) {
+        parts[n++] = Text(lang.Name);
+        parts[n++] = Plain(lang.Cost);
+        parts[n++] = Plain(lang.Known);
+        parts[n++] = Plain(lang.ReadWrite);
+        parts[n++] = Plain(lang.LinguistCut);
+    }
+    parts[n++] = Text(c.Name);
+    parts[n++] = Text(c.Player);
+    parts[n++] = Text(c.Arcane);
+    return parts;
+}
+
+// Equal bytes shorter than this between two changed runs cost less kept than a second run.
+constexpr std::size_t kJoinGap = sizeof(std::uint32_t) * 4;
+constexpr std::size_t kChunk = 64;
+
+// The first byte from `from` on that differs, or `size`.
+std::size_t NextDifference(const char* a, const char* b, std::size_t from, std::size_t size) {
+    while (from < size) {
+        const std::size_t chunk = std::min(kChunk, size - from);
+        if (std::memcmp(a + from, b + from, chunk) != 0) {
+            while (a[from] == b[from]) ++from;
+            return from;
+        }
+        from += chunk;
+    }
+    return size;
+}
+
+}  // namespace
+
+bool History::Record(const Character& before, const Character& after, std::string name) {
+    if (before == after) return false;
+    // The parts are only read here; PartsOf takes a character it may write for Apply.
+    const Parts was = PartsOf(const_cast<Character&>(before));
+    const Parts is = PartsOf(const_cast<Character&>(after));
+    Step step;
+    step.name = std::move(name);
+    for (std::size_t p = 0; p < kParts; ++p) {
+        if (was[p].text != nullptr) {
+            if (*was[p].text != *is[p].text) {
+                step.texts.push_back(TextChange{static_cast<std::uint16_t>(p), *was[p].text, *is[p].text});
+            }
+            continue;
+        }
+        const char* a = was[p].bytes;
+        const char* b = is[p].bytes;
+        const std::size_t size = was[p].size;
+        std::size_t i = NextDifference(a, b, 0, size);
+        while (i < size) {
+            // Extend the run over differing bytes and over short equal gaps between them.
+            std::size_t end = i + 1;
+            for (;;) {
+                while (end < size && a[end] != b[end]) ++end;
+                const std::size_t next = NextDifference(a, b, end, size);
+                if (next >= size || next - end >= kJoinGap) {
+                    break;
+                }
+                end = next;
+            }
+            const Run run{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(end - i),
+                          static_cast<std::uint32_t>(step.pool.size()), static_cast<std::uint16_t>(p)};
+            step.pool.insert(step.pool.end(), a + i, a + end);
+            step.pool.insert(step.pool.end(), b + i, b + end);
+            step.runs.push_back(run);
+            i = NextDifference(a, b, end, size);
+        }
+    }
+    step.runs.shrink_to_fit();
+    step.pool.shrink_to_fit();
+    step.texts.shrink_to_fit();
+    steps_.resize(done_);
+    steps_.push_back(std::move(step));
+    ++done_;
+    return true;
+}
+
+const std::string& History::UndoName() const {
+    static const std::string none;
+    return CanUndo() ? steps_[done_ - 1].name : none;
+}
+
+const std::string& History::RedoName() const {
+    static const std::string none;
+    return CanRedo() ? steps_[done_].name : none;
+}
+
+void History::Apply(const Step& step, Character& character, bool forward) {
+    const Parts parts = PartsOf(character);
+    for (const Run& run : step.runs) {
+        std::memcpy(parts[run.part].bytes + run.offset, step.pool.data() + run.at + (forward ? run.size : 0), run.size);
+    }
+    for (const TextChange& change : step.texts) *parts[change.part].text = forward ? change.after : change.before;
+}
+
+bool History::Undo(Character& character) {
+    if (!CanUndo()) return false;
+    --done_;
+    Apply(steps_[done_], character, false);
+    return true;
+}
+
+bool History::Redo(Character& character) {
+    if (!CanRedo()) return false;
+    Apply(steps_[done_], character, true);
+    ++done_;
+    return true;
+}
+
+void History::Clear() {
+    steps_.clear();
+    steps_.shrink_to_fit();
+    done_ = 0;
+}
+
+std::size_t History::MemoryBytes() const {
+    std::size_t bytes = sizeof(*this) + steps_.capacity() * sizeof(Step);
+    for (const Step& step : steps_) {
+        bytes += step.name.capacity() + step.runs.capacity() * sizeof(Run) + step.pool.capacity() +
+                 step.texts.capacity() * sizeof(TextChange);
+        for (const TextChange& change : step.texts) bytes += change.before.capacity() + change.after.capacity();
+    }
+    return bytes;
+}
+
+}  // namespace corsavia

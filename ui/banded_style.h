@@ -1,0 +1,27 @@
+#pragma once
+// The program's style: Fusion, with group box frames drawn from compiled pixels and in bands.
+// Fusion loads that frame as a picture file at the first group box painted, which starts the image
+// reader and its plugins, and stretches it over the box's whole height in one blend. Qt 6.4's
+// raster engine hands every blend of more than about 95 spans to the global thread pool and waits
+// for it, so the first such paint starts threads, and each later one hands work to other CPUs and
+// back, which on a busy machine costs more than the paint: the first paint of every window and
+// many of the sheet's clicks repaint such frames. The same picture, clipped to lower bands, lands
+// on the same pixels from this thread alone. Scroll bars, shaded along their whole length, are
+// drawn band by band too, each on a copy of the pixels under it.
+
+#include <QProxyStyle>
+
+namespace corsavia {
+
+class BandedStyle final : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
+};
+
+// Makes BandedStyle the application's style; before the first window.
+void UseProgramStyle();
+
+}  // namespace corsavia
