@@ -4,6 +4,8 @@
 #include <iostream>
 
 #include "model/catalogues.h"
+#include "model/character.h"
+#include "model/history.h"
 #include "rules/breakdown.h"
 #include "rules/rules.h"
 #include "rules/scripted_host.h"
@@ -210,32 +212,61 @@ TEST(Breakdown, SolmeranEducationSettlesAKnackSharedWithAMilitarySkillAndASchool
 struct Walked {
     int steps = 0;
     int schoolsBought = 0;
+    int undone = 0;
+    int redone = 0;
+    int withOther = 0;  // clicks after which "other" was not 0
 };
 
-// Plays `rounds` characters of `steps` random clicks each on the rules at `rules`, checking after
-// every click that "other" is what `expectedOther` says the documented rules made it.
+// Plays `rounds` characters of `steps` random clicks each on the rules at `rules`, with Undo and
+// Redo among them, checking after every click that "other" is what `otherMade` says the
+// documented rules made it on the way to the character as it now stands.
+using Prepare = std::function<void(CharacterState& state, int round)>;
+
 Walked WalkAndCheck(const std::string& rules, unsigned seed, int rounds, int steps,
-                    const std::function<int(const CharacterState& before, const CharacterState& after)>& otherMade) {
+                    const std::function<int(const CharacterState& before, const CharacterState& after)>& otherMade,
+                    const Prepare& prepare = {}) {
     std::cout << "[          ] breakdown walk on " << rules << ", seed " << seed << std::endl;
     SheetWalk walk(seed);
     Walked walked;
     for (int round = 0; round < rounds && !::testing::Test::HasFailure(); ++round) {
         const NewChoices choices{walk.Below(kNationCount), walk.Coin(), walk.Below(4)};
-        CharacterState state = NewFrom(rules, choices);
-        const int budget = state.Points;
-        int other = 0;
-        for (int step = 0; step < steps && !::testing::Test::HasFailure(); ++step) {
-            const CharacterState before = state;
-            walk.Step(state);
-            other += otherMade(before, state);
-            const PointsAccount account = AccountFor(state, budget);
-            EXPECT_EQ(account.Other, other) << "seed " << seed << ", round " << round << ", step " << step << ": "
-                                            << Describe(account.Categories) << "points " << state.Points;
+        Character character;
+        character.State = NewFrom(rules, choices);
+        // Before the history starts; what it spends is in the breakdown, so the budget is still
+        // the points New gave.
+        if (prepare) prepare(character.State, round);
+        const int budget = character.State.Points + Breakdown(character.State).Total();
+        History history;
+        // "other" after each step done: undoing a step takes its part back with it.
+        std::vector<int> others{0};
+        std::size_t done = 0;
+        for (int click = 0; click < steps && !::testing::Test::HasFailure(); ++click) {
+            const int choice = walk.Below(8);
+            if (choice == 0) {
+                if (history.Undo(character)) --done, ++walked.undone;
+            } else if (choice == 1) {
+                if (history.Redo(character)) ++done, ++walked.redone;
+            } else {
+                const Character before = character;
+                walk.Step(character.State);
+                if (history.Record(before, character, "click")) {
+                    others.resize(done + 1);
+                    others.push_back(others[done] + otherMade(before.State, character.State));
+                    ++done;
+                }
+                for (int c = 0; c <= character.State.SchoolUpper; ++c) {
+                    if (!IsSet(before.State.SchoolTab[c].Bought) && IsSet(character.State.SchoolTab[c].Bought)) {
+                        ++walked.schoolsBought;
+                    }
+                }
+            }
+            const PointsAccount account = AccountFor(character.State, budget);
+            EXPECT_EQ(account.Other, others[done]) << "seed " << seed << ", round " << round << ", click " << click
+                                                   << ": " << Describe(account.Categories) << "points "
+                                                   << character.State.Points;
             EXPECT_EQ(account.Left + account.Spent, budget);
             ++walked.steps;
-            for (int c = 0; c <= state.SchoolUpper; ++c) {
-                if (!IsSet(before.SchoolTab[c].Bought) && IsSet(state.SchoolTab[c].Bought)) ++walked.schoolsBought;
-            }
+            if (account.Other != 0) ++walked.withOther;
         }
     }
     return walked;
@@ -244,8 +275,11 @@ Walked WalkAndCheck(const std::string& rules, unsigned seed, int rounds, int ste
 TEST(BreakdownProperty, OnTheShippedRulesOtherStaysZeroAfterEveryClick) {
     const Walked walked = WalkAndCheck(ShippedRules(), 27182818, 60, 150,
                                        [](const CharacterState&, const CharacterState&) { return 0; });
-    // The walk must have met the schools, whose credits are the subtle part.
+    // The walk must have met the schools, whose credits are the subtle part, and undone and
+    // redone steps.
     EXPECT_GT(walked.schoolsBought, 100);
+    EXPECT_GT(walked.undone, 500);
+    EXPECT_GT(walked.redone, 200);
 }
 
 // The one documented rule that makes "other": a school's purchase gives back a fixed 3 for each of
@@ -262,8 +296,19 @@ int SchoolCreditBeyondTheRank(const CharacterState& before, const CharacterState
 }
 
 TEST(BreakdownProperty, OnTheFullCapacityRulesOnlyTheSchoolCreditMakesOther) {
-    const Walked walked = WalkAndCheck(FullCapacityRules(), 16180339, 12, 150, SchoolCreditBeyondTheRank);
+    // Half the characters are of Solmera and hold Solmeran Education, under which the schools'
+    // knacks that civil skills share cost 1 a rank: there the credit makes "other".
+    const Walked walked =
+        WalkAndCheck(FullCapacityRules(), 16180339, 16, 150, SchoolCreditBeyondTheRank, [](CharacterState& state, int round) {
+            if (round % 2 != 0) return;
+            ScriptedHost host;
+            state = NewFrom(FullCapacityRules(), Npc(1, 3));
+            ASSERT_TRUE(BuyAdvantageChecked(state, AdvantageNamed(state, "Solmeran Education"), 0, host));
+        });
     EXPECT_GT(walked.schoolsBought, 20);
+    EXPECT_GT(walked.undone, 100);
+    // The rule really was met, so the expectation was not 0 throughout.
+    EXPECT_GT(walked.withOther, 100);
 }
 
 TEST(BreakdownProperty, SchoolBoughtUnderSolmeranEducationKeepsTheCreditOfItsCheaperKnacks) {
