@@ -31,7 +31,8 @@ std::string UsageText();
 int CheckRules(const std::string& path, std::ostream& out, std::ostream& err);
 
 // `export SAVE_FILE [OUT_FILE]`: to OUT_FILE in the export's own bytes, or to `out` as UTF-8
-// lines. An empty `outPath` means the terminal.
+// lines. An empty `outPath`, or "-", means the terminal. An OUT_FILE that is the save file
+// itself is refused.
 int ExportSaved(const std::string& savePath, const std::string& outPath, std::ostream& out,
                 std::ostream& err);
 
@@ -45,7 +46,8 @@ int ExportSavedJson(const std::string& savePath, const std::string& outPath, std
 int RunScript(std::istream& in, const std::string& scriptName, std::ostream& out, std::ostream& err,
               const CliOptions& options);
 
-// The whole command line after the program name. `in` is the standard input for `run -`.
+// The whole command line after the program name. `in` is the standard input for `run -`; over a
+// DescriptorReader, a failed read is reported with its reason.
 // Returns the exit status: 0 done, 1 failed, 2 wrong command line.
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err, const CliOptions& options);

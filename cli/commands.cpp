@@ -1,10 +1,13 @@
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <istream>
 #include <ostream>
+#include <sstream>
 
 #include "cli/cli.h"
+#include "cli/descriptor_reader.h"
 #include "cli/script_player.h"
 #include "cli/script_words.h"
 #include "cli/terminal.h"
@@ -12,6 +15,7 @@
 #include "files/save_file.h"
 #include "files/sheet_json.h"
 #include "model/catalogues.h"
+#include "model/plain_file.h"
 #include "model/rules_file.h"
 
 namespace corsavia::cli {
@@ -21,10 +25,12 @@ namespace {
 constexpr const char* kProgram = "corsavia-cli";
 constexpr int kFailed = 1;
 constexpr int kWrongCommandLine = 2;
+// A script is a few lines a character; this is thousands of characters.
+constexpr std::size_t kMaxScriptFileSize = 16u << 20;
 
 const char* const kUsage =
     "usage: corsavia-cli check RULES_FILE\n"
-    "       corsavia-cli export [--json] SAVE_FILE [OUT_FILE]\n"
+    "       corsavia-cli export [--json] SAVE_FILE [OUT_FILE|-]\n"
     "       corsavia-cli sheet SAVE_FILE OUT_FILE.pdf\n"
     "       corsavia-cli run SCRIPT_FILE|-\n"
     "       corsavia-cli --help\n";
@@ -32,7 +38,7 @@ const char* const kUsage =
 const char* const kHelp =
     "\n"
     "  check   read a rules data file; print its counts, or each problem as FILE:LINE: message\n"
-    "  export  the text export of a saved character, to OUT_FILE or to the terminal;\n"
+    "  export  the text export of a saved character, to OUT_FILE, or to the terminal (none or -);\n"
     "          --json writes the character as JSON instead (docs/JSON.md)\n"
     "  sheet   the printable character sheet of a saved character, as a PDF file\n"
     "  run     play a script of sheet actions, one per line; - reads standard input\n"
@@ -94,8 +100,29 @@ int CheckRules(const std::string& path, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
+namespace {
+
+// Whether `a` and `b` name one file (through links, hard links or another spelling).
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// The exports keep no backup: written over its own save file, one would lose the character.
+bool OverItsSaveFile(const std::string& savePath, const std::string& outPath, std::ostream& err) {
+    if (outPath.empty() || outPath == "-" || !SameFile(savePath, outPath)) return false;
+    err << kProgram << ": " << ForTerminal(outPath) << " is the save file " << ForTerminal(savePath)
+        << " itself; the export would replace it\n";
+    return true;
+}
+
+}  // namespace
+
 int ExportSaved(const std::string& savePath, const std::string& outPath, std::ostream& out,
                 std::ostream& err) {
+    if (OverItsSaveFile(savePath, outPath, err)) return kFailed;
     CharacterState state;
     SheetTexts texts;
     FileError error;
@@ -105,7 +132,7 @@ int ExportSaved(const std::string& savePath, const std::string& outPath, std::os
         err << kProgram << ": " << ToTerminal(*refusal) << '\n';
         return kFailed;
     }
-    if (outPath.empty()) {
+    if (outPath.empty() || outPath == "-") {
         out << ExportForTerminal(ExportText(state, texts));
         return 0;
     }
@@ -118,6 +145,7 @@ int ExportSaved(const std::string& savePath, const std::string& outPath, std::os
 
 int ExportSavedJson(const std::string& savePath, const std::string& outPath, std::ostream& out,
                     std::ostream& err) {
+    if (OverItsSaveFile(savePath, outPath, err)) return kFailed;
     CharacterState state;
     SheetTexts texts;
     FileError error;
@@ -125,7 +153,7 @@ int ExportSavedJson(const std::string& savePath, const std::string& outPath, std
     // A file for other tools, like a printed sheet, may show a character still in progress, so
     // a negative balance is not refused here.
     const SheetContent sheet = DescribeSheet(state, texts, std::nullopt);
-    if (outPath.empty()) {
+    if (outPath.empty() || outPath == "-") {
         out << SheetJson(sheet);
         return 0;
     }
@@ -158,9 +186,11 @@ int RunScript(std::istream& in, const std::string& scriptName, std::ostream& out
         for (const std::string& shown : result.Output) out << shown << '\n';
         if (result.Error) return stop(*result.Error);
     }
-    if (in.bad()) {
+    // A read that fails is no end of the script: what follows was never played.
+    if (const int e = ReadError(in); e != 0) {
         out.flush();
-        err << kProgram << ": cannot read " << ForTerminal(scriptName) << " after line " << number << '\n';
+        err << kProgram << ": cannot read " << ForTerminal(scriptName) << " after line " << number << ": "
+            << std::strerror(e) << '\n';
         return kFailed;
     }
     return 0;
@@ -190,6 +220,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             err << kProgram << ": the sheet command is not built in (this corsavia-cli was built without Qt)\n";
             return kFailed;
         }
+        if (OverItsSaveFile(args[1], args[2], err)) return kFailed;
         CharacterState state;
         SheetTexts texts;
         if (!LoadSaved(args[1], state, texts, err)) return kFailed;
@@ -201,18 +232,20 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         return 0;
     }
     if (command == "export") {
-        if (operands < 1 || operands > 2) return WrongCommandLine(err, "export takes SAVE_FILE [OUT_FILE]");
+        if (operands < 1 || operands > 2) return WrongCommandLine(err, "export takes SAVE_FILE [OUT_FILE|-]");
         if (operands == 2 && args[2].empty()) return WrongCommandLine(err, "the OUT_FILE name is empty");
         return ExportSaved(args[1], operands == 2 ? args[2] : std::string(), out, err);
     }
     if (command == "run") {
         if (operands != 1) return WrongCommandLine(err, "run takes one SCRIPT_FILE, or - for standard input");
         if (args[1] == "-") return RunScript(in, "<stdin>", out, err, options);
-        std::ifstream script(args[1], std::ios::binary);
-        if (!script) {
-            err << kProgram << ": cannot read " << ForTerminal(args[1]) << ": " << std::strerror(errno) << '\n';
+        std::string bytes;
+        std::string error;
+        if (!ReadPlainFile(args[1], kMaxScriptFileSize, bytes, error)) {
+            err << kProgram << ": " << ToTerminal(error, args[1]) << '\n';
             return kFailed;
         }
+        std::istringstream script(std::move(bytes));
         return RunScript(script, args[1], out, err, options);
     }
     return WrongCommandLine(err, "unknown command \"" + command + "\"");

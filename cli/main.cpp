@@ -1,6 +1,9 @@
 // corsavia-cli: the command-line face of the core. Finds the program's folder (for the default
 // rules data file beside it) and hands the command line over.
 
+#include <fcntl.h>
+
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/descriptor_reader.h"
 #include "model/rules_file.h"
 
 #ifdef CORSAVIA_SHEET_PDF
@@ -51,6 +55,20 @@ bool WriteSheetPdfFile(const std::string& folder, const corsavia::SheetContent& 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit (ulimit -f) a write then fails with EFBIG and is reported like any
+    // failed write, instead of the signal ending the program with a temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // A closed standard input is an error for `run -`, not an empty script. Each closed standard
+    // descriptor is then taken, so that no file opened later (a save's temporary file) lands on
+    // it and is read as the script or written over by the output; output to /dev/full fails as
+    // output to a closed descriptor does.
+    const bool stdinClosed = ::fcntl(0, F_GETFD) == -1;
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1) ::open(fd == 0 ? "/dev/null" : "/dev/full", fd == 0 ? O_RDONLY : O_WRONLY);
+    }
+    corsavia::cli::DescriptorReader standardInput(stdinClosed ? -1 : 0);
+    std::istream in(&standardInput);
+
     corsavia::cli::CliOptions options;
     const std::string folder = ProgramFolder(argc > 0 ? argv[0] : nullptr);
     options.RulesPath = corsavia::RulesFilePath(folder);
@@ -60,7 +78,7 @@ int main(int argc, char** argv) {
     };
 #endif
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const int status = corsavia::cli::RunCli(args, std::cin, std::cout, std::cerr, options);
+    const int status = corsavia::cli::RunCli(args, in, std::cout, std::cerr, options);
     std::cout.flush();
     if (!std::cout) {
         std::cerr << "corsavia-cli: cannot write to standard output\n";

@@ -265,6 +265,11 @@ Outcome SheetText(Step& step, std::string& box, const char* what) {
     if (text.find('"') != std::string::npos) {
         return Failure{"the sheet's " + std::string(what) + " box takes no double quote: " + text};
     }
+    // One character is one byte of Windows-1252, which the word already is.
+    if (step.texts[0].size() > kMaxSheetTextLength) {
+        return Failure{"the sheet's " + std::string(what) + " box takes at most " + std::to_string(kMaxSheetTextLength) +
+                       " characters; this text has " + std::to_string(step.texts[0].size())};
+    }
     box = step.texts[0];
     return std::nullopt;
 }

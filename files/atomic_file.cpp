@@ -1,14 +1,19 @@
 #include "files/atomic_file.h"
 
-#include <filesystem>
-
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
+
+#include "model/plain_file.h"
 
 namespace corsavia {
 
@@ -55,26 +60,25 @@ public:
 
     int Read(const std::string& path, std::string& bytes, std::size_t limit) override {
         bytes.clear();
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return errno;
-        int result = 0;
-        char buffer[65536];
-        while (true) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                result = errno;
-                break;
-            }
-            if (n == 0) break;
-            if (bytes.size() + static_cast<std::size_t>(n) > limit) {
-                result = EFBIG;
-                break;
-            }
-            bytes.append(buffer, static_cast<std::size_t>(n));
+        PlainFileFailure failure;
+        if (ReadPlainFile(path, limit, bytes, failure)) return 0;
+        switch (failure.What) {
+            case PlainFileFailure::Kind::TooLarge: return EFBIG;
+            case PlainFileFailure::Kind::NotPlainFile: return EINVAL;
+            case PlainFileFailure::Kind::System: break;
         }
-        ::close(fd);
-        if (result != 0) bytes.clear();
+        return failure.SystemError;
+    }
+
+    int TakeOwnership(int fd, const FileOwner& owner) override {
+        int result = 0;
+        // Only root may give a file away; anyone may put one of their own groups on it.
+        if (::fchown(fd, owner.User, owner.Group) != 0) {
+            result = errno;
+            if (::fchown(fd, static_cast<uid_t>(-1), owner.Group) == 0) result = 0;
+        }
+        // After the owner: a change of owner clears the set-user-ID bits.
+        if (::fchmod(fd, owner.Permissions) != 0 && result == 0) result = errno;
         return result;
     }
 
@@ -89,13 +93,6 @@ public:
 
 std::string Reason(int error) { return std::strerror(error); }
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 // Six letters or digits; the O_EXCL create (or the link) tells us when one is taken.
 std::string RandomSuffix() {
     static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -105,6 +102,23 @@ std::string RandomSuffix() {
     for (int i = 0; i < 6; ++i) out += kChars[pick(engine)];
     return out;
 }
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// A name of our own in the folder of `path`. Its length does not depend on the file's name, so
+// a file whose name is as long as the folder allows can still be saved.
+std::string BesideName(const std::string& path, const char* kind) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    return folder + ".corsavia-" + RandomSuffix() + kind;
+}
+
+std::string NameTooLong(const std::string& path) { return "The name is too long for this folder: " + path; }
 
 constexpr int kNameAttempts = 100;
 
@@ -119,14 +133,17 @@ struct Failure {
     int error;
 };
 
-// Writes `bytes` to a new file named prefix + a random suffix, flushed to the disk when durable,
-// and closed. On failure nothing is left behind.
-bool WriteNewFile(FileSystem& fs, const std::string& prefix, std::string_view bytes, std::string& created,
-                  Failure& failure, bool durable = true) {
+// Writes `bytes` to a new file of our own in the folder of `path`, flushed to the disk when
+// durable, and closed. On failure nothing is left behind. The new file takes over the owner,
+// group and permissions of the one it replaces: a private file stays private, and a save made by
+// root over another user's file leaves that user able to save it again.
+bool WriteNewFile(FileSystem& fs, const std::string& path, const char* kind, std::string_view bytes,
+                  const std::optional<FileOwner>& replaced, std::string& created, Failure& failure,
+                  bool durable = true) {
     int fd = -1;
     int e = EEXIST;
     for (int attempt = 0; attempt < kNameAttempts && e == EEXIST; ++attempt) {
-        created = prefix + RandomSuffix();
+        created = BesideName(path, kind);
         e = fs.Create(created, fd);
     }
     if (e != 0) {
@@ -141,6 +158,7 @@ bool WriteNewFile(FileSystem& fs, const std::string& prefix, std::string_view by
         failure = f;
         return false;
     };
+    if (replaced) fs.TakeOwnership(fd, *replaced);
     std::size_t done = 0;
     while (done < bytes.size()) {
         std::size_t written = 0;
@@ -159,10 +177,14 @@ bool WriteNewFile(FileSystem& fs, const std::string& prefix, std::string_view by
 
 // A second name for the file at `path` that survives its replacement: a hard link, or a copy
 // where the file system refuses links.
-bool KeepOldVersion(FileSystem& fs, const std::string& path, std::string& backup, Failure& failure) {
+bool KeepOldVersion(FileSystem& fs, const std::string& path, const std::optional<FileOwner>& replaced, std::string& backup,
+                    Failure& failure) {
     int e = EEXIST;
-    for (int attempt = 0; attempt < kNameAttempts && e == EEXIST; ++attempt) {
-        backup = path + ".bak-" + RandomSuffix();
+    // ENOENT with the file still there: another save renamed its new version over the file
+    // between the lookup and the link, and the version we saw is gone; the one now in place is
+    // the one this save replaces.
+    for (int attempt = 0; attempt < kNameAttempts && (e == EEXIST || (e == ENOENT && fs.Exists(path))); ++attempt) {
+        backup = BesideName(path, ".bak");
         e = fs.Link(path, backup);
     }
     if (e == 0) return true;
@@ -177,12 +199,22 @@ bool KeepOldVersion(FileSystem& fs, const std::string& path, std::string& backup
         failure = {"Cannot keep a backup of", e};
         return false;
     }
-    if (!WriteNewFile(fs, path + ".bak-", old, backup, failure)) {
+    if (!WriteNewFile(fs, path, ".bak", old, replaced, backup, failure)) {
         failure.step = "Cannot keep a backup of";
         return false;
     }
     return true;
 }
+
+// A symbolic link in /proc (/dev/stdout leads to /proc/self/fd/1) names an open descriptor, not a
+// file: following it would replace whatever file the shell redirected to, a log kept with >>
+// for one.
+bool InProcFileSystem(const std::string& path) {
+    struct statfs info {};
+    return ::statfs(FolderOf(path).c_str(), &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
+}
+
+constexpr int kMaxLinkHops = 40;
 
 }  // namespace
 
@@ -192,27 +224,55 @@ FileSystem& RealFileSystem() {
 }
 
 bool ResolveWriteTarget(const std::string& path, std::string& target, std::string& error) {
-    namespace stdfs = std::filesystem;
     target = path;
     if (path.empty()) {
         error = "Cannot write a file without a name";
         return false;
     }
-    std::error_code ec;
-    stdfs::file_status status = stdfs::symlink_status(path, ec);
-    if (ec || !stdfs::exists(status)) return true;  // a new file: the writer reports what goes wrong
-    if (stdfs::is_symlink(status)) {
-        const stdfs::path resolved = stdfs::canonical(path, ec);
-        if (ec) {
-            error = "Cannot write " + path + ": it is a symbolic link to a file that does not exist";
+    const std::string notPlain = "Cannot write " + path + ": it is not a plain file";
+    std::string current = path;
+    struct stat info {};
+    for (int hop = 0;; ++hop) {
+        if (::lstat(current.c_str(), &info) != 0) {
+            const int e = errno;
+            if (e == ENAMETOOLONG) {
+                error = NameTooLong(path);
+                return false;
+            }
+            if (hop == 0) return true;  // a new file: the writer reports what goes wrong
+            error = e == ENOENT ? "Cannot write " + path + ": it is a symbolic link to a file that does not exist"
+                                : "Cannot write " + path + ": " + Reason(e);
             return false;
         }
-        target = resolved.string();
-        status = stdfs::status(resolved, ec);
+        if (!S_ISLNK(info.st_mode)) break;
+        if (hop == kMaxLinkHops) {
+            error = "Cannot write " + path + ": " + Reason(ELOOP);
+            return false;
+        }
+        if (InProcFileSystem(current)) {
+            error = notPlain;
+            return false;
+        }
+        std::string next(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(current.c_str(), next.data(), next.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= next.size()) {
+            error = "Cannot write " + path + ": " + Reason(n < 0 ? errno : ENAMETOOLONG);
+            return false;
+        }
+        next.resize(static_cast<std::size_t>(n));
+        current = next.front() == '/' ? next : FolderOf(current) + "/" + next;
     }
-    if (ec || !stdfs::is_regular_file(status)) {
-        error = "Cannot write " + path + ": it is not a plain file";
+    if (!S_ISREG(info.st_mode)) {
+        error = notPlain;
         return false;
+    }
+    if (current != path) {
+        char resolved[PATH_MAX];
+        if (::realpath(current.c_str(), resolved) == nullptr) {
+            error = "Cannot write " + path + ": " + Reason(errno);
+            return false;
+        }
+        target = resolved;
     }
     // The rename would replace a file the user may not write (the folder's permission is all it
     // needs), and an export keeps no backup: a read-only file is refused as an editor refuses it.
@@ -229,18 +289,19 @@ bool WriteFileAtomically(const std::string& requested, std::string_view bytes, c
     std::string path;
     if (!ResolveWriteTarget(requested, path, error)) return false;
     auto fail = [&](const Failure& f) {
-        error = std::string(f.step) + " " + path + ": " + Reason(f.error);
+        error = f.error == ENAMETOOLONG ? NameTooLong(path) : std::string(f.step) + " " + path + ": " + Reason(f.error);
         return false;
     };
+    std::optional<FileOwner> replaced;
+    if (struct stat info {}; ::stat(path.c_str(), &info) == 0) {
+        replaced = FileOwner{info.st_uid, info.st_gid, static_cast<mode_t>(info.st_mode & 07777)};
+    }
     Failure failure{"", 0};
     std::string temporary;
-    if (!WriteNewFile(fs, path + ".tmp-", bytes, temporary, failure, options.Durable)) return fail(failure);
-    // The new version keeps the permissions of the one it replaces: a private file stays private.
-    struct stat replaced {};
-    if (::stat(path.c_str(), &replaced) == 0) ::chmod(temporary.c_str(), replaced.st_mode & 07777);
+    if (!WriteNewFile(fs, path, ".tmp", bytes, replaced, temporary, failure, options.Durable)) return fail(failure);
 
     std::string backup;
-    if (options.KeepBackup && fs.Exists(path) && !KeepOldVersion(fs, path, backup, failure)) {
+    if (options.KeepBackup && fs.Exists(path) && !KeepOldVersion(fs, path, replaced, backup, failure)) {
         fs.Remove(temporary);
         return fail(failure);
     }
@@ -252,8 +313,12 @@ bool WriteFileAtomically(const std::string& requested, std::string_view bytes, c
     }
     // From here on the new file is in place: the save has succeeded whatever follows.
     if (!backup.empty()) {
-        if (const int e = fs.Rename(backup, path + "~"); e != 0) {
-            fs.Remove(backup);
+        const int e = fs.Rename(backup, path + "~");
+        // A rename between two names of one file does nothing and succeeds: PATH~ was already a
+        // link to the replaced version (made by hand, or by another save of the same version at
+        // the same time), and our own name for it is still there.
+        if (e != 0 || fs.Exists(backup)) fs.Remove(backup);
+        if (e != 0) {
             error = path + " was saved, but the version it replaced could not be kept as " + path +
                     "~: " + Reason(e);
         }

@@ -1,14 +1,25 @@
 #pragma once
 // Whole-file writes that never destroy the previous file: the bytes go to a temporary file in the
-// same folder, are flushed to disk, and only then is it renamed over the target. With a backup
-// asked for, the file being replaced is kept as PATH~. The system calls go through FileSystem so
+// same folder (a short hidden name of fixed length, whatever the target's), are flushed to disk,
+// and only then is it renamed over the target, whose owner and permissions it has taken over.
+// With a backup asked for, the file being replaced is kept as PATH~. Two programs writing one
+// file at once each succeed; the last rename wins. The system calls go through FileSystem so
 // that tests can make any of them fail.
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace corsavia {
+
+// What a new version takes over from the file it replaces.
+struct FileOwner {
+    uid_t User = 0;
+    gid_t Group = 0;
+    mode_t Permissions = 0;  // the permission bits only (07777)
+};
 
 class FileSystem {
 public:
@@ -22,9 +33,13 @@ public:
     virtual int Link(const std::string& from, const std::string& to) = 0;
     virtual int Remove(const std::string& path) = 0;
     virtual bool Exists(const std::string& path) = 0;
-    // The whole content of an existing file; EFBIG when it is longer than `limit`. Used to copy
-    // the replaced file into the backup where hard links are refused, and by the readers.
+    // The whole content of an existing plain file (ReadPlainFile); EFBIG when it is longer than
+    // `limit`, EINVAL when it is not a plain file. Used to copy the replaced file into the
+    // backup where hard links are refused.
     virtual int Read(const std::string& path, std::string& bytes, std::size_t limit) = 0;
+    // Gives the open file `fd` the owner, group and permissions of `owner`, as far as the system
+    // allows this user; a failure here is ignored by the writer.
+    virtual int TakeOwnership(int fd, const FileOwner& owner) = 0;
     // Makes a rename inside `folder` durable; a failure here is ignored by the writer.
     virtual int SyncFolder(const std::string& folder) = 0;
 };

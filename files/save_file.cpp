@@ -9,6 +9,7 @@
 
 #include "files/atomic_file.h"
 #include "model/catalogues.h"
+#include "model/plain_file.h"
 
 namespace corsavia {
 
@@ -16,9 +17,6 @@ namespace {
 
 constexpr std::string_view kTrueItem = "#TRUE#";
 constexpr std::string_view kFalseItem = "#FALSE#";
-// Far above any save file (the free texts aside, a full character is about 60 kB), low enough
-// that picking a film by mistake does not fill the memory.
-constexpr std::size_t kSaveFileLimit = 16u << 20;
 
 // ---------------------------------------------------------------------------------------------
 // What the numbers of a save file may hold. The writer and the reader share these rules, so that
@@ -149,6 +147,10 @@ public:
         if (HoldsQuote(texts.Name)) return "The character name" + std::string(kCannotCarry);
         if (HoldsQuote(texts.Player)) return "The player name" + std::string(kCannotCarry);
         if (HoldsQuote(texts.Arcane)) return "The arcane text" + std::string(kCannotCarry);
+        // The reader refuses a longer text, so writing one would make a file that cannot be loaded.
+        if (auto problem = TooLong(texts.Name, "The character name")) return problem;
+        if (auto problem = TooLong(texts.Player, "The player name")) return problem;
+        if (auto problem = TooLong(texts.Arcane, "The arcane text")) return problem;
 
         for (int l = kFirstLanguage; l <= kLastLanguage; ++l) QuoteFree(s_.LanguageTab[l].Name, {"the name of language %1", l});
         Check(Field::NationIndex, 0, 0, s_.NationIndex);
@@ -197,6 +199,11 @@ public:
     }
 
 private:
+    static std::optional<std::string> TooLong(const std::string& text, const char* what) {
+        if (text.size() <= kMaxSheetTextLength) return std::nullopt;
+        return std::string(what) + " is " + std::to_string(text.size()) + " characters long, more than the " +
+               std::to_string(kMaxSheetTextLength) + " a save file carries; shorten it and save again";
+    }
     bool Check(Field field, int record, int slot, int value) {
         if (Within(BoundsOf(field, s_), value)) return true;
         Refuse(field, record, slot, value);
@@ -342,8 +349,8 @@ public:
     // Fills `s` (tables already cleared) and the three sheet texts; the first fault is kept.
     std::optional<ReadFailure> Read(CharacterState& s, std::string& name, std::string& player,
                                     std::string& arcane) {
-        Text(name, {"the character name"});
-        Text(player, {"the player name"});
+        SheetText(name, {"the character name"});
+        SheetText(player, {"the player name"});
 
         s.NationIndex = Checked(s, Field::NationIndex, 0, 0);
         s.IsPC = Bool({"the type (#TRUE# for a player character)"});
@@ -366,7 +373,7 @@ public:
 
         s.MagieBlood = Checked(s, Field::MagieBlood, 0, 0);
 
-        Text(arcane, {"the arcane text"});
+        SheetText(arcane, {"the arcane text"});
         s.ArcaneChosen = Bool({"whether an arcane is chosen"});
         s.ArcanePoints = Int({"the arcane points"});
         s.ArcaneIndex = Checked(s, Field::ArcaneIndex, 0, 0);
@@ -611,6 +618,14 @@ private:
         return true;
     }
 
+    // The sheet's boxes take at most kMaxSheetTextLength characters, and the writer no more.
+    void SheetText(std::string& out, const Desc& desc) {
+        const int line = line_;
+        if (Text(out, desc) && out.size() > kMaxSheetTextLength) {
+            Fail(line, desc.Text() + " is longer than " + std::to_string(kMaxSheetTextLength) + " characters");
+        }
+    }
+
     template <std::size_t N>
     void Fixed(FixedText<N>& field, const Desc& desc) {
         std::string_view text;
@@ -801,9 +816,9 @@ bool ReadSaveBytes(CharacterState& state, std::string_view bytes, const std::str
 
 bool LoadCharacter(CharacterState& state, const std::string& path, FileError& error, HandOver& session) {
     std::string bytes;
-    if (const int e = RealFileSystem().Read(path, bytes, kSaveFileLimit); e != 0) {
-        const std::string reason = e == EFBIG ? "the file is too large to be a save file" : std::strerror(e);
-        error = FileError{path, 0, "Cannot read " + path + ": " + reason};
+    std::string message;
+    if (!ReadPlainFile(path, kMaxSaveFileSize, bytes, message)) {
+        error = FileError{path, 0, message};
         return false;
     }
     return ReadSaveBytes(state, bytes, path, error, session);

@@ -4,6 +4,7 @@
 // the bytes; the reader parses them into a scratch state, validates every count, index, number
 // and flag, and replaces the live state only when the whole file is sound.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,11 @@
 #include "model/hand_over.h"
 
 namespace corsavia {
+
+// The largest save file Load reads. Far above the largest file the writer makes (a character
+// with every table full and the longest texts is under 100 kB), low enough that picking a film
+// by mistake does not fill the memory.
+inline constexpr std::size_t kMaxSaveFileSize = 16u << 20;
 
 // Save and Export refuse a negative balance: "No ! no ! no ! You need More Points : -3".
 std::optional<std::string> BalanceRefusal(const CharacterState& state);
@@ -29,7 +35,8 @@ struct FileError {
 };
 
 // The bytes of the save file. Fails (writing nothing) when the name, player or arcane text holds
-// a double quote, which the format cannot carry.
+// a double quote, which the format cannot carry, or is longer than kMaxSheetTextLength, which
+// the reader refuses.
 bool WriteSaveBytes(const CharacterState& state, const SheetTexts& texts, std::string& bytes,
                     FileError& error);
 

@@ -1,12 +1,12 @@
 #include "model/rules_file.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
+
+#include "model/plain_file.h"
 
 namespace corsavia {
 
@@ -442,20 +442,19 @@ RulesReport ReadRulesText(CharacterState& state, std::string_view bytes, const s
 RulesReport LoadRulesFile(CharacterState& state, const std::string& path) {
     RulesReport report;
     report.Path = path;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    std::string bytes;
+    PlainFileFailure failure;
+    if (ReadPlainFile(path, kMaxRulesFileSize, bytes, failure)) return ReadRulesText(state, bytes, path);
+    // Only a file that is not there ends the program; a folder that cannot be entered or a file
+    // that cannot be read is reported with the system's reason.
+    if (failure.What == PlainFileFailure::Kind::System && (failure.SystemError == ENOENT || failure.SystemError == ENOTDIR)) {
         report.Result = RulesReport::Outcome::Missing;
         report.Error = "Attention manque le fichier : " + path;
         return report;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        report.Result = RulesReport::Outcome::Malformed;
-        report.Error = "the file cannot be opened for reading";
-        return report;
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return ReadRulesText(state, bytes, path);
+    report.Result = RulesReport::Outcome::Malformed;
+    report.Error = failure.What == PlainFileFailure::Kind::System ? "cannot be read: " + failure.Reason : failure.Reason;
+    return report;
 }
 
 }  // namespace corsavia

@@ -5,6 +5,7 @@
 // and replaces SkillTab, KnackTab and SchoolTab (with their counters) only when the whole file is
 // well formed; on any failure the state is left exactly as it was.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,7 +52,13 @@ struct RulesReport {
 // The rules data file beside the program: programFolder + "/system/corsavia.ini".
 std::string RulesFilePath(const std::string& programFolder);
 
-// Needs NationTab filled (schools name their nation). Reads the file at `path`.
+// The largest rules data file read. A file with every table full is about 42 kB; a larger one is
+// not a rules data file, and is refused before it is read.
+inline constexpr std::size_t kMaxRulesFileSize = 1u << 20;
+
+// Needs NationTab filled (schools name their nation). Reads the file at `path`: a file that is
+// not there is Missing; one that cannot be read, is not a plain file or is larger than
+// kMaxRulesFileSize is Malformed with no line ("PATH: cannot be read: Permission denied").
 RulesReport LoadRulesFile(CharacterState& state, const std::string& path);
 
 // The same reader on bytes already in memory; `path` only names the file in messages.

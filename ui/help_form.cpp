@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <string>
 #include <QAbstractListModel>
 #include <QHBoxLayout>
 #include <QListView>
@@ -11,24 +12,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "model/plain_file.h"
 #include "ui/controls.h"
 
 namespace corsavia {
-
-namespace {
-
-// Why the file cannot be shown before it is opened, or the empty text. Opening what is no plain
-// file (a named pipe) could wait for ever.
-QString Unviewable(const QFileInfo& info) {
-    if (!info.exists()) return QString();  // opening it says why
-    if (!info.isFile()) return QStringLiteral("it is not a plain file");
-    if (info.size() > kLargestViewedFile) {
-        return QStringLiteral("it is too large to show (%1 bytes, at most %2)").arg(info.size()).arg(kLargestViewedFile);
-    }
-    return QString();
-}
-
-}  // namespace
 
 // The lines of a file, without their line ends (CRLF or LF), as rows of a list; a last line end
 // does not open an empty last row. Only where each line starts is kept apart from the bytes.
@@ -91,22 +78,16 @@ HelpForm::HelpForm(const QString& path, QWidget* parent) : QDialog(parent) {
     layout->addWidget(helpLst_);
     layout->addLayout(buttons_);
 
-    QFile file(path);
-    loadError_ = Unviewable(QFileInfo(path));
-    if (!loadError_.isEmpty()) {
-        // Nothing is read; the message below says why.
-    } else if (!file.open(QIODevice::ReadOnly)) {
-        loadError_ = file.errorString();
+    // The plain-file reader opens without blocking, so a named pipe cannot hold the viewer, and
+    // reads nothing of a file over the limit (a huge sparse one included).
+    std::string bytes;
+    PlainFileFailure failure;
+    if (ReadPlainFile(QFile::encodeName(path).toStdString(), kLargestViewedFile, bytes, failure)) {
+        lines_->SetBytes(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    } else if (failure.What == PlainFileFailure::Kind::TooLarge) {
+        loadError_ = QStringLiteral("it is too large to show (more than %1 bytes)").arg(kLargestViewedFile);
     } else {
-        // One byte more than the largest file shown tells a file that grew since it was measured.
-        const QByteArray bytes = file.read(kLargestViewedFile + 1);
-        if (file.error() != QFileDevice::NoError) {
-            loadError_ = file.errorString();
-        } else if (bytes.size() > kLargestViewedFile) {
-            loadError_ = QStringLiteral("it is too large to show (more than %1 bytes)").arg(kLargestViewedFile);
-        } else {
-            lines_->SetBytes(bytes);
-        }
+        loadError_ = QString::fromStdString(failure.Reason);
     }
     if (!loadError_.isEmpty()) {
         loadError_ = QStringLiteral("Cannot read the file %1 : %2").arg(QDir::toNativeSeparators(path), loadError_);

@@ -1,5 +1,7 @@
 #include <QApplication>
 
+#include <csignal>
+
 #include "files/unsaved_copy.h"
 #include "model/character.h"
 #include "ui/banded_style.h"
@@ -8,6 +10,9 @@
 #include "ui/quit_when_painted.h"
 
 int main(int argc, char* argv[]) {
+    // Past a file-size limit (ulimit -f) Save and Export then fail with "File too large" instead
+    // of the signal ending the program and losing the character.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
     corsavia::UseProgramStyle();
     corsavia::Character character;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/descriptor_reader.h"
 #include "cli/script_player.h"
 #include "cli/script_words.h"
 #include "cli/terminal.h"
@@ -752,7 +755,7 @@ TEST_F(CliTest, NamesAndPathsFromFilesReachTheTerminalAsEscapes) {
     EXPECT_EQ(err2.str(), tmp_ + "/\\x1b[2J\xEF\xBF\xBD.txt:2: unknown action \"dance\"\n");
     std::ostringstream err3;
     EXPECT_EQ(RunCli({"run", script + "x"}, in, out2, err3, CliOptions{kRules}), 1);
-    EXPECT_EQ(err3.str().rfind("corsavia-cli: cannot read " + tmp_ + "/\\x1b[2J\xEF\xBF\xBD.txtx: ", 0), 0u)
+    EXPECT_EQ(err3.str().rfind("corsavia-cli: Cannot read " + tmp_ + "/\\x1b[2J\xEF\xBF\xBD.txtx: ", 0), 0u)
         << err3.str();
 }
 
@@ -807,10 +810,89 @@ TEST_F(CliTest, ExportCommandRefusesWhatTheSheetWouldRefuse) {
     EXPECT_EQ(out.str(), "");
 }
 
+// The export keeps no backup: over its own save file it would lose the character.
+TEST_F(CliTest, ExportCommandRefusesToWriteOverItsSaveFile) {
+    ScriptPlayer player(CliOptions{kRules});
+    Play(player, "new 0 pc\nsave $TMP/ines.sav\n");
+    const std::string save = tmp_ + "/ines.sav";
+    const std::string bytes = ReadFile(save);
+    fs::create_symlink(save, tmp_ + "/link.sav");
+    fs::create_hard_link(save, tmp_ + "/hard.sav");
+    for (const std::string& out : {save, tmp_ + "/./ines.sav", tmp_ + "/link.sav", tmp_ + "/hard.sav"}) {
+        std::ostringstream terminal;
+        std::ostringstream err;
+        EXPECT_EQ(ExportSaved(save, out, terminal, err), 1) << out;
+        EXPECT_EQ(err.str(), "corsavia-cli: " + out + " is the save file " + save + " itself; the export would replace it\n");
+        EXPECT_EQ(ReadFile(save), bytes) << out;
+    }
+    std::ostringstream terminal;
+    std::ostringstream err;
+    EXPECT_EQ(ExportSaved(save, "-", terminal, err), 0) << err.str();
+    EXPECT_EQ(terminal.str().rfind("Nom           :       Player        :  \n", 0), 0u) << terminal.str();
+    EXPECT_EQ(ReadFile(save), bytes);
+}
+
+// The sheet's boxes take at most kMaxSheetTextLength characters (not bytes: "é" is two bytes
+// of UTF-8 and one character of the save file).
+TEST_F(CliTest, NameAndPlayerTakeNoMoreThanTheSheetsBoxes) {
+    std::string longest;
+    for (std::size_t i = 0; i < kMaxSheetTextLength; ++i) longest += "\xC3\xA9";
+    const Run fits = RunText("new 0 pc\nname \"" + longest + "\"\nplayer " + longest + "\nsave $TMP/x.sav\n");
+    EXPECT_EQ(fits.status, 0) << fits.err;
+    CharacterState loaded;
+    HandOver session;
+    FileError error;
+    ASSERT_TRUE(LoadCharacter(loaded, tmp_ + "/x.sav", error, session)) << error.MessageText();
+    EXPECT_EQ(session.LoadedName, std::string(kMaxSheetTextLength, '\xE9'));
+
+    for (const char* box : {"name", "player"}) {
+        const Run run = RunText(std::string("new 0 pc\n") + box + " a" + longest + "\npoints\n");
+        EXPECT_EQ(run.err, std::string("play.txt:2: the sheet's ") + box +
+                               " box takes at most 100 characters; this text has 101\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.status, 1);
+    }
+}
+
+// `run -` reads the standard input through a DescriptorReader, which keeps the reason of a
+// failed read: the script stops there instead of passing for complete.
+TEST_F(CliTest, AFailedReadOfTheScriptStopsItWithTheReason) {
+    const int folder = ::open(tmp_.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    const struct {
+        int fd;
+        const char* reason;
+    } cases[] = {{folder, "Is a directory"}, {-1, "Bad file descriptor"}};
+    for (const auto& c : cases) {
+        DescriptorReader reader(c.fd);
+        std::istream in(&reader);
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(RunScript(in, "<stdin>", out, err, CliOptions{kRules}), 1);
+        EXPECT_EQ(err.str(), std::string("corsavia-cli: cannot read <stdin> after line 0: ") + c.reason + "\n");
+    }
+    ::close(folder);
+
+    // A script read whole, then the end of the input: that is success.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::string script = "new 0 pc\npoints\n";
+    ASSERT_EQ(::write(fds[1], script.data(), script.size()), static_cast<ssize_t>(script.size()));
+    ::close(fds[1]);
+    DescriptorReader reader(fds[0]);
+    std::istream in(&reader);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunScript(in, "<stdin>", out, err, CliOptions{kRules}), 0) << err.str();
+    EXPECT_EQ(out.str(), "points: 100\n");
+    ::close(fds[0]);
+}
+
 // ---- The command line ---------------------------------------------------------------------
 
 TEST_F(CliTest, CommandLine) {
     WriteFile(tmp_ + "/road.txt", "new 3 pc\nskill buy \"Pike Drill\" Brace\ntrait raise 4\npoints\n");
+    ASSERT_EQ(mkfifo((tmp_ + "/pipe").c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> args;
         std::string stdinText;
@@ -823,11 +905,14 @@ TEST_F(CliTest, CommandLine) {
         {{}, "", "", "corsavia-cli: a command is needed\n" + usage, 2},
         {{"frob"}, "", "", "corsavia-cli: unknown command \"frob\"\n" + usage, 2},
         {{"check"}, "", "", "corsavia-cli: check takes one RULES_FILE\n" + usage, 2},
-        {{"export", "a", "b", "c"}, "", "", "corsavia-cli: export takes SAVE_FILE [OUT_FILE]\n", 2},
+        {{"export", "a", "b", "c"}, "", "", "corsavia-cli: export takes SAVE_FILE [OUT_FILE|-]\n", 2},
         {{"run", "a", "b"}, "", "", "corsavia-cli: run takes one SCRIPT_FILE", 2},
         {{"run", tmp_ + "/road.txt"}, "", "points: 90\n", "", 0},
         {{"run", "-"}, "new 0 pc\npoints\ndance\n", "points: 100\n", "<stdin>:3: unknown action \"dance\"\n", 1},
-        {{"run", tmp_ + "/none.txt"}, "", "", "corsavia-cli: cannot read " + tmp_ + "/none.txt: ", 1},
+        {{"run", tmp_ + "/none.txt"}, "", "", "corsavia-cli: Cannot read " + tmp_ + "/none.txt: No such file or directory\n", 1},
+        {{"run", tmp_}, "", "", "corsavia-cli: " + tmp_ + ": not a plain file\n", 1},
+        // A named pipe nobody writes into: refused at once, never waited on.
+        {{"run", tmp_ + "/pipe"}, "", "", "corsavia-cli: " + tmp_ + "/pipe: not a plain file\n", 1},
         {{"check", kRules}, "", "skills: 4, knacks: 12, schools: 2\n", "", 0},
         {{"export", "--json"}, "", "", "corsavia-cli: export --json takes SAVE_FILE [OUT_FILE]\n" + usage, 2},
         {{"export", "--json", "a", "b", "c"}, "", "", "corsavia-cli: export --json takes SAVE_FILE [OUT_FILE]\n", 2},
@@ -872,6 +957,13 @@ TEST_F(CliTest, ExportJsonWritesTheCharacterToAFileOrTheTerminal) {
     ASSERT_EQ(RunCli({"export", "--json", save, tmp_ + "/ines.json"}, in, none, err, CliOptions{kRules}), 0);
     EXPECT_EQ(none.str(), "");
     EXPECT_EQ(ReadFile(tmp_ + "/ines.json"), out.str());
+    // Over its own save file: refused before anything is written.
+    const std::string copy = tmp_ + "/ines.sav";
+    WriteFile(copy, ReadFile(save));
+    std::ostringstream refused;
+    EXPECT_EQ(RunCli({"export", "--json", copy, copy}, in, none, refused, CliOptions{kRules}), 1);
+    EXPECT_NE(refused.str().find("is the save file"), std::string::npos) << refused.str();
+    EXPECT_EQ(ReadFile(copy), ReadFile(save));
     // Not a plain file: refused, as every file the program writes.
     ASSERT_EQ(mkfifo((tmp_ + "/pipe.json").c_str(), 0600), 0);
     EXPECT_EQ(RunCli({"export", "--json", save, tmp_ + "/pipe.json"}, in, none, err, CliOptions{kRules}), 1);

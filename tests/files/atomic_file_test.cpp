@@ -4,8 +4,12 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
+#include <thread>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,6 +78,10 @@ public:
         if (files.count(path) == 0) return ENOENT;
         if (files[path].size() > limit) return EFBIG;
         bytes = files[path];
+        return 0;
+    }
+    int TakeOwnership(int fd, const FileOwner&) override {
+        EXPECT_EQ(open_.count(fd), 1u);
         return 0;
     }
     int SyncFolder(const std::string& folder) override {
@@ -300,6 +308,105 @@ TEST_F(RealFolder, TheNewVersionKeepsThePermissionsOfTheOldOne) {
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
     ASSERT_TRUE(WriteFileAtomically(path, "new", WriteOptions{.KeepBackup = true}, error)) << error;
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadFile(path), "new");
+}
+
+// /dev/stdout leads to /proc/self/fd/1, and through it to whatever the shell redirected the
+// output to; replacing that file would lose, say, a log kept with >>.
+TEST_F(RealFolder, AnOpenDescriptorIsNoFileToReplace) {
+    const std::string log = (folder_ / "log").string();
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(log, "kept\n", WriteOptions{}, error)) << error;
+    const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    const std::string descriptor = "/proc/self/fd/" + std::to_string(fd);
+    fs::create_symlink(descriptor, folder_ / "out.txt");
+    for (const std::string& path : {descriptor, "/dev/fd/" + std::to_string(fd), (folder_ / "out.txt").string()}) {
+        EXPECT_FALSE(WriteFileAtomically(path, "export", WriteOptions{.KeepBackup = true}, error)) << path;
+        EXPECT_EQ(error, "Cannot write " + path + ": it is not a plain file");
+    }
+    ::close(fd);
+    EXPECT_EQ(ReadFile(log), "kept\n");
+    EXPECT_EQ(Names(), (std::set<std::string>{"log", "out.txt"}));
+}
+
+TEST_F(RealFolder, ABackupThatIsALinkOfTheFileLeavesNothingBehind) {
+    const std::string path = (folder_ / "Ines.sav").string();
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path, "one", WriteOptions{}, error)) << error;
+    fs::create_hard_link(path, path + "~");
+    ASSERT_TRUE(WriteFileAtomically(path, "two", WriteOptions{.KeepBackup = true}, error)) << error;
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(ReadFile(path), "two");
+    EXPECT_EQ(ReadFile(path + "~"), "one");
+    EXPECT_EQ(Names(), (std::set<std::string>{"Ines.sav", "Ines.sav~"}));
+}
+
+// Two programs saving one file at once: whichever renames last wins, each save succeeds, the
+// file and its backup are each one whole version, and nothing else is left in the folder.
+TEST_F(RealFolder, ConcurrentSavesOfOneFileLeaveOneWholeVersionAndItsBackup) {
+    const std::string path = (folder_ / "Ines.sav").string();
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path, "version 0 of 0", WriteOptions{}, error)) << error;
+    constexpr int kWriters = 4;
+    constexpr int kSaves = 200;
+    std::vector<std::string> errors(kWriters);
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            for (int v = 1; v <= kSaves && errors[w].empty(); ++v) {
+                std::string message;
+                const std::string bytes = "version " + std::to_string(v) + " of " + std::to_string(w);
+                if (!WriteFileAtomically(path, bytes, WriteOptions{.KeepBackup = true}, message) || !message.empty()) {
+                    errors[w] = "save " + std::to_string(v) + ": " + message;
+                }
+            }
+        });
+    }
+    for (std::thread& t : writers) t.join();
+    for (int w = 0; w < kWriters; ++w) EXPECT_EQ(errors[w], "") << "writer " << w;
+    const std::regex whole(R"(version [0-9]+ of [0-9]+)");
+    EXPECT_TRUE(std::regex_match(ReadFile(path), whole)) << ReadFile(path);
+    EXPECT_TRUE(std::regex_match(ReadFile(path + "~"), whole)) << ReadFile(path + "~");
+    EXPECT_EQ(Names(), (std::set<std::string>{"Ines.sav", "Ines.sav~"}));
+}
+
+// The temporary file and the backup link have short names of their own, so a name as long as
+// the folder allows saves; one longer is refused in plain words, before anything is written.
+TEST_F(RealFolder, NamesUpToWhatTheFolderAllowsSave) {
+    const std::string longest = (folder_ / (std::string(251, 'n') + ".sav")).string();  // 255 bytes
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(longest, "one", WriteOptions{.KeepBackup = true}, error)) << error;
+    EXPECT_EQ(error, "");
+    // One byte more than the folder allows: the new file is in place, its backup cannot be named.
+    ASSERT_TRUE(WriteFileAtomically(longest, "two", WriteOptions{.KeepBackup = true}, error));
+    EXPECT_EQ(error, longest + " was saved, but the version it replaced could not be kept as " + longest +
+                         "~: File name too long");
+    EXPECT_EQ(ReadFile(longest), "two");
+    EXPECT_EQ(Names().size(), 1u);
+
+    const std::string tooLong = (folder_ / (std::string(252, 'n') + ".sav")).string();
+    EXPECT_FALSE(WriteFileAtomically(tooLong, "x", WriteOptions{.KeepBackup = true}, error));
+    EXPECT_EQ(error, "The name is too long for this folder: " + tooLong);
+    EXPECT_EQ(Names().size(), 1u);
+}
+
+TEST_F(RealFolder, AReplacedFileKeepsItsOwnerAndGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can save another user's file";
+    constexpr uid_t kNobody = 65534;
+    const std::string path = (folder_ / "theirs.sav").string();
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path, "old", WriteOptions{}, error)) << error;
+    ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0) << std::strerror(errno);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(WriteFileAtomically(path, "new", WriteOptions{.KeepBackup = true}, error)) << error;
+    for (const std::string& file : {path, path + "~"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0) << file;
+        EXPECT_EQ(info.st_uid, kNobody) << file;
+        EXPECT_EQ(info.st_gid, kNobody) << file;
+        EXPECT_EQ(info.st_mode & 07777, 0640u) << file;
+    }
     EXPECT_EQ(ReadFile(path), "new");
 }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "characters.h"
@@ -161,6 +162,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "The player name holds a double quote"},
         RefusalCase{"QuoteInArcane", [](CharacterState&, SheetTexts& t) { t.Arcane = "Cou\"rageous"; },
                     "The arcane text holds a double quote"},
+        // The reader refuses a longer text, so a file holding one could never be loaded again.
+        RefusalCase{"NameLongerThanTheSheetTakes",
+                    [](CharacterState&, SheetTexts& t) { t.Name = std::string(kMaxSheetTextLength + 1, 'n'); },
+                    "The character name is 101 characters long, more than the 100 a save file carries"},
+        RefusalCase{"PlayerLongerThanTheSheetTakes",
+                    [](CharacterState&, SheetTexts& t) { t.Player = std::string(17u << 20, 'p'); },
+                    "The player name is 17825792 characters long"},
+        RefusalCase{"ArcaneLongerThanTheSheetTakes",
+                    [](CharacterState&, SheetTexts& t) { t.Arcane = std::string(kMaxSheetTextLength + 1, 'a'); },
+                    "The arcane text is 101 characters long"},
         // The rules reader refuses such a name; the writer still never writes an unreadable file.
         RefusalCase{"QuoteInAKnackName",
                     [](CharacterState& s, SheetTexts&) {
@@ -407,6 +418,15 @@ INSTANTIATE_TEST_SUITE_P(
                     return full.substr(0, full.size() - 4);
                 },
                 59, "the text of the record after the last knack has no closing double quote"},
+        BadFile{"NameLongerThanTheSheetTakes", [] { return WithLine(1, "\"" + std::string(101, 'n') + "\",\"Ana\""); },
+                1, "the character name is longer than 100 characters"},
+        // The name runs over two lines: the player's text starts on the second.
+        BadFile{"PlayerLongerThanTheSheetTakes",
+                [] { return WithLine(1, "\"Ines\r\nVarga\",\"" + std::string(101, 'p') + "\""); }, 2,
+                "the player name is longer than 100 characters"},
+        BadFile{"ArcaneLongerThanTheSheetTakes",
+                [] { return WithLine(20, "\"" + std::string(101, 'a') + "\",#TRUE#,10,8"); }, 20,
+                "the arcane text is longer than 100 characters"},
         BadFile{"NationBeyondTheTable", [] { return WithLine(2, "7,#TRUE#,12"); }, 2,
                 "expected a number from 0 to 6 for the nation, found \"7\""},
         BadFile{"NationNegative", [] { return WithLine(2, "-1,#TRUE#,12"); }, 2, "from 0 to 6 for the nation"},
@@ -569,6 +589,78 @@ TEST_F(SaveFolder, RefusedTextWritesNoFile) {
     EXPECT_FALSE(fs::exists(path));
 }
 
+TEST_F(SaveFolder, TooLongATextTouchesNoFile) {
+    const CharacterState s = SmallCharacter();
+    const std::string path = PathOf("Ines.sav");
+    FileError error;
+    ASSERT_TRUE(SaveCharacter(s, SmallTexts(s), path, error)) << error.MessageText();
+    const std::string before = ReadFile(path);
+    SheetTexts texts = SmallTexts(s);
+    texts.Name = std::string(kMaxSheetTextLength + 1, 'x');
+    EXPECT_FALSE(SaveCharacter(s, texts, path, error));
+    EXPECT_EQ(error.MessageText().rfind("The character name is 101 characters long", 0), 0u) << error.MessageText();
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1) << "a backup or temporary file";
+}
+
+// Every table full, every number at its widest, every text as long as the sheet takes and made of
+// the letters the format writes widest: the largest save file the writer can make must load.
+TEST_F(SaveFolder, TheLargestSaveTheWriterMakesLoads) {
+    CharacterState s = FreshCharacter(ReadFile(std::string(CORSAVIA_FIXTURES_DIR) + "/full-capacity.ini"), 0, false);
+    ASSERT_EQ(s.KnackCount, kKnackCapacity);
+    constexpr std::int16_t kWidest = -32768;
+    s.Points = kWidest;
+    for (int t = 0; t < kTraitCount; ++t) s.CaracMax[t] = s.CaracMin[t] = s.CaracValue[t] = kWidest;
+    for (auto& l : s.LanguageTab) l.Cost = kWidest;
+    s.ArcanePoints = kWidest;
+    for (auto& school : s.SchoolTab) school.KnackRank.fill(kWidest);
+    for (auto& adv : s.AdvantageTab) {
+        for (auto& opt : adv.Opt) opt.Cost = kWidest;
+    }
+    for (auto& skill : s.SkillTab) {
+        skill.Cost = kWidest;
+        skill.KnackRank.fill(kWidest);
+    }
+    for (auto& knack : s.KnackTab) {
+        knack.Rank = kWidest;
+        knack.RankCost = kWidest;
+    }
+    const std::string longest(kMaxSheetTextLength, '\xE9');
+    const SheetTexts texts{longest, longest, longest, ""};
+    const std::string path = PathOf("Largest.sav");
+    FileError error;
+    ASSERT_TRUE(SaveCharacter(s, texts, path, error)) << error.MessageText();
+    EXPECT_LT(fs::file_size(path), kMaxSaveFileSize);
+    CharacterState loaded;
+    HandOver session;
+    ASSERT_TRUE(LoadCharacter(loaded, path, error, session)) << error.MessageText();
+    EXPECT_EQ(session.LoadedName, longest);
+    EXPECT_EQ(session.LoadedArcane, longest);
+    EXPECT_EQ(loaded.KnackTab[kKnackCapacity - 1].Rank, kWidest);
+
+    fs::resize_file(path, kMaxSaveFileSize + 1);
+    const CharacterState before = loaded;
+    const HandOver sessionBefore = session;
+    EXPECT_FALSE(LoadCharacter(loaded, path, error, session));
+    EXPECT_EQ(error.MessageText(), path + ": too large (more than 16 MiB)");
+    EXPECT_TRUE(loaded == before);
+    EXPECT_TRUE(session == sessionBefore);
+}
+
+// Load must never wait on a named pipe that nobody writes into.
+TEST_F(SaveFolder, ANamedPipeIsRefusedWithoutWaiting) {
+    CharacterState s = Dirty();
+    const CharacterState before = s;
+    HandOver session = DirtySession();
+    const std::string pipe = PathOf("Pipe.sav");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    FileError error;
+    EXPECT_FALSE(LoadCharacter(s, pipe, error, session));
+    EXPECT_EQ(error.MessageText(), pipe + ": not a plain file");
+    EXPECT_TRUE(s == before);
+    EXPECT_TRUE(session == DirtySession());
+}
+
 TEST_F(SaveFolder, MissingFolderSaysWhy) {
     const CharacterState s = SmallCharacter();
     const std::string path = PathOf("SAVE/Ines.sav");
@@ -586,7 +678,7 @@ TEST_F(SaveFolder, UnreadableFilesNameThePathAndTheReason) {
     EXPECT_FALSE(LoadCharacter(s, missing, error, session));
     EXPECT_EQ(error.MessageText(), "Cannot read " + missing + ": No such file or directory");
     EXPECT_FALSE(LoadCharacter(s, folder_.string(), error, session));
-    EXPECT_EQ(error.MessageText(), "Cannot read " + folder_.string() + ": Is a directory");
+    EXPECT_EQ(error.MessageText(), folder_.string() + ": not a plain file");
 
     const std::string broken = PathOf("Broken.sav");
     std::ofstream(broken, std::ios::binary) << WithLine(21, "x");

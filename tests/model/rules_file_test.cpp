@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -381,6 +384,45 @@ TEST(LoadRulesFile, MissingFileNamesThePath) {
     EXPECT_EQ(report.Result, RulesReport::Outcome::Missing);
     EXPECT_EQ(report.MessageText(), "Attention manque le fichier : " + path);
     EXPECT_EQ(s, before);
+}
+
+// A rules data file is about 42 kB when every table is full: anything above the limit, or
+// anything that is not a plain file, is refused before it is read, the tables untouched.
+TEST(LoadRulesFile, RefusesWhatIsNoRulesFileBeforeReadingIt) {
+    std::string folder = (std::filesystem::temp_directory_path() / "corsavia-rules-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::string big = folder + "/big.ini";
+    {
+        std::ofstream out(big, std::ios::binary);
+        out << Crlf(kExample) << std::string(kMaxRulesFileSize, '\n');
+    }
+    const std::string pipe = folder + "/pipe.ini";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const struct {
+        std::string path;
+        std::string says;
+    } cases[] = {
+        {big, big + ": too large (more than 1 MiB)"},
+        {pipe, pipe + ": not a plain file"},
+        {folder, folder + ": not a plain file"},
+    };
+    for (const auto& c : cases) {
+        CharacterState s;
+        BuildNations(s);
+        const CharacterState before = s;
+        const RulesReport report = LoadRulesFile(s, c.path);
+        EXPECT_EQ(report.Result, RulesReport::Outcome::Malformed) << c.path;
+        EXPECT_EQ(report.Line, 0);
+        EXPECT_EQ(report.MessageText(), c.says);
+        EXPECT_TRUE(s == before);
+    }
+    // One byte under the limit, the same file reads.
+    std::filesystem::resize_file(big, kMaxRulesFileSize);
+    CharacterState s;
+    BuildNations(s);
+    EXPECT_TRUE(LoadRulesFile(s, big).Ok());
+    EXPECT_EQ(s.SkillUpper, 2);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(LoadRulesFile, ShippedFileReadsCleanly) {

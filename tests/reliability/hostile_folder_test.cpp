@@ -20,6 +20,7 @@
 
 #include "files/atomic_file.h"
 #include "files/export_sheet.h"
+#include "model/rules_file.h"
 #include "reliability_support.h"
 
 namespace corsavia::reliability {
@@ -117,8 +118,8 @@ private:
 
 struct Hostile {
     const char* name;
-    const char* command;  // "save", "export" or "load"
-    mode_t folderMode;    // of SAVE (or PERSO); 0 removes it
+    const char* command;  // "save", "export", "load" or "rules" (the rules data file read by New)
+    mode_t folderMode;    // of SAVE (PERSO, system); 0 removes it
     mode_t fileMode;      // of the file already there; 0 when there is none
     const char* says;     // the message, {file} standing for the file's path
     friend void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
@@ -130,8 +131,10 @@ TEST_P(HostileFolder, FailsSayingWhyAndChangesNothing) {
     const Hostile& c = GetParam();
     const std::string command = c.command;
     ProgramFolder program;
-    const std::string folder = program.Path() + (command == "export" ? "/PERSO" : "/SAVE");
-    const std::string file = folder + (command == "export" ? "/Ines.txt" : "/Ines.sav");
+    const std::string folderName = command == "export" ? "PERSO" : command == "rules" ? "system" : "SAVE";
+    const std::string folder = program.Path() + "/" + folderName;
+    const std::string file = command == "rules" ? RulesFilePath(program.Path())
+                                                : folder + (command == "export" ? "/Ines.txt" : "/Ines.sav");
     const std::string old = "an earlier version\r\n";
 
     SheetTexts texts;
@@ -144,7 +147,7 @@ TEST_P(HostileFolder, FailsSayingWhyAndChangesNothing) {
 
     std::set<std::string> before;
     if (c.folderMode != 0) {
-        program.Folder(command == "export" ? "PERSO" : "SAVE", 0777);
+        program.Folder(folderName, 0777);
         if (c.fileMode != 0) Put(file, old, c.fileMode);
         before = Names(folder);
         ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
@@ -157,6 +160,13 @@ TEST_P(HostileFolder, FailsSayingWhyAndChangesNothing) {
             o.ok = SaveCharacter(s, texts, file, error);
         } else if (command == "export") {
             o.ok = ExportSheet(s, texts, file, error);
+        } else if (command == "rules") {
+            CharacterState read = s;
+            const RulesReport report = LoadRulesFile(read, file);
+            o.ok = report.Ok();
+            o.stateKept = read == s;
+            o.message = report.MessageText();
+            return o;
         } else {
             CharacterState loaded = s;
             HandOver session;
@@ -201,7 +211,12 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"export_onto_read_only_file", "export", 0777, 0444, "Cannot write {file}: Permission denied"},
         Hostile{"load_unreadable_file", "load", 0777, 0200, "Cannot read {file}: Permission denied"},
         Hostile{"load_from_closed_folder", "load", 0600, 0644, "Cannot read {file}: Permission denied"},
-        Hostile{"load_after_folder_removed", "load", 0, 0, "Cannot read {file}: No such file or directory"}),
+        Hostile{"load_after_folder_removed", "load", 0, 0, "Cannot read {file}: No such file or directory"},
+        // Only a rules data file that is not there is reported as missing (which ends the
+        // windowed program); one that is there but cannot be read says why.
+        Hostile{"rules_unreadable_file", "rules", 0777, 0200, "{file}: cannot be read: Permission denied"},
+        Hostile{"rules_in_closed_folder", "rules", 0600, 0644, "{file}: cannot be read: Permission denied"},
+        Hostile{"rules_after_folder_removed", "rules", 0, 0, "Attention manque le fichier : {file}"}),
     [](const ::testing::TestParamInfo<Hostile>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -109,10 +109,11 @@ public:
 
     // A free text as typed on the sheet, or given to the command-line tool: any byte but the
     // double quote, Windows-1252 letters and symbols above 0x7F, commas, line ends, now and then
-    // code 0, blanks at either end.
+    // code 0, blanks at either end; now and then as long as the sheet's boxes allow.
     std::string FreeText() {
         std::string out;
-        const int length = OneIn(8) ? 0 : Below(OneIn(10) ? 200 : 24);
+        constexpr int kLongest = static_cast<int>(kMaxSheetTextLength);
+        const int length = OneIn(8) ? 0 : OneIn(20) ? kLongest : Below(OneIn(10) ? kLongest : 24);
         static constexpr std::string_view kCommon = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789'-.";
         static constexpr std::string_view kHigh = "\xE9\xE8\xEA\xE0\xE7\xF4\xFB\xEF\xC9\xD6\xDF\xA4\x80\x9C\xFF\xA0";
         for (int i = 0; i < length; ++i) {
@@ -130,6 +131,7 @@ public:
             }
         }
         if (OneIn(6)) out = "  " + out + " ";
+        if (out.size() > kMaxSheetTextLength) out.resize(kMaxSheetTextLength);
         return out;
     }
 

@@ -10,13 +10,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <regex>
 #include <set>
 #include <thread>
 
@@ -56,6 +60,12 @@ public:
 private:
     std::string path_;
 };
+
+// The writer's temporary file or backup link: a hidden name of fixed length, whatever the file's.
+bool IsWritersOwnName(const std::string& name) {
+    static const std::regex kOwn(R"(\.corsavia-[A-Za-z0-9]{6}\.(tmp|bak))");
+    return std::regex_match(name, kOwn);
+}
 
 std::string Contents(const std::string& path) {
     std::string bytes;
@@ -141,6 +151,7 @@ public:
         if (const int e = Injected(Op::Read)) return e;
         return real_.Read(path, bytes, limit);
     }
+    int TakeOwnership(int fd, const FileOwner& owner) override { return real_.TakeOwnership(fd, owner); }
     int SyncFolder(const std::string& folder) override {
         if (const int e = Injected(Op::SyncFolder)) return e;
         return real_.SyncFolder(folder);
@@ -326,6 +337,54 @@ TEST_F(FailedSave, SucceedsWhereLinksAreRefusedOrTheFolderCannotBeFlushed) {
     }
 }
 
+// Where links are refused the backup is a copy, which is as private as the file it copies.
+TEST_F(FailedSave, WhereLinksAreRefusedTheBackupCopyKeepsThePermissions) {
+    ASSERT_EQ(::chmod(path_.c_str(), 0600), 0);
+    FailingFileSystem fs;
+    fs.FailCall(Op::Link, 1, EPERM);
+    std::string message;
+    ASSERT_TRUE(WriteFileAtomically(path_, TheVersions().next, WriteOptions{.KeepBackup = true}, message, fs));
+    EXPECT_TRUE(Contents(path_ + "~") == TheVersions().old);
+    for (const std::string& file : {path_, path_ + "~"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << file;
+    }
+}
+
+// Under a file-size limit (ulimit -f) a write past it raises SIGXFSZ, which ends the program
+// unless it is ignored, as both programs' main does; the write then fails with EFBIG like any
+// other failed write.
+TEST_F(FailedSave, AFileSizeLimitFailsTheSaveAndKeepsBothFiles) {
+    ASSERT_GT(TheVersions().next.size(), 4096u);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0) << std::strerror(errno);
+    if (child == 0) {
+        ::close(fds[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit {4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+        std::string message;
+        const bool saved = WriteFileAtomically(path_, TheVersions().next, WriteOptions{.KeepBackup = true}, message);
+        const std::string reply = (saved ? "1" : "0") + message;
+        ::_exit(::write(fds[1], reply.data(), reply.size()) == static_cast<ssize_t>(reply.size()) ? 0 : 3);
+    }
+    ::close(fds[1]);
+    std::string reply;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) reply.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the saving child ended with status " << status;
+    EXPECT_EQ(reply, "0Cannot write " + path_ + ": File too large");
+    EXPECT_TRUE(Contents(path_) == TheVersions().old) << "the previous file changed";
+    EXPECT_TRUE(Contents(path_ + "~") == TheVersions().older) << "the backup changed";
+    EXPECT_EQ(folder_.Names(), (std::set<std::string>{"Ysolde.sav", "Ysolde.sav~"})) << "a file left behind";
+}
+
 // The first save of a character: a failure leaves no file at all, rather than a part of one.
 TEST(FailedFirstSave, AtEveryByteLeavesNoFile) {
     TempFolder folder;
@@ -354,7 +413,7 @@ struct Numbered {
 
 Numbered VersionOf(const CharacterState& base, const SheetTexts& baseTexts, int v) {
     Numbered n{base, baseTexts};
-    n.texts.Name = "Version " + std::to_string(v) + std::string(static_cast<std::size_t>(v % 97), '.');
+    n.texts.Name = "Version " + std::to_string(v) + std::string(static_cast<std::size_t>(v % 83), '.');
     n.state.Points = static_cast<std::int16_t>(v % 30000);
     return n;
 }
@@ -446,11 +505,12 @@ TEST(KilledWriter, LeavesAWholeFileThatLoadsAndAWholeEarlierBackup) {
         ASSERT_LT(backup, current) << "the backup is not an earlier version";
 
         // What a killed save leaves besides the two files are its temporary and backup links,
-        // which the chooser's "*.sav" never shows; they are cleared here so the next kill counts.
+        // hidden files that the chooser's "*.sav" never shows; they are cleared here so the next
+        // kill counts.
         bool cut = false;
         for (const std::string& name : folder.Names()) {
             if (name == "Killed.sav" || name == "Killed.sav~") continue;
-            ASSERT_TRUE(name.rfind("Killed.sav.tmp-", 0) == 0 || name.rfind("Killed.sav.bak-", 0) == 0) << name;
+            ASSERT_TRUE(IsWritersOwnName(name)) << name;
             cut = true;
             ::unlink((folder.Path() + "/" + name).c_str());
         }

@@ -2,6 +2,8 @@
 // start-up window, the file chooser answered by typing a name and pressing Ok or Cancel, the
 // export read back in the viewer. Files land in the session's own program folder.
 
+#include <sys/stat.h>
+
 #include <memory>
 
 #include <QCheckBox>
@@ -363,9 +365,11 @@ private slots:
         QTest::addColumn<QString>("name");    // typed in the chooser; empty: Cancel
         QTest::addColumn<QString>("damage");  // what bad.sav is made of from a good save file
         QTest::addColumn<int>("line");        // the line the message names; 0: none; -1: no message
-        QTest::addColumn<QString>("reason");  // for a message about no line: what follows the file
+        QTest::addColumn<QString>("says");    // a message about no line, {file} standing for the file
         QTest::newRow("cancelled") << "" << "" << -1 << "";
-        QTest::newRow("a file that is not there") << "gone.sav" << "" << 0 << "No such file or directory";
+        QTest::newRow("a file that is not there") << "gone.sav" << "" << 0 << "Cannot read {file}: No such file or directory";
+        // Opened for reading the usual way, a pipe nobody writes into would block for good.
+        QTest::newRow("a named pipe") << "pipe.sav" << "pipe" << 0 << "{file}: not a plain file";
         QTest::newRow("a word where the nation stands") << "bad.sav" << "word" << 2 << "";
         QTest::newRow("more schools than the table holds") << "bad.sav" << "schools" << 21 << "";
         QTest::newRow("cut after 29 lines") << "bad.sav" << "cut" << 30 << "";
@@ -376,7 +380,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, damage);
         QFETCH(int, line);
-        QFETCH(QString, reason);
+        QFETCH(QString, says);
         // A good file to corrupt, then another character in memory.
         Perso* sheet = Open(kOrvanne);
         QTest::keyClicks(sheet->NameText(), "hero");
@@ -397,7 +401,11 @@ private slots:
             for (int n = 0; n < 29; ++n) end = good.indexOf('\n', end) + 1;
             bytes = good.left(end);
         }
-        if (!damage.isEmpty()) QVERIFY(WriteAll(SaveFile("bad.sav"), bytes));
+        if (damage == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(SaveFile(name)).constData(), 0600), 0);
+        } else if (!damage.isEmpty()) {
+            QVERIFY(WriteAll(SaveFile("bad.sav"), bytes));
+        }
         Modals().Forget();
         const CharacterState before = State();
         corsavia::HandOver handover = session_->Handover();
@@ -417,7 +425,7 @@ private slots:
         const QString text = Modals().MessageTexts().front();
         const QString file = SaveFile(name);
         if (line == 0) {
-            QCOMPARE(text, QStringLiteral("Cannot read %1: %2").arg(file, reason));
+            QCOMPARE(text, QString(says).replace(QStringLiteral("{file}"), file));
         } else {
             QVERIFY2(text.startsWith(QStringLiteral("%1, line %2: ").arg(file).arg(line)), qPrintable(text));
         }

@@ -1,0 +1,31 @@
+#pragma once
+// Standard input for `run -`, read straight from its descriptor. A std::istream over the C
+// library's stdin sees a read error as the end of the input, so a closed, unreadable or failing
+// standard input would pass for an empty script; this reader keeps the system's reason.
+
+#include <streambuf>
+
+namespace corsavia::cli {
+
+class DescriptorReader final : public std::streambuf {
+public:
+    // A negative `fd` stands for a descriptor that was closed: the first read fails with EBADF.
+    explicit DescriptorReader(int fd);
+
+    // The errno of the read that failed, 0 while none has.
+    int Error() const { return error_; }
+
+protected:
+    int_type underflow() override;
+
+private:
+    int fd_;
+    int error_ = 0;
+    char buffer_[65536];
+};
+
+// Why `in` stopped before its end: the reason of a DescriptorReader under it, EIO for any other
+// stream that went bad, 0 when it simply ended.
+int ReadError(const std::istream& in);
+
+}  // namespace corsavia::cli
