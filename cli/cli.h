@@ -7,9 +7,12 @@
 // words on the way in); files are written in the core's own bytes. Paths are passed through as
 // given.
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "files/sheet_content.h"
 
 namespace corsavia::cli {
 
@@ -22,6 +25,9 @@ struct CliOptions {
     std::string Version{};
     std::string DataFolder{};
     std::string WorkingFolder{};
+    // Paints the sheet into a PDF file; set by main.cpp when the program is built with Qt, so
+    // the core stays free of it. Returns false with the reason when the file cannot be written.
+    std::function<bool(const SheetContent& sheet, const std::string& path, std::string& reason)> WriteSheetPdf = {};
 };
 
 // What `corsavia-cli` prints for --help and after a wrong command line.
@@ -35,6 +41,10 @@ int CheckRules(const std::string& path, std::ostream& out, std::ostream& err);
 // itself is refused.
 int ExportSaved(const std::string& savePath, const std::string& outPath, std::ostream& out,
                 std::ostream& err);
+
+// `export --json SAVE_FILE [OUT_FILE]`: the character as JSON, to OUT_FILE or to `out`.
+int ExportSavedJson(const std::string& savePath, const std::string& outPath, std::ostream& out,
+                    std::ostream& err);
 
 // `run SCRIPT`: plays the script read from `in`; `scriptName` names it in error lines
 // (SCRIPT:LINE: what is wrong). Returns 0 when every line was played, 1 at the first line that

@@ -13,6 +13,7 @@
 #include "cli/terminal.h"
 #include "files/export_sheet.h"
 #include "files/save_file.h"
+#include "files/sheet_json.h"
 #include "model/catalogues.h"
 #include "model/plain_file.h"
 #include "model/rules_file.h"
@@ -29,14 +30,17 @@ constexpr std::size_t kMaxScriptFileSize = 16u << 20;
 
 const char* const kUsage =
     "usage: corsavia-cli check [RULES_FILE]\n"
-    "       corsavia-cli export SAVE_FILE [OUT_FILE|-]\n"
+    "       corsavia-cli export [--json] SAVE_FILE [OUT_FILE|-]\n"
+    "       corsavia-cli sheet SAVE_FILE OUT_FILE.pdf\n"
     "       corsavia-cli run SCRIPT_FILE|-\n"
     "       corsavia-cli --help | --version\n";
 
 const char* const kHelp =
     "\n"
     "  check   read a rules data file; print its counts, or each problem as FILE:LINE: message\n"
-    "  export  the text export of a saved character, to OUT_FILE, or to the terminal (none or -)\n"
+    "  export  the text export of a saved character, to OUT_FILE, or to the terminal (none or -);\n"
+    "          --json writes the character as JSON instead (docs/JSON.md)\n"
+    "  sheet   the printable character sheet of a saved character, as a PDF file\n"
     "  run     play a script of sheet actions, one per line; - reads standard input\n"
     "\n"
     "Script actions (words in double quotes may hold blanks; indexes count from 0):\n";
@@ -49,6 +53,20 @@ const char* const kHelpEnd =
 int WrongCommandLine(std::ostream& err, const std::string& what) {
     err << kProgram << ": " << ForTerminal(what) << '\n' << kUsage;
     return kWrongCommandLine;
+}
+
+// A saved character with the texts the sheet's boxes show once it is loaded.
+bool LoadSaved(const std::string& savePath, CharacterState& state, SheetTexts& texts, std::ostream& err) {
+    Character character;
+    HandOver session;
+    FileError error;
+    if (!LoadCharacter(character, savePath, error, session)) {
+        err << kProgram << ": " << ToTerminal(error.MessageText(), savePath) << '\n';
+        return false;
+    }
+    texts = character.Texts(character.NationName());
+    state = std::move(character.State);
+    return true;
 }
 
 }  // namespace
@@ -93,25 +111,23 @@ bool SameFile(const std::string& a, const std::string& b) {
            first.st_ino == second.st_ino;
 }
 
+// The exports keep no backup: written over its own save file, one would lose the character.
+bool OverItsSaveFile(const std::string& savePath, const std::string& outPath, std::ostream& err) {
+    if (outPath.empty() || outPath == "-" || !SameFile(savePath, outPath)) return false;
+    err << kProgram << ": " << ForTerminal(outPath) << " is the save file " << ForTerminal(savePath)
+        << " itself; the export would replace it\n";
+    return true;
+}
+
 }  // namespace
 
 int ExportSaved(const std::string& savePath, const std::string& outPath, std::ostream& out,
                 std::ostream& err) {
-    // The export keeps no backup: written over its own save file, it would lose the character.
-    if (!outPath.empty() && outPath != "-" && SameFile(savePath, outPath)) {
-        err << kProgram << ": " << ForTerminal(outPath) << " is the save file " << ForTerminal(savePath)
-            << " itself; the export would replace it\n";
-        return kFailed;
-    }
-    Character character;
-    HandOver session;
+    if (OverItsSaveFile(savePath, outPath, err)) return kFailed;
+    CharacterState state;
+    SheetTexts texts;
     FileError error;
-    if (!LoadCharacter(character, savePath, error, session)) {
-        err << kProgram << ": " << ToTerminal(error.MessageText(), savePath) << '\n';
-        return kFailed;
-    }
-    const CharacterState& state = character.State;
-    const SheetTexts texts = character.Texts(character.NationName());
+    if (!LoadSaved(savePath, state, texts, err)) return kFailed;
     // The sheet's Export button refuses a negative balance; a hand-edited file gets no further.
     if (auto refusal = BalanceRefusal(state)) {
         err << kProgram << ": " << ToTerminal(*refusal) << '\n';
@@ -122,6 +138,27 @@ int ExportSaved(const std::string& savePath, const std::string& outPath, std::os
         return 0;
     }
     if (!ExportSheet(state, texts, outPath, error)) {
+        err << kProgram << ": " << ToTerminal(error.MessageText(), outPath) << '\n';
+        return kFailed;
+    }
+    return 0;
+}
+
+int ExportSavedJson(const std::string& savePath, const std::string& outPath, std::ostream& out,
+                    std::ostream& err) {
+    if (OverItsSaveFile(savePath, outPath, err)) return kFailed;
+    CharacterState state;
+    SheetTexts texts;
+    FileError error;
+    if (!LoadSaved(savePath, state, texts, err)) return kFailed;
+    // A file for other tools, like a printed sheet, may show a character still in progress, so
+    // a negative balance is not refused here.
+    const SheetContent sheet = DescribeSheet(state, texts, std::nullopt);
+    if (outPath.empty() || outPath == "-") {
+        out << SheetJson(sheet);
+        return 0;
+    }
+    if (!WriteSheetJson(sheet, outPath, error)) {
         err << kProgram << ": " << ToTerminal(error.MessageText(), outPath) << '\n';
         return kFailed;
     }
@@ -178,6 +215,28 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     if (command == "check") {
         if (operands > 1) return WrongCommandLine(err, "check takes one RULES_FILE, or none for the program's own");
         return CheckRules(operands == 1 ? args[1] : options.RulesPath, out, err);
+    }
+    if (command == "export" && operands >= 1 && args[1] == "--json") {
+        if (operands < 2 || operands > 3) return WrongCommandLine(err, "export --json takes SAVE_FILE [OUT_FILE]");
+        if (operands == 3 && args[3].empty()) return WrongCommandLine(err, "the OUT_FILE name is empty");
+        return ExportSavedJson(args[2], operands == 3 ? args[3] : std::string(), out, err);
+    }
+    if (command == "sheet") {
+        if (operands != 2 || args[2].empty()) return WrongCommandLine(err, "sheet takes SAVE_FILE OUT_FILE.pdf");
+        if (!options.WriteSheetPdf) {
+            err << kProgram << ": the sheet command is not built in (this corsavia-cli was built without Qt)\n";
+            return kFailed;
+        }
+        if (OverItsSaveFile(args[1], args[2], err)) return kFailed;
+        CharacterState state;
+        SheetTexts texts;
+        if (!LoadSaved(args[1], state, texts, err)) return kFailed;
+        std::string reason;
+        if (!options.WriteSheetPdf(DescribeSheet(state, texts, std::nullopt), args[2], reason)) {
+            err << kProgram << ": " << args[2] << ": " << reason << "\n";
+            return kFailed;
+        }
+        return 0;
     }
     if (command == "export") {
         if (operands < 1 || operands > 2) return WrongCommandLine(err, "export takes SAVE_FILE [OUT_FILE|-]");

@@ -9,6 +9,7 @@
 #include "files/export_sheet.h"
 #include "files/save_file.h"
 #include "model/text.h"
+#include "rules/breakdown.h"
 #include "rules/rules.h"
 #include "rules/scripted_host.h"
 #include "rules/steps.h"
@@ -213,6 +214,7 @@ Outcome PlayNew(Step& step) {
     }
     if (!report.Ok()) return Failure{ToTerminal(report.MessageText(), path)};
     for (const RulesNotice& notice : report.Notices) ShowMessage(step, notice.Text);
+    step.sheet.Budget = step.sheet.Char.State.Points;
     OpenSheet(step.sheet, {}, {}, {});
     return std::nullopt;
 }
@@ -222,6 +224,7 @@ Outcome PlayLoad(Step& step) {
     FileError error;
     HandOver loaded;
     if (!LoadCharacter(step.sheet.Char.State, path, error, loaded)) return Failure{ToTerminal(error.MessageText(), path)};
+    step.sheet.Budget.reset();
     OpenSheet(step.sheet, loaded.LoadedName, loaded.LoadedPlayer, loaded.LoadedArcane);
     return std::nullopt;
 }
@@ -276,6 +279,15 @@ Outcome PlayPlayer(Step& step) { return SheetText(step, step.sheet.Char.Player, 
 
 Outcome PlayPoints(Step& step) {
     step.output.push_back("points: " + std::to_string(step.sheet.Char.State.Points));
+    return std::nullopt;
+}
+
+// One line per category in the breakdown's order, "other" only when the rules made one, and the
+// total that, with the points left, makes the budget.
+Outcome PlayBreakdown(Step& step) {
+    for (const AccountLine& line : AccountLines(AccountFor(step.sheet.Char.State, step.sheet.Budget))) {
+        step.output.push_back("spent " + std::string(line.Name) + ": " + std::to_string(line.Points));
+    }
     return std::nullopt;
 }
 
@@ -566,6 +578,7 @@ const std::array kActions = {
     Action{"name", "name TEXT", 1, 1, true, false, PlayName},
     Action{"player", "player TEXT", 1, 1, true, false, PlayPlayer},
     Action{"points", "points", 0, 0, true, false, PlayPoints},
+    Action{"breakdown", "breakdown", 0, 0, true, false, PlayBreakdown},
     Action{"trait raise", "trait raise I", 1, 1, true, false, PlayTraitRaise},
     Action{"trait lower", "trait lower I", 1, 1, true, false, PlayTraitLower},
     Action{"skill buy", "skill buy NAME [PICK...]", 1, kAny, true, false, PlaySkillBuy},

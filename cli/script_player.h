@@ -45,6 +45,7 @@ public:
     // The sheet's boxes: name, player, arcane and nationality, in Windows-1252.
     SheetTexts Texts() const { return sheet_.Texts(); }
     const std::string& RulesPath() const { return sheet_.RulesPath; }
+    std::optional<int> Budget() const { return sheet_.Budget; }
     // The steps played since the last new or load, for undo and redo.
     const History& Steps() const { return history_; }
 
@@ -54,6 +55,8 @@ public:
         std::string Nationality;
         bool Open = false;
         std::string RulesPath;
+        // The budget New started the character with; a loaded file does not carry it.
+        std::optional<int> Budget;
 
         SheetTexts Texts() const { return Char.Texts(Nationality); }
     };

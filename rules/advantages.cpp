@@ -28,31 +28,58 @@ struct Reserved {
 
 constexpr std::array<Reserved, 2> kReserved = {{{"Solmeran Education", 1}, {"Skarnel", 2}}};
 
-// Sets the price of every skill of a kind and settles the one point of difference for each
-// skill held, so that its later drop refunds what the new price says.
-void PriceSkills(CharacterState& state, std::string_view kind, std::int16_t cost, int settlePerHeld) {
+// Sets the price of every skill of a kind and settles the difference for what was paid at the
+// old price: each skill held, less each credit a held school gave for it. A school's skill costs
+// the school nothing at either price (it gives the price back when bought and takes it again when
+// dropped), so settling it as well would let a school and this advantage, bought and dropped in
+// turn, make points from nothing.
+void PriceSkills(CharacterState& state, std::string_view kind, std::int16_t cost) {
+    int settled = 0;
     for (int s = 0; detail::ValidSkill(state, s); ++s) {
         SkillRec& skill = state.SkillTab[s];
         if (!skill.Kind.Matches(kind)) continue;
+        const int paid = (IsSet(skill.Bought) ? 1 : 0) - detail::SchoolSkillCredits(state, s);
+        settled += paid * (skill.Cost - cost);
         skill.Cost = cost;
-        if (IsSet(skill.Bought)) SpendPoints(state, settlePerHeld);
     }
+    if (settled != 0) SpendPoints(state, settled);
 }
 
-// Solmeran Education prices the advanced knacks of civil skills; the ranks held through a
-// civil skill are settled at the difference of the two prices.
-void PriceCivilAdvancedKnacks(CharacterState& state, std::int16_t rankCost, int refundPerRank) {
-    // The settlement is one sum: a full sheet walks a thousand slots, and each SpendPoints
-    // redraws the points label.
-    int settled = 0;
+// Solmeran Education prices the advanced knacks of civil skills. A knack has one price, so the
+// ranks held in it are settled at the difference wherever they were raised: through a civil
+// skill, through a skill of another kind sharing the knack, or with a school's "+" (whose first
+// rank the purchase's fixed credit paid, so it is not settled).
+void PriceCivilAdvancedKnacks(CharacterState& state, std::int16_t rankCost) {
+    std::array<int, kKnackCapacity> cut{};  // old price minus new, per knack
+    bool any = false;
     for (int s = 0; detail::ValidSkill(state, s); ++s) {
         const SkillRec& skill = state.SkillTab[s];
         if (!skill.Kind.Matches("C")) continue;
         for (int j = 0; j < SlotCount(skill); ++j) {
             KnackRec* knack = SlotKnack(state, s, j);
-            if (knack == nullptr || !knack->Kind.Matches("A")) continue;
+            if (knack == nullptr || !knack->Kind.Matches("A") || knack->RankCost == rankCost) continue;
+            cut[skill.KnackIdx[j]] = knack->RankCost - rankCost;
             knack->RankCost = rankCost;
-            if (IsSet(skill.Bought)) settled += refundPerRank * skill.KnackRank[j];
+            any = true;
+        }
+    }
+    if (!any) return;
+    // One sum: a full sheet walks a thousand slots, and each SpendPoints redraws the points label.
+    int settled = 0;
+    for (int s = 0; detail::ValidSkill(state, s); ++s) {
+        const SkillRec& skill = state.SkillTab[s];
+        if (!IsSet(skill.Bought)) continue;
+        for (int j = 0; j < SlotCount(skill); ++j) {
+            if (SlotKnack(state, s, j) == nullptr) continue;
+            settled += cut[skill.KnackIdx[j]] * (skill.KnackRank[j] - FreeRanks(state, s, j));
+        }
+    }
+    for (int c = 0; detail::ValidSchool(state, c); ++c) {
+        const SchoolRec& school = state.SchoolTab[c];
+        if (!IsSet(school.Bought)) continue;
+        for (int j = 0; j < kSchoolKnackSlots; ++j) {
+            if (!detail::ValidKnack(state, school.KnackIdx[j])) continue;
+            settled += cut[school.KnackIdx[j]] * (school.KnackRank[j] - 1);
         }
     }
     if (settled != 0) SpendPoints(state, settled);
@@ -80,16 +107,11 @@ void LinguistDropped(CharacterState& state) {
 
 void ApplySpecialRule(CharacterState& state, const AdvantageRec& rec, int option, bool bought, Host& host) {
     if (rec.Name.Matches("Academy")) {
-        PriceSkills(state, "M", bought ? kCheapSkill : kSkillPrice, bought ? 1 : -1);
+        PriceSkills(state, "M", bought ? kCheapSkill : kSkillPrice);
     } else if (rec.Name.Matches("University")) {
-        PriceSkills(state, "C", bought ? kCheapSkill : kSkillPrice, bought ? 1 : -1);
+        PriceSkills(state, "C", bought ? kCheapSkill : kSkillPrice);
     } else if (rec.Name.Matches("Solmeran Education")) {
-        const int difference = kAdvancedRank - kCheapAdvancedRank;
-        if (bought) {
-            PriceCivilAdvancedKnacks(state, kCheapAdvancedRank, difference);
-        } else {
-            PriceCivilAdvancedKnacks(state, kAdvancedRank, -difference);
-        }
+        PriceCivilAdvancedKnacks(state, bought ? kCheapAdvancedRank : kAdvancedRank);
     } else if (rec.Name.Matches("Linguist")) {
         if (bought) {
             LinguistBought(state);

@@ -51,4 +51,16 @@ KnackRec* SlotKnack(CharacterState& state, int skill, int slot) {
     return const_cast<KnackRec*>(SlotKnack(static_cast<const CharacterState&>(state), skill, slot));
 }
 
+int SchoolSkillCredits(const CharacterState& state, int skill) {
+    int credits = 0;
+    for (int c = 0; ValidSchool(state, c); ++c) {
+        const SchoolRec& school = state.SchoolTab[c];
+        if (!IsSet(school.Bought)) continue;
+        for (int i = 0; i < kSchoolSkillSlots; ++i) {
+            if (school.SkillIdx[i] == skill && ValidSkill(state, skill)) ++credits;
+        }
+    }
+    return credits;
+}
+
 }  // namespace corsavia::detail

@@ -26,6 +26,11 @@ bool ValidSlot(const CharacterState& state, int skill, int slot);
 KnackRec* SlotKnack(CharacterState& state, int skill, int slot);
 const KnackRec* SlotKnack(const CharacterState& state, int skill, int slot);
 
+// How many times the bought schools give back the price of skill `skill`: once for every slot
+// of a bought school that names it. While a school is held its skills cost it nothing, whoever
+// bought them, so a change of their price concerns the school's credit as much as the skill.
+int SchoolSkillCredits(const CharacterState& state, int skill);
+
 // A rank moved by `delta`, in the 16 bits the state and the save file keep it in.
 inline std::int16_t Add(std::int16_t value, int delta) { return static_cast<std::int16_t>(value + delta); }
 

@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev librapidcheck-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
+  nlohmann-json3-dev python3 python3-jsonschema poppler-utils
   xvfb xauth x11-apps imagemagick
   clang-14 libclang-rt-14-dev
   hyperfine valgrind

@@ -70,13 +70,13 @@ HelpForm::HelpForm(const QString& path, QWidget* parent) : QDialog(parent) {
     fermer_->setDefault(true);
     connect(fermer_, &QPushButton::clicked, this, &QDialog::accept);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(fermer_);
-    buttons->addStretch();
+    buttons_ = new QHBoxLayout;
+    buttons_->addStretch();
+    buttons_->addWidget(fermer_);
+    buttons_->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(helpLst_);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons_);
 
     // The plain-file reader opens without blocking, so a named pipe cannot hold the viewer, and
     // reads nothing of a file over the limit (a huge sparse one included).
@@ -104,6 +104,23 @@ void HelpForm::showEvent(QShowEvent* event) {
     if (!loadError_.isEmpty()) {
         QTimer::singleShot(0, this, [this] { ShowMessageBox(this, loadError_); });
     }
+}
+
+void HelpForm::OfferSheet(std::function<void()> print, std::function<void()> pdf) {
+    auto* printBut = new QPushButton(QStringLiteral("&Print..."), this);
+    printBut->setObjectName(QStringLiteral("PrintBut"));
+    printBut->setAutoDefault(false);
+    auto* pdfBut = new QPushButton(QStringLiteral("P&DF..."), this);
+    pdfBut->setObjectName(QStringLiteral("PdfBut"));
+    pdfBut->setAutoDefault(false);
+    connect(printBut, &QPushButton::clicked, this, std::move(print));
+    connect(pdfBut, &QPushButton::clicked, this, std::move(pdf));
+    // After the first stretch, so that the three stay together in the middle.
+    buttons_->insertWidget(1, printBut);
+    buttons_->insertWidget(2, pdfBut);
+    setTabOrder(helpLst_, printBut);
+    setTabOrder(printBut, pdfBut);
+    setTabOrder(pdfBut, fermer_);
 }
 
 QSize HelpForm::sizeHint() const {

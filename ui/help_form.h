@@ -5,11 +5,14 @@
 // kLargestViewedFile give an empty list and a message saying why. The rows are cut from the
 // file's bytes as the list draws them, so a file of many short lines costs no more than its size.
 
+#include <functional>
+
 #include <QDialog>
 #include <QString>
 
 #include "ui/app.h"
 
+class QHBoxLayout;
 class QListView;
 class QPushButton;
 
@@ -29,6 +32,10 @@ public:
     // Why the file could not be read, or the empty text when it was.
     QString loadError() const { return loadError_; }
 
+    // For an export: the buttons "Print..." (PrintBut) and "PDF..." (PdfBut) before Close, which
+    // print and save the character's sheet as the sheet's own commands do.
+    void OfferSheet(std::function<void()> print, std::function<void()> pdf);
+
     QSize sizeHint() const override;
 
 protected:
@@ -38,6 +45,7 @@ private:
     QListView* helpLst_;
     TextLines* lines_;
     QPushButton* fermer_;
+    QHBoxLayout* buttons_;
     QString loadError_;
     bool shown_ = false;
 };

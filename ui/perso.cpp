@@ -18,6 +18,9 @@
 #include <QVBoxLayout>
 
 #include "files/export_sheet.h"
+#include "rules/breakdown.h"
+#include "ui/points_label.h"
+#include "ui/sheet_output.h"
 #include "files/save_file.h"
 #include "files/unsaved_copy.h"
 #include "rules/rules.h"
@@ -134,6 +137,9 @@ Perso::Perso(const AppContext& context, QWidget* parent)
     AddShortcut(export_, QKeySequence(Qt::CTRL | Qt::Key_E));
     AddShortcut(aide_, QKeySequence(Qt::Key_F1));
     AddShortcut(exit_, QKeySequence(Qt::CTRL | Qt::Key_W));
+    AddShortcut(printSheet_, QKeySequence(Qt::CTRL | Qt::Key_P));
+    AddShortcut(pdfSheet_, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    AddShortcut(exportJson_, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J));
     for (QLineEdit* box : {traits_->NameText(), playerText_, nationalityText_, arcaneText_}) box->installEventFilter(this);
     // Ctrl+Z in a text box undoes the typing there: the box takes the keys before the window.
     for (const QKeySequence& keys : {QKeySequence(QKeySequence::Undo)}) {
@@ -239,7 +245,9 @@ void Perso::BuildIdentity() {
 
     caractPointLabel_ = new QLabel(QStringLiteral("Caractere Points"), this);
     caractPointLabel_->setObjectName(QStringLiteral("CaractPointLabel"));
-    caracPointShow_ = new QLabel(this);
+    auto* points = new PointsLabel(this);
+    points->SetTooltipSource([this] { return PointsTooltip(AccountFor(state_, budget_)); });
+    caracPointShow_ = points;
     caracPointShow_->setObjectName(QStringLiteral("CaracPointShow"));
     caracPointShow_->setFrameStyle(QFrame::Box | QFrame::Plain);
     caracPointShow_->setLineWidth(1);
@@ -260,6 +268,9 @@ void Perso::BuildIdentity() {
     redo_ = MakeHistoryButton("edit-redo", QStringLiteral("Redo"), "RedoButton", height, this);
 
     export_ = MakeButton(QStringLiteral("&Export"), "Export", this);
+    printSheet_ = MakeButton(QStringLiteral("Pri&nt..."), "PrintSheet", this);
+    pdfSheet_ = MakeButton(QStringLiteral("PD&F..."), "PdfSheet", this);
+    exportJson_ = MakeButton(QStringLiteral("Export &JSON..."), "ExportJson", this);
     aide_ = MakeButton(QStringLiteral("&Help"), "Aide", this);
     save_ = MakeButton(QStringLiteral("&Save"), "Save", this);
     exit_ = MakeButton(QStringLiteral("&Quit"), "exit", this);
@@ -305,6 +316,9 @@ void Perso::Connect() {
     connect(advantages_->AvantageDrop(), &QPushButton::clicked, this, &Perso::AvantageDropClick);
 
     connect(export_, &QPushButton::clicked, this, &Perso::ExportClick);
+    connect(printSheet_, &QPushButton::clicked, this, &Perso::PrintClick);
+    connect(pdfSheet_, &QPushButton::clicked, this, &Perso::PdfClick);
+    connect(exportJson_, &QPushButton::clicked, this, &Perso::ExportJsonClick);
     connect(aide_, &QPushButton::clicked, this, &Perso::AideClick);
     connect(save_, &QPushButton::clicked, this, &Perso::SaveClick);
     connect(exit_, &QPushButton::clicked, this, &QDialog::close);
@@ -336,7 +350,12 @@ void Perso::LayOut() {
     commands->addWidget(save_);
     commands->addWidget(exit_);
     identity->addLayout(commands, 4, 0, 1, 2);
-    identity->setRowStretch(5, 1);
+    auto* outputs = new QHBoxLayout;
+    outputs->addWidget(printSheet_);
+    outputs->addWidget(pdfSheet_);
+    outputs->addWidget(exportJson_);
+    identity->addLayout(outputs, 5, 0, 1, 2);
+    identity->setRowStretch(6, 1);
     identity->setColumnStretch(1, 1);
 
     auto* sheet = new QWidget;
@@ -370,6 +389,7 @@ void Perso::LayOut() {
     QList<QWidget*> order{traits_->NameText()};
     for (int i = 0; i < kTraitCount; ++i) order << traits_->CarPlus(i) << traits_->CarMoin(i);
     order << playerText_ << nationalityText_ << arcaneText_ << undo_ << redo_ << export_ << aide_ << save_ << exit_;
+    order << printSheet_ << pdfSheet_ << exportJson_;
     order << schools_->SSList() << schools_->SSKlist() << schools_->SSplus() << schools_->SSmoins()
           << schools_->SSBuy() << schools_->SSDrop();
     order << magie_->MagieOption(0) << magie_->MagieOption(1) << magie_->MagieOption(2) << magie_->MagieAchat()
@@ -385,6 +405,8 @@ void Perso::LayOut() {
 // ---- Opening and the one redraw ------------------------------------------------------------
 
 void Perso::Open() {
+    // New has bought nothing yet, so its budget is the points; a loaded file does not carry it.
+    budget_ = state_.Points + Breakdown(state_).Total();
     traits_->ShowNationPicture(context_.Places.DataFolder);
     // The nationality box starts as the nation's whole 20-character name; after that it is the
     // user's, and Export prints it as it stands.
@@ -673,7 +695,24 @@ void Perso::ExportClick() {
     }
     context_.HandOver.ViewFile = context_.HandOver.CurrentFile;
     ModalWindow<HelpForm> viewer(new HelpForm(path, this));
+    HelpForm* shown = viewer.get();
+    shown->OfferSheet([this, shown] { PrintFrom(shown); }, [this, shown] { PdfFrom(shown); });
     viewer.exec();
 }
+
+SheetContent Perso::Describe() const { return DescribeSheet(state_, Texts(), budget_); }
+
+void Perso::PrintFrom(QWidget* window) {
+    const SheetContent sheet = Describe();
+    PreviewSheet(window, sheet, SheetEmblem(context_, sheet));
+}
+
+void Perso::PdfFrom(QWidget* window) { SaveSheetPdf(window, context_, Describe()); }
+
+void Perso::PrintClick() { PrintFrom(this); }
+
+void Perso::PdfClick() { PdfFrom(this); }
+
+void Perso::ExportJsonClick() { SaveSheetJson(this, context_, Describe()); }
 
 }  // namespace corsavia

@@ -14,6 +14,7 @@
 
 #include <QDialog>
 
+#include "files/sheet_content.h"
 #include "model/character.h"
 #include "model/history.h"
 #include "ui/app.h"
@@ -98,6 +99,14 @@ private:
     // working folder with the character's name proposed. The chosen path, also left in
     // CurrentFile, or the empty text.
     QString ChooseFileToWrite(const QString& folderName, const QString& extension, const QString& caption);
+    // The printed sheet and the JSON, from the sheet as it stands; none refuses a negative balance.
+    SheetContent Describe() const;
+    // Over the sheet, or over the viewer that shows its export.
+    void PrintFrom(QWidget* window);
+    void PdfFrom(QWidget* window);
+    void PrintClick();
+    void PdfClick();
+    void ExportJsonClick();
 
     AppContext context_;
     Character& character_;
@@ -129,7 +138,13 @@ private:
     QPushButton* aide_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* exit_ = nullptr;
+    QPushButton* printSheet_ = nullptr;
+    QPushButton* pdfSheet_ = nullptr;
+    QPushButton* exportJson_ = nullptr;
     QScrollArea* sheetArea_ = nullptr;
+    // The budget the character opened with: New's, or for a loaded one what it held plus what was
+    // left; what the points display's tooltip accounts for.
+    int budget_ = 0;
 };
 
 }  // namespace corsavia

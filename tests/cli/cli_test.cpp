@@ -362,6 +362,35 @@ const ScriptCase kScriptCases[] = {
     // takes back: nothing changes and the script goes on.
     {"clicks_the_dialog_takes_back", "new 4 pc\nlanguage known 10 off\nlanguage rw 3 on\npoints\n",
      "points: 100\n", "", 0},
+    // Where the points went: one line per category, "other" only when a rule made one (the
+    // school's credit of 3 for Brace, whose rank costs 1), and a total that with the points left
+    // makes the budget. A loaded character's budget is not in its file: it is what it holds.
+    {"breakdown",
+     "new 3 pc\n"
+     "skill buy \"Pike Drill\" Brace\n"
+     "trait raise 4\n"
+     "magic buy 2\n"
+     "language known 3 on\n"
+     "arcane hubris Greedy\n"
+     "points\n"
+     "breakdown\n"
+     "new 4 pc\n"
+     "school buy Tollbridge Thrust\n"
+     "points\n"
+     "breakdown\n"
+     "save $TMP/a.sav\n"
+     "load $TMP/a.sav\n"
+     "breakdown\n",
+     "points: 76\n"
+     "spent traits: 8\nspent skills: 2\nspent knacks: 0\nspent schools: 0\nspent advantages: 0\n"
+     "spent sorcery: 20\nspent arcane: -10\nspent languages: 4\nspent total: 24\n"
+     "points: 77\n"
+     "spent traits: 0\nspent skills: 0\nspent knacks: 0\nspent schools: 25\nspent advantages: 0\n"
+     "spent sorcery: 0\nspent arcane: 0\nspent languages: 0\nspent other: -2\nspent total: 23\n"
+     "spent traits: 0\nspent skills: 0\nspent knacks: 0\nspent schools: 25\nspent advantages: 0\n"
+     "spent sorcery: 0\nspent arcane: 0\nspent languages: 0\nspent total: 25\n",
+     "", 0},
+    {"breakdown_needs_a_character", "breakdown\n", "", "play.txt:1: breakdown needs a character: play new or load first\n", 1},
     {"name_with_a_double_quote", "new 0 pc\nname Jo\"e\n", "",
      "play.txt:2: the sheet's name box takes no double quote: Jo\"e\n", 1},
     {"player_with_a_double_quote", "new 0 pc\nplayer O\"Neil\n", "",
@@ -892,6 +921,15 @@ TEST_F(CliTest, CommandLine) {
         // A named pipe nobody writes into: refused at once, never waited on.
         {{"run", tmp_ + "/pipe"}, "", "", "corsavia-cli: " + tmp_ + "/pipe: not a plain file\n", 1},
         {{"check", kRules}, "", "skills: 4, knacks: 12, schools: 2\n", "", 0},
+        {{"export", "--json"}, "", "", "corsavia-cli: export --json takes SAVE_FILE [OUT_FILE]\n" + usage, 2},
+        {{"export", "--json", "a", "b", "c"}, "", "", "corsavia-cli: export --json takes SAVE_FILE [OUT_FILE]\n", 2},
+        {{"export", "--json", "a", ""}, "", "", "corsavia-cli: the OUT_FILE name is empty\n", 2},
+        {{"export", "--json", tmp_ + "/none.sav"}, "", "", "corsavia-cli: ", 1},
+        {{"sheet", "a"}, "", "", "corsavia-cli: sheet takes SAVE_FILE OUT_FILE.pdf\n" + usage, 2},
+        {{"sheet", "a", ""}, "", "", "corsavia-cli: sheet takes SAVE_FILE OUT_FILE.pdf\n", 2},
+        // In-process there is no Qt to paint with, as in a build without the windowed program.
+        {{"sheet", kFixtures + "/small_character.sav", tmp_ + "/x.pdf"}, "", "",
+         "corsavia-cli: the sheet command is not built in (this corsavia-cli was built without Qt)\n", 1},
     };
     for (const Case& c : cases) {
         std::istringstream in(c.stdinText);
@@ -912,6 +950,30 @@ TEST_F(CliTest, CommandLine) {
     EXPECT_EQ(RunCli({"--help"}, in, out, err, CliOptions{kRules}), 0);
     EXPECT_EQ(out.str().rfind(usage, 0), 0u);
     EXPECT_NE(out.str().find("language rw I on|off"), std::string::npos);
+}
+
+TEST_F(CliTest, ExportJsonWritesTheCharacterToAFileOrTheTerminal) {
+    const std::string save = kFixtures + "/small_character.sav";
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(RunCli({"export", "--json", save}, in, out, err, CliOptions{kRules}), 0) << err.str();
+    EXPECT_EQ(out.str().rfind("{\n  \"format\": \"corsavia-character\",\n  \"version\": 1,\n  \"name\": \"Ines Varga\"", 0), 0u)
+        << out.str();
+    std::ostringstream none;
+    ASSERT_EQ(RunCli({"export", "--json", save, tmp_ + "/ines.json"}, in, none, err, CliOptions{kRules}), 0);
+    EXPECT_EQ(none.str(), "");
+    EXPECT_EQ(ReadFile(tmp_ + "/ines.json"), out.str());
+    // Over its own save file: refused before anything is written.
+    const std::string copy = tmp_ + "/ines.sav";
+    WriteFile(copy, ReadFile(save));
+    std::ostringstream refused;
+    EXPECT_EQ(RunCli({"export", "--json", copy, copy}, in, none, refused, CliOptions{kRules}), 1);
+    EXPECT_NE(refused.str().find("is the save file"), std::string::npos) << refused.str();
+    EXPECT_EQ(ReadFile(copy), ReadFile(save));
+    // Not a plain file: refused, as every file the program writes.
+    ASSERT_EQ(mkfifo((tmp_ + "/pipe.json").c_str(), 0600), 0);
+    EXPECT_EQ(RunCli({"export", "--json", save, tmp_ + "/pipe.json"}, in, none, err, CliOptions{kRules}), 1);
 }
 
 // ---- Splitting a line into words ----------------------------------------------------------

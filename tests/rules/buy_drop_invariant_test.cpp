@@ -10,6 +10,7 @@
 #include "rules/rules.h"
 #include "rules/scripted_host.h"
 #include "rules_test_support.h"
+#include "sheet_walk.h"
 
 namespace corsavia {
 namespace {
@@ -20,76 +21,12 @@ using namespace corsavia::testing;
 // every point, rank, price, flag and limit. The walk between checks uses every operation, so the
 // checks meet shared knacks, knacks at the limit, held schools, the price advantages and
 // closed-early pickers.
-class Walk {
+class Walk : public SheetWalk {
 public:
-    explicit Walk(unsigned seed) : rng_(seed) {}
-
-    int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
-    bool Coin() { return Below(2) == 0; }
-
-    // A script for the pickers a purchase may open: knack names (some not offered), and now
-    // and then an early close.
-    ScriptedHost RandomHost(const CharacterState& state) {
-        std::vector<std::string> picks;
-        const int count = Below(5);
-        for (int i = 0; i < count; ++i) {
-            if (Below(6) == 0) {
-                picks.push_back(ScriptedHost::kClosePicker);
-            } else {
-                picks.push_back(state.KnackTab[Below(state.KnackCount)].Name.Trimmed());
-            }
-        }
-        return ScriptedHost(picks);
-    }
+    explicit Walk(unsigned seed) : SheetWalk(seed) {}
 
     void NewCharacterAtRandom(CharacterState& state) {
         StartCharacter(state, NewChoices{Below(kNationCount), Coin(), Below(4)});
-    }
-
-    // One step of a user at the sheet.
-    void Step(CharacterState& state) {
-        ScriptedHost host = RandomHost(state);
-        const int skill = Below(state.SkillUpper + 1);
-        const int slot = Below(state.SkillTab[skill].KnackUpper + 2);
-        const int advantage = Below(state.AdvantageUpper + 1);
-        const int option = Below(state.AdvantageTab[advantage].OptUpper + 1);
-        const int school = Below(state.SchoolUpper + 1);
-        switch (Below(16)) {
-            case 0: RaiseTrait(state, Below(kTraitCount), host); break;
-            case 1: LowerTrait(state, Below(kTraitCount), host); break;
-            case 2:
-            case 3: BuySkill(state, skill, host); break;
-            case 4: DropSkill(state, skill, host); break;
-            case 5:
-            case 6: RaiseKnack(state, skill, slot, host); break;
-            case 7: LowerKnack(state, skill, slot, host); break;
-            case 8: BuyAdvantageChecked(state, advantage, option, host); break;
-            case 9: DropAdvantage(state, advantage, option, host); break;
-            case 10: BuySchool(state, school, host); break;
-            case 11:
-                if (Coin()) {
-                    DropSchool(state, school, host);
-                } else {
-                    RaiseSchoolKnack(state, school, Below(4), host);
-                }
-                break;
-            case 12:
-                if (Coin()) {
-                    BuySorcery(state, Below(3), host);
-                } else {
-                    DropSorcery(state, host);
-                }
-                break;
-            case 13:
-                if (Coin()) {
-                    TakeArcane(state, Coin() ? ArcaneList::Vertus : ArcaneList::Travers, Below(kArcanaCount), host);
-                } else {
-                    TakeNoArcane(state, host);
-                }
-                break;
-            case 14: ClickLanguage(state, 1 + Below(11), Coin(), host); break;
-            case 15: ClickReadWrite(state, 1 + Below(11), Coin(), host); break;
-        }
     }
 
     enum Kind { kSkill, kAdvantage, kSorcery, kArcane, kLanguage, kKinds };
@@ -165,8 +102,6 @@ public:
         ++checked[kind];
     }
 
-private:
-    std::mt19937 rng_;
 };
 
 TEST(BuyThenDrop, GivesBackEverythingInAnyReachableState) {

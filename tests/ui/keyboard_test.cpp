@@ -36,15 +36,6 @@ QListWidget* List(QWidget* window, const char* name) { return Control<QListWidge
     return true;
 }
 
-// Keys go to the widget with the focus of the active window, as a user's keys do.
-void Type(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    // A modal window that has just closed may leave no window active.
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window)) qFatal("%s never became the active window", qPrintable(window->objectName()));
-    QWidget* target = window->focusWidget() != nullptr ? window->focusWidget() : window;
-    QTest::keyClick(target, Qt::Key(key), modifiers);
-}
-
 // Letters typed as one word into a list's type-ahead, however slow the machine.
 void TypeAhead(QListWidget* list, const QString& word) {
     const int interval = QApplication::keyboardInputInterval();

@@ -82,14 +82,6 @@ bool Select(Perso* sheet, const Selections& s) {
     return true;
 }
 
-// Keys go to the widget with the focus of the active window, as a user's keys do.
-void Type(QWidget* window, int key, Qt::KeyboardModifiers modifiers) {
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window)) qFatal("%s never became the active window", qPrintable(window->objectName()));
-    QWidget* target = window->focusWidget() != nullptr ? window->focusWidget() : window;
-    QTest::keyClick(target, Qt::Key(key), modifiers);
-}
-
 }  // namespace
 
 class UndoTest final : public QObject {

@@ -93,13 +93,14 @@ void ModalAnswerer::Poll() {
         AnswerChooser(window);
         return;
     }
-    if (qobject_cast<HelpForm*>(window) != nullptr) {
-        AnswerViewer(window);
-        return;
-    }
+    // A test that drives the viewer's own buttons queues a script for it.
     for (qsizetype i = 0; i < queuedScripts_.size(); ++i) {
         if (queuedScripts_[i].ObjectName != window->objectName()) continue;
         RunOnTop(window, queuedScripts_.takeAt(i).Run);
+        return;
+    }
+    if (qobject_cast<HelpForm*>(window) != nullptr) {
+        AnswerViewer(window);
         return;
     }
     Unexpect(window, window->objectName());

@@ -7,8 +7,10 @@
 //   - a file chooser (LoadFile) is recorded and gets the next FileChoice queued: a name typed
 //     into FileWin, then OkBut or Cancelbut. A chooser that stays open (a message, or Cancel at
 //     the overwrite question) takes the next choice queued;
-//   - a text viewer (HelpForm) is recorded with its rows and closed with its Close button;
-//   - a window whose object name has a script queued with QueueScript is handed to it;
+//   - a window whose object name has a script queued with QueueScript is handed to it, a text
+//     viewer too;
+//   - a text viewer (HelpForm) is otherwise recorded with its rows and closed with its Close
+//     button;
 //   - anything else, or one of the above with nothing queued for it, is recorded as unexpected
 //     and closed.
 // Choosers and scripts run outside the polling timer, so what they click may open further

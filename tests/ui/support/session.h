@@ -81,6 +81,9 @@ QString Shown(const QString& caption);
 [[nodiscard]] bool Click(QPushButton* button);
 // Types `text` into a widget key by key, letters beyond ASCII (an accent) included.
 void TypeText(QWidget* widget, const QString& text);
+// A key as a user presses it: to the widget with the focus in `window`, once it is the active
+// window (a modal window that has just closed may leave none active).
+void Type(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Clicks row `row` of a list; false when there is no such row.
 [[nodiscard]] bool ClickRow(QListWidget* list, int row);
 // Clicks, then double-clicks the one row whose text is `text`; false when there is not one.

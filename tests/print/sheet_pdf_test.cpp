@@ -1,0 +1,237 @@
+// The printed sheet read back from its PDF with poppler's pdftotext, as another program would
+// read it: a known character's every fact is on its one page, and the full-capacity character's
+// pages break between rows (each row's words share a page and a line) with nothing painted below
+// the body but the footer, which names the character and numbers every page.
+
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <map>
+
+#include "files/save_file.h"
+#include "files/sheet_content.h"
+#include "print/sheet_print.h"
+#include "rules/knack_picker.h"
+#include "rules/rules.h"
+
+using namespace corsavia;
+
+namespace {
+
+const QString kFixtures = QStringLiteral(CORSAVIA_FIXTURES_DIR);
+const QString kData = QStringLiteral(CORSAVIA_DATA_DIR);
+
+QString Run(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        qWarning() << program << args << process.readAllStandardError();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int PageCount(const QString& pdf) {
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(Run("pdfinfo", {pdf}));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The text of the PDF with every run of blanks and line ends made one blank.
+QString FlatText(const QString& pdf) {
+    return Run("pdftotext", {"-layout", pdf, "-"}).simplified();
+}
+
+struct Word {
+    int page;
+    double x, top, bottom;
+    QString text;
+};
+
+std::vector<Word> Words(const QString& pdf, double& pageHeight) {
+    QXmlStreamReader xml(Run("pdftotext", {"-bbox", pdf, "-"}));
+    std::vector<Word> words;
+    int page = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const auto a = xml.attributes();
+        if (xml.name() == QLatin1String("page")) {
+            ++page;
+            pageHeight = a.value("height").toDouble();
+        } else if (xml.name() == QLatin1String("word")) {
+            const double x = a.value("xMin").toDouble();
+            const double top = a.value("yMin").toDouble();
+            const double bottom = a.value("yMax").toDouble();
+            words.push_back(Word{page, x, top, bottom, xml.readElementText()});
+        }
+    }
+    return words;
+}
+
+// Lines of text: the words of one page that share a baseline, left to right.
+std::vector<std::pair<int, QString>> Lines(const std::vector<Word>& words) {
+    std::map<std::pair<int, long>, std::vector<const Word*>> byLine;
+    for (const Word& w : words) byLine[{w.page, std::lround(w.bottom * 4)}].push_back(&w);
+    std::vector<std::pair<int, QString>> lines;
+    for (auto& [key, line] : byLine) {
+        std::sort(line.begin(), line.end(), [](const Word* a, const Word* b) { return a->x < b->x; });
+        QStringList texts;
+        for (const Word* w : line) texts << w->text;
+        lines.emplace_back(key.first, texts.join(' '));
+    }
+    return lines;
+}
+
+// A picker answered with the first knacks it offers, as a hurried user would.
+class FirstKnacksHost final : public Host {
+public:
+    void ShowMessage(const std::string&) override {}
+    void PickKnacks(KnackPicker& picker) override {
+        for (int i = 0; !picker.Done() && i < static_cast<int>(picker.Lines().size()); ++i) picker.Pick(i);
+    }
+};
+
+QString Str(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+QString KnackCell(const std::string& name, const std::string& kind, int rank) {
+    return Str(name) + ' ' + Str(kind) + ' ' + QString::number(rank);
+}
+
+}  // namespace
+
+class SheetPdfTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void KnownCharacterHoldsEveryFactOnOnePage() {
+        Character character;
+        HandOver session;
+        FileError error;
+        QVERIFY(LoadCharacter(character, (kFixtures + "/small_character.sav").toStdString(), error, session));
+        const SheetContent sheet = DescribeSheet(character.State, character.Texts({}), std::nullopt);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("ines.pdf");
+        QString reason;
+        QVERIFY2(WriteSheetPdf(sheet, NationEmblem(kData, sheet.NationIndex), pdf, reason), qPrintable(reason));
+        QCOMPARE(PageCount(pdf), 1);
+        const QString text = FlatText(pdf);
+
+        QStringList facts = {"Ines Varga", "Player: Ana", "Norrvik", "BRAWN FINESSE WITS RESOLVE PANACHE", "2 1 3 1 2",
+                             "POINTS LEFT", "12", "of 124", "spent 112", "Mixed Blood (40 pts)",
+                             "Courageous (virtue, 10 pts)", "Norrvik (native), Lissara (reads and writes)",
+                             "Ines Varga · Corsavia character sheet page 1 of 1"};
+        for (int c = 0; c < kSpendCategoryCount; ++c) {
+            facts << QString::fromLatin1(SpendCategoryName(static_cast<SpendCategory>(c)).data()) + ' ' +
+                         QString::number(sheet.Points.Categories.Spent[c]);
+        }
+        for (const SheetSkill& skill : sheet.Skills) {
+            facts << Str(skill.Name);
+            if (skill.School) facts << "with " + Str(*skill.School);
+            for (const SheetKnackSlot& k : skill.Knacks) facts << KnackCell(k.Name, k.Kind, k.Rank);
+        }
+        QVERIFY(!sheet.Schools.empty());
+        for (const SheetSchool& school : sheet.Schools) {
+            facts << Str(school.Name) << Str(school.Nation) + " · " + QString::number(school.Price) + " pts";
+            for (const SheetSchoolKnack& k : school.Knacks) facts << KnackCell(k.Name, k.Kind, k.Rank);
+        }
+        for (const SheetAdvantage& a : sheet.Advantages) {
+            for (const SheetOption& o : a.Options) facts << Str(a.Name) + ' ' + Str(o.Text) + ' ' + QString::number(o.Cost) + " pts";
+        }
+        for (const QString& fact : facts) QVERIFY2(text.contains(fact), qPrintable("missing: " + fact + "\nin: " + text));
+    }
+
+    void PaperFollowsTheLocale() {
+        QCOMPARE(SheetPageLayout(QLocale(QLocale::English, QLocale::UnitedStates)).pageSize().id(), QPageSize::Letter);
+        QCOMPARE(SheetPageLayout(QLocale(QLocale::French, QLocale::France)).pageSize().id(), QPageSize::A4);
+        QCOMPARE(SheetPageLayout(QLocale(QLocale::English, QLocale::UnitedKingdom)).pageSize().id(), QPageSize::A4);
+        // Margins a printer can reach.
+        QVERIFY(SheetPageLayout().margins(QPageLayout::Millimeter).top() >= 10);
+    }
+
+    void WhatIsNotAPlainFileIsRefusedAndAnOlderSheetIsReplacedWhole() {
+        QTemporaryDir dir;
+        const SheetContent sheet = DescribeSheet(CharacterState(), SheetTexts{}, 0);
+        QString reason;
+        const QString pipe = dir.filePath("pipe.pdf");
+        QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        QVERIFY(!WriteSheetPdf(sheet, QImage(), pipe, reason));
+        QCOMPARE(reason, QStringLiteral("not a plain file"));
+        QVERIFY(!WriteSheetPdf(sheet, QImage(), dir.path(), reason));
+        QVERIFY(!WriteSheetPdf(sheet, QImage(), dir.filePath("no/such/folder.pdf"), reason));
+        QVERIFY(!reason.isEmpty());
+
+        const QString older = dir.filePath("older.pdf");
+        QFile file(older);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(100000, 'x')) == 100000);
+        file.close();
+        QVERIFY2(WriteSheetPdf(sheet, QImage(), older, reason), qPrintable(reason));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("%PDF-") && !bytes.contains("xxxx"));
+        QCOMPARE(PageCount(older), 1);
+    }
+
+    void FullCapacityCharacterBreaksPagesBetweenRowsOnly() {
+        CharacterState state;
+        QVERIFY(NewCharacter(state, NewChoices{3, false, 3}, (kFixtures + "/full-capacity.ini").toStdString()).Ok());
+        FirstKnacksHost host;
+        for (int s = 0; s <= state.SkillUpper; ++s) BuySkill(state, s, host);
+        for (int c = 0; c <= state.SchoolUpper; ++c) BuySchool(state, c, host);
+        for (int a = 0; a <= state.AdvantageUpper; ++a) {
+            for (int o = 0; o <= state.AdvantageTab[a].OptUpper; ++o) BuyAdvantage(state, a, o, host);
+        }
+        const SheetContent sheet = DescribeSheet(state, SheetTexts{"Marguerite de Vasselot", "", "", ""}, 400);
+        QVERIFY(sheet.Skills.size() > 20);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("full.pdf");
+        QString reason;
+        QVERIFY2(WriteSheetPdf(sheet, QImage(), pdf, reason), qPrintable(reason));
+        const int pages = PageCount(pdf);
+        QVERIFY2(pages > 5, qPrintable(QString::number(pages)));
+
+        double pageHeight = 0;
+        const std::vector<Word> words = Words(pdf, pageHeight);
+        const QRectF body = SheetPageLayout().paintRect(QPageLayout::Point);
+        const double bodyBottom = body.bottom() - 20;  // the footer's band
+        for (const Word& w : words) {
+            // Nothing runs past the body into the footer's band, and nothing below it but the footer.
+            const bool inBody = w.bottom <= bodyBottom + 0.5;
+            const bool inFooter = w.top >= bodyBottom && w.bottom <= body.bottom() + 0.5;
+            QVERIFY2(inBody || inFooter, qPrintable(QString("page %1: \"%2\" at %3..%4").arg(w.page).arg(w.text).arg(w.top).arg(w.bottom)));
+        }
+
+        const std::vector<std::pair<int, QString>> lines = Lines(words);
+        std::map<QString, int> onLines;
+        for (const auto& [page, text] : lines) ++onLines[text];
+        for (int page = 1; page <= pages; ++page) {
+            const QString footer = QString("Marguerite de Vasselot · Corsavia character sheet page %1 of %2").arg(page).arg(pages);
+            QVERIFY2(std::count_if(lines.begin(), lines.end(), [&](const auto& l) { return l.first == page && l.second == footer; }) == 1,
+                     qPrintable(footer));
+        }
+        // Every row of knacks, two to a row, is whole on one line of one page.
+        std::map<QString, int> expected;
+        for (const SheetSkill& skill : sheet.Skills) {
+            for (std::size_t j = 0; j < skill.Knacks.size(); j += 2) {
+                QString row = KnackCell(skill.Knacks[j].Name, skill.Knacks[j].Kind, skill.Knacks[j].Rank);
+                if (j + 1 < skill.Knacks.size()) {
+                    row += ' ' + KnackCell(skill.Knacks[j + 1].Name, skill.Knacks[j + 1].Kind, skill.Knacks[j + 1].Rank);
+                }
+                ++expected[row];
+            }
+        }
+        int rows = 0;
+        for (const auto& [row, count] : expected) {
+            QVERIFY2(onLines[row] >= count, qPrintable("row not whole: " + row));
+            rows += count;
+        }
+        QVERIFY(rows > 500);
+    }
+};
+
+QTEST_MAIN(SheetPdfTest)
+#include "sheet_pdf_test.moc"
