@@ -102,12 +102,9 @@ QStringList Look(Perso* sheet) {
 
 }  // namespace
 
-class FileCommandsTest final : public QObject {
+class FileCommandsTest final : public SessionTest {
     Q_OBJECT
 
-    std::unique_ptr<Session> session_;
-
-    ModalAnswerer& Modals() { return session_->Modals(); }
     CharacterState& State() { return session_->State(); }
     QString WorkFolder(const char* name) const { return QDir(session_->Folder().Path()).filePath(QLatin1String(name)); }
     QString SaveFile(const QString& name) const { return QDir(WorkFolder("SAVE")).filePath(name); }
@@ -168,16 +165,6 @@ class FileCommandsTest final : public QObject {
     }
 
 private slots:
-    void init() {
-        session_ = std::make_unique<Session>();
-        QVERIFY(session_->Start());
-    }
-    void cleanup() {
-        QVERIFY2(Modals().Unexpected().isEmpty(), qPrintable(Modals().Unexpected().join(", ")));
-        QVERIFY(!Modals().HasPending());
-        session_.reset();
-    }
-
     void saveQuitAndLoadBackShowsTheSameCharacter() {
         Perso* sheet = Open(kOrvanne);
         BuildCharacter(sheet);

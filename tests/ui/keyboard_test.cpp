@@ -54,10 +54,8 @@ QString SelectedText(const QListWidget* list) {
 
 }  // namespace
 
-class KeyboardTest final : public QObject {
+class KeyboardTest final : public SessionTest {
     Q_OBJECT
-
-    std::unique_ptr<Session> session_;
 
     Perso* Open(int nation) {
         Perso* sheet = session_->New(nation);
@@ -73,16 +71,6 @@ class KeyboardTest final : public QObject {
     }
 
 private slots:
-    void init() {
-        session_ = std::make_unique<Session>();
-        QVERIFY(session_->Start());
-    }
-    void cleanup() {
-        QVERIFY2(session_->Modals().Unexpected().isEmpty(), qPrintable(session_->Modals().Unexpected().join(", ")));
-        QVERIFY(!session_->Modals().HasPending());
-        session_.reset();
-    }
-
     void escapeLeavesTheSheetOpen_data() {
         QTest::addColumn<QString>("focus");
         QTest::newRow("typing the name") << "NameText";

@@ -65,10 +65,8 @@ QString Tooltip(QLabel* label) {
 
 }  // namespace
 
-class SheetPrintTest final : public QObject {
+class SheetPrintTest final : public SessionTest {
     Q_OBJECT
-
-    std::unique_ptr<Session> session_;
 
     Perso* Open() {
         Perso* sheet = session_->New(kOrvanne);
@@ -80,16 +78,6 @@ class SheetPrintTest final : public QObject {
     QString Persos(const QString& name) const { return QDir(session_->Folder().Path() + "/PERSO").filePath(name); }
 
 private slots:
-    void init() {
-        session_ = std::make_unique<Session>();
-        QVERIFY(session_->Start());
-    }
-    void cleanup() {
-        QVERIFY2(session_->Modals().Unexpected().isEmpty(), qPrintable(session_->Modals().Unexpected().join(", ")));
-        QVERIFY(!session_->Modals().HasPending());
-        session_.reset();
-    }
-
     void ctrlPOpensThePreviewEvenBelowZero() {
         Perso* sheet = Open();
         // Sorcery, then every trait to its ceiling: the balance goes below zero.

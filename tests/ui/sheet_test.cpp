@@ -70,10 +70,8 @@ constexpr int kGreedy = 21;
 
 }  // namespace
 
-class SheetTest final : public QObject {
+class SheetTest final : public SessionTest {
     Q_OBJECT
-
-    std::unique_ptr<Session> session_;
 
     Perso* Open(int nation, bool pc = true, int budget = 1) {
         Perso* sheet = session_->New(nation, pc, budget);
@@ -93,15 +91,6 @@ class SheetTest final : public QObject {
     }
 
 private slots:
-    void init() {
-        session_ = std::make_unique<Session>();
-        QVERIFY(session_->Start());
-    }
-    void cleanup() {
-        QVERIFY2(session_->Modals().Unexpected().isEmpty(), qPrintable(session_->Modals().Unexpected().join(", ")));
-        session_.reset();
-    }
-
     void typicalRoad() {
         Perso* sheet = Open(kOrvanne);
         QCOMPARE(sheet->windowTitle(), QString());

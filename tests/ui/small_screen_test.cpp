@@ -50,21 +50,10 @@ QList<QWidget*> Controls(QWidget* sheet) {
 
 }  // namespace
 
-class SmallScreenTest final : public QObject {
+class SmallScreenTest final : public SessionTest {
     Q_OBJECT
 
-    std::unique_ptr<Session> session_;
-
 private slots:
-    void init() {
-        session_ = std::make_unique<Session>();
-        QVERIFY(session_->Start());
-    }
-    void cleanup() {
-        QVERIFY2(session_->Modals().Unexpected().isEmpty(), qPrintable(session_->Modals().Unexpected().join(", ")));
-        session_.reset();
-    }
-
     void theScreenIsSmall() {
         QCOMPARE(QApplication::primaryScreen()->availableGeometry().size(), QSize(800, 500));
     }

@@ -84,12 +84,9 @@ bool Select(Perso* sheet, const Selections& s) {
 
 }  // namespace
 
-class UndoTest final : public QObject {
+class UndoTest final : public SessionTest {
     Q_OBJECT
 
-    std::unique_ptr<Session> session_;
-
-    ModalAnswerer& Modals() { return session_->Modals(); }
     QString SavePath(const QString& name) const { return QDir(session_->Folder().Path()).filePath("SAVE/" + name); }
     QString Unsaved() const { return SavePath(QLatin1String(kUnsavedFileName)); }
 
@@ -161,16 +158,6 @@ class UndoTest final : public QObject {
     }
 
 private slots:
-    void init() {
-        session_ = std::make_unique<Session>();
-        QVERIFY(session_->Start());
-    }
-    void cleanup() {
-        QVERIFY2(Modals().Unexpected().isEmpty(), qPrintable(Modals().Unexpected().join(", ")));
-        QVERIFY(!Modals().HasPending());
-        session_.reset();
-    }
-
     void buttonsKeysAndTooltipsFollowTheHistory() {
         Perso* sheet = session_->New(kOrvanne);
         QVERIFY(sheet != nullptr);

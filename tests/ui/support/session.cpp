@@ -139,4 +139,15 @@ bool PointsOnButtonFace(QWidget* sheet) {
     return label->palette().color(QPalette::Window) == sheet->palette().color(QPalette::Button);
 }
 
+void SessionTest::init() {
+    session_ = std::make_unique<Session>();
+    QVERIFY(session_->Start());
+}
+
+void SessionTest::cleanup() {
+    QVERIFY2(Modals().Unexpected().isEmpty(), qPrintable(Modals().Unexpected().join(", ")));
+    QVERIFY(!Modals().HasPending());
+    session_.reset();
+}
+
 }  // namespace corsavia::testing

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QListWidget>
+#include <QObject>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -64,6 +65,20 @@ private:
     std::unique_ptr<ModalAnswerer> modals_;
     std::unique_ptr<MenuForm> menu_;
     int endRequests_ = 0;
+};
+
+// The fixture of a window test that runs the whole program: a fresh Session for every test
+// function, and at its end no dialog that came unexpected or an answer that was never asked for.
+class SessionTest : public QObject {
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<Session> session_;
+    ModalAnswerer& Modals() { return session_->Modals(); }
+
+private slots:
+    void init();
+    void cleanup();
 };
 
 // The control `name` under `root`; a test stops with a clear message when it is missing.
