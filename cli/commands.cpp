@@ -119,15 +119,20 @@ bool OverItsSaveFile(const std::string& savePath, const std::string& outPath, st
     return true;
 }
 
+// Every output of a save file: refused over the save file itself, then the character loaded.
+bool LoadForOutput(const std::string& savePath, const std::string& outPath, CharacterState& state, SheetTexts& texts,
+                   std::ostream& err) {
+    return !OverItsSaveFile(savePath, outPath, err) && LoadSaved(savePath, state, texts, err);
+}
+
 }  // namespace
 
 int ExportSaved(const std::string& savePath, const std::string& outPath, std::ostream& out,
                 std::ostream& err) {
-    if (OverItsSaveFile(savePath, outPath, err)) return kFailed;
     CharacterState state;
     SheetTexts texts;
     FileError error;
-    if (!LoadSaved(savePath, state, texts, err)) return kFailed;
+    if (!LoadForOutput(savePath, outPath, state, texts, err)) return kFailed;
     // The sheet's Export button refuses a negative balance; a hand-edited file gets no further.
     if (auto refusal = BalanceRefusal(state)) {
         err << kProgram << ": " << ToTerminal(*refusal) << '\n';
@@ -146,11 +151,10 @@ int ExportSaved(const std::string& savePath, const std::string& outPath, std::os
 
 int ExportSavedJson(const std::string& savePath, const std::string& outPath, std::ostream& out,
                     std::ostream& err) {
-    if (OverItsSaveFile(savePath, outPath, err)) return kFailed;
     CharacterState state;
     SheetTexts texts;
     FileError error;
-    if (!LoadSaved(savePath, state, texts, err)) return kFailed;
+    if (!LoadForOutput(savePath, outPath, state, texts, err)) return kFailed;
     // A file for other tools, like a printed sheet, may show a character still in progress, so
     // a negative balance is not refused here.
     const SheetContent sheet = DescribeSheet(state, texts, std::nullopt);
@@ -227,13 +231,12 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             err << kProgram << ": the sheet command is not built in (this corsavia-cli was built without Qt)\n";
             return kFailed;
         }
-        if (OverItsSaveFile(args[1], args[2], err)) return kFailed;
         CharacterState state;
         SheetTexts texts;
-        if (!LoadSaved(args[1], state, texts, err)) return kFailed;
+        if (!LoadForOutput(args[1], args[2], state, texts, err)) return kFailed;
         std::string reason;
         if (!options.WriteSheetPdf(DescribeSheet(state, texts, std::nullopt), args[2], reason)) {
-            err << kProgram << ": " << args[2] << ": " << reason << "\n";
+            err << kProgram << ": " << ForTerminal(args[2]) << ": " << ForTerminal(reason) << "\n";
             return kFailed;
         }
         return 0;
