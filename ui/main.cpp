@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QIcon>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -12,6 +11,7 @@
 #include "files/unsaved_copy.h"
 #include "model/character.h"
 #include "ui/banded_style.h"
+#include "ui/compiled_pictures.h"
 #include "ui/app.h"
 #include "ui/locations.h"
 #include "ui/menu_form.h"
@@ -53,8 +53,9 @@ int main(int argc, char* argv[]) {
 
     QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(QLatin1String(corsavia::kApplicationId));
-    QApplication::setWindowIcon(QIcon::fromTheme(QLatin1String(corsavia::kApplicationId),
-                                                 QIcon(QStringLiteral(":/icons/corsavia.png"))));
+    // The installed icon's own pixels, compiled in: reading a PNG at start would load Qt's
+    // image-format plugins. The desktop takes the menu's and task bar's icon from the theme.
+    QApplication::setWindowIcon(corsavia::WindowIcon());
 
     // QApplication has taken its own options out of argv; the file name stays as bytes, since
     // the core opens it as the file system spells it.

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "ui/app.h"
+#include "ui/compiled_pictures.h"
 #include "ui/locations.h"
 #include "ui/menu_form.h"
 #include "ui/perso.h"
@@ -121,10 +122,14 @@ private slots:
         QVERIFY(fs::is_regular_file((folder + "/SAVE/Hero.sav").toStdString()));
     }
 
-    // For a desktop whose icon theme lacks the installed emblem.
+    // For a desktop whose icon theme lacks the installed emblem: the installed 64x64 picture,
+    // pixel for pixel, without a picture file read.
     void emblemIsBuiltIn() {
-        const QPixmap emblem(QStringLiteral(":/icons/corsavia.png"));
-        QCOMPARE(emblem.size(), QSize(64, 64));
+        const QImage installed = QImage(QStringLiteral(CORSAVIA_SOURCE_ICON)).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!installed.isNull());
+        QCOMPARE(CompiledPicture(kWindowIconPixels, kWindowIconWidth, kWindowIconHeight, QImage::Format_ARGB32),
+                 installed);
+        QCOMPARE(WindowIcon().availableSizes(), QList<QSize>{QSize(64, 64)});
     }
 
     void saveFileGivenAtStartOpensItsSheet() {
