@@ -14,6 +14,23 @@ else()
   file(RELATIVE_PATH CORSAVIA_DATA_FROM_BIN /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CORSAVIA_DATA_INSTALL_DIR})
 endif()
 
+# The printing module and the sheet command's helper program are private to the package: the
+# module under the library folder, the helper under libexec. Both are found from the programs'
+# own folder, and the helper finds the data from its own.
+set(CORSAVIA_MODULE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/corsavia)
+set(CORSAVIA_HELPER_INSTALL_DIR ${CMAKE_INSTALL_LIBEXECDIR}/corsavia)
+function(corsavia_relative var from to)
+  if(IS_ABSOLUTE "${from}" OR IS_ABSOLUTE "${to}")
+    file(RELATIVE_PATH rel ${CMAKE_INSTALL_PREFIX}/${from} ${CMAKE_INSTALL_PREFIX}/${to})
+  else()
+    file(RELATIVE_PATH rel /prefix/${from} /prefix/${to})
+  endif()
+  set(${var} ${rel} PARENT_SCOPE)
+endfunction()
+corsavia_relative(CORSAVIA_MODULES_FROM_BIN ${CMAKE_INSTALL_BINDIR} ${CORSAVIA_MODULE_INSTALL_DIR})
+corsavia_relative(CORSAVIA_HELPERS_FROM_BIN ${CMAKE_INSTALL_BINDIR} ${CORSAVIA_HELPER_INSTALL_DIR})
+corsavia_relative(CORSAVIA_DATA_FROM_HELPERS ${CORSAVIA_HELPER_INSTALL_DIR} ${CORSAVIA_DATA_INSTALL_DIR})
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/build_info.h.in ${CMAKE_BINARY_DIR}/generated/build_info.h @ONLY)
 add_library(build_info INTERFACE)
 target_include_directories(build_info INTERFACE ${CMAKE_BINARY_DIR}/generated)

@@ -20,7 +20,7 @@
 #include "files/export_sheet.h"
 #include "rules/breakdown.h"
 #include "ui/points_label.h"
-#include "ui/sheet_output.h"
+#include "ui/print_module.h"
 #include "files/save_file.h"
 #include "files/unsaved_copy.h"
 #include "rules/rules.h"
@@ -246,7 +246,7 @@ void Perso::BuildIdentity() {
     caractPointLabel_ = new QLabel(QStringLiteral("Caractere Points"), this);
     caractPointLabel_->setObjectName(QStringLiteral("CaractPointLabel"));
     auto* points = new PointsLabel(this);
-    points->SetTooltipSource([this] { return PointsTooltip(AccountFor(state_, budget_)); });
+    points->SetTooltipSource([this] { return printing::PointsTooltip(AccountFor(state_, budget_)); });
     caracPointShow_ = points;
     caracPointShow_->setObjectName(QStringLiteral("CaracPointShow"));
     caracPointShow_->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -703,16 +703,15 @@ void Perso::ExportClick() {
 SheetContent Perso::Describe() const { return DescribeSheet(state_, Texts(), budget_); }
 
 void Perso::PrintFrom(QWidget* window) {
-    const SheetContent sheet = Describe();
-    PreviewSheet(window, sheet, SheetEmblem(context_, sheet));
+    printing::PreviewSheet(window, context_, Describe());
 }
 
-void Perso::PdfFrom(QWidget* window) { SaveSheetPdf(window, context_, Describe()); }
+void Perso::PdfFrom(QWidget* window) { printing::SaveSheetPdf(window, context_, Describe()); }
 
 void Perso::PrintClick() { PrintFrom(this); }
 
 void Perso::PdfClick() { PdfFrom(this); }
 
-void Perso::ExportJsonClick() { SaveSheetJson(this, context_, Describe()); }
+void Perso::ExportJsonClick() { printing::SaveSheetJson(this, context_, Describe()); }
 
 }  // namespace corsavia

@@ -30,6 +30,17 @@ for size in 48 64 128 256; do
         fail "the ${size}x${size} icon is not installed"
 done
 [ ! -e "$prefix/bin/system" ] || fail "system/ is installed beside the programs"
+# Printing is a module of its own, loaded when the user prints: neither program links Qt
+# PrintSupport, and corsavia-cli links no Qt at all (its sheet command is a helper program).
+module=$(find "$prefix" -path '*/lib*/corsavia/corsavia-print.so')
+[ -n "$module" ] && [ -f "$module" ] || fail "the printing module is not installed under the library folder"
+needed() { objdump -p "$1" | awk '$1 == "NEEDED" { print $2 }'; }
+! needed "$prefix/bin/corsavia" | grep -q PrintSupport || fail "corsavia links Qt PrintSupport"
+python3 -c 'import ctypes, sys
+entry = ctypes.CDLL(sys.argv[1]).corsavia_print_module
+entry.restype = ctypes.c_void_p
+entry.argtypes = [ctypes.c_int]
+sys.exit(0 if entry(1) and not entry(0) else 1)' "$module" || fail "the printing module does not load or has no entry"
 # The metadata with what it points at: the desktop entry it launches and the icons.
 appstreamcli validate-tree --no-net --strict "$prefix" >/dev/null || fail "appstreamcli validate-tree failed"
 

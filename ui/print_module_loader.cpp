@@ -1,0 +1,91 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+#include "build_info.h"
+#include "ui/app.h"
+#include "ui/print_module.h"
+
+namespace corsavia::printing {
+
+namespace {
+
+const char* const kModuleFile = "corsavia-print.so";
+
+// Beside the program first (the build tree, a portable copy), then where the package installs
+// it relative to the programs' folder. Both come from the program's own path.
+QStringList Candidates() {
+    const QString program = QCoreApplication::applicationDirPath();
+    return {program + QLatin1Char('/') + QLatin1String(kModuleFile),
+            QDir::cleanPath(program + QLatin1Char('/') + QLatin1String(kInstalledModulesFromPrograms) +
+                            QLatin1Char('/') + QLatin1String(kModuleFile))};
+}
+
+struct Loaded {
+    const PrintModule* Table = nullptr;
+    QString Reason;
+};
+
+Loaded Load() {
+    Loaded result;
+    QString tried;
+    for (const QString& path : Candidates()) {
+        if (!QFileInfo(path).isFile()) continue;
+        // Kept loaded until the program ends: the module's code may still be on the stack of a
+        // dialog when any handle would go.
+        auto* library = new QLibrary(path);
+        if (!library->load()) {
+            result.Reason = library->errorString();
+            delete library;
+            return result;
+        }
+        const auto entry = reinterpret_cast<PrintModuleEntry>(library->resolve(kPrintModuleEntry));
+        result.Table = entry != nullptr ? entry(kPrintModuleVersion) : nullptr;
+        if (result.Table == nullptr) {
+            result.Reason = QDir::toNativeSeparators(path) + QStringLiteral(" belongs to another version of the program");
+            library->unload();
+            delete library;
+        }
+        return result;
+    }
+    for (const QString& path : Candidates()) tried += (tried.isEmpty() ? QString() : QStringLiteral(", ")) + QDir::toNativeSeparators(path);
+    result.Reason = QStringLiteral("the printing module is missing (looked for ") + tried + QLatin1Char(')');
+    return result;
+}
+
+const PrintModule* Available(QWidget* parent) {
+    QString reason;
+    const PrintModule* module = Module(&reason);
+    if (module == nullptr) ShowMessageBox(parent, QStringLiteral("Printing is not available: ") + reason);
+    return module;
+}
+
+}  // namespace
+
+const PrintModule* Module(QString* reason) {
+    static const Loaded loaded = Load();
+    if (loaded.Table == nullptr && reason != nullptr) *reason = loaded.Reason;
+    return loaded.Table;
+}
+
+QString PointsTooltip(const PointsAccount& account) {
+    const PrintModule* module = Module();
+    return module != nullptr ? module->PointsTooltip(account) : QString();
+}
+
+void PreviewSheet(QWidget* parent, const AppContext& app, const SheetContent& sheet) {
+    if (const PrintModule* module = Available(parent)) module->PreviewSheet(parent, app, sheet);
+}
+
+QString SaveSheetPdf(QWidget* parent, const AppContext& app, const SheetContent& sheet) {
+    const PrintModule* module = Available(parent);
+    return module != nullptr ? module->SaveSheetPdf(parent, app, sheet) : QString();
+}
+
+QString SaveSheetJson(QWidget* parent, const AppContext& app, const SheetContent& sheet) {
+    const PrintModule* module = Available(parent);
+    return module != nullptr ? module->SaveSheetJson(parent, app, sheet) : QString();
+}
+
+}  // namespace corsavia::printing
