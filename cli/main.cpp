@@ -1,11 +1,18 @@
 // corsavia-cli: the command-line face of the core. Finds where the program's files live (for
 // the default rules data file) the way the windowed program does, and hands the command line over.
+//
+// The same source builds corsavia-sheet, the helper that paints the sheet command's PDF with Qt:
+// corsavia-cli itself links no Qt and hands a `sheet` command line over to the helper whole. The
+// helper is looked for from corsavia-cli's own folder only (beside it, or where the package
+// installs it), never through PATH.
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -15,6 +22,7 @@
 #include "build_info.h"
 #include "cli/cli.h"
 #include "cli/descriptor_reader.h"
+#include "cli/terminal.h"
 
 #ifdef CORSAVIA_SHEET_PDF
 #include <QGuiApplication>
@@ -47,11 +55,17 @@ fs::path UserDataFolder() {
 
 // A copy with its own system/ folder reads it; it also works there when the folder is writable
 // (the build tree, an unpacked copy). An installed one reads the data installed under share/.
+// The helper program finds the installed data from its own folder, which is not the programs'.
 void FindLocations(const fs::path& program, corsavia::cli::CliOptions& options) {
     std::error_code ec;
     const fs::path beside = program / "system";
     const bool hasOwnData = fs::is_directory(beside, ec);
-    const fs::path data = hasOwnData ? beside : (program / corsavia::kInstalledDataFromPrograms).lexically_normal();
+#ifdef CORSAVIA_SHEET_PDF
+    const char* const installedData = corsavia::kInstalledDataFromHelpers;
+#else
+    const char* const installedData = corsavia::kInstalledDataFromPrograms;
+#endif
+    const fs::path data = hasOwnData ? beside : (program / installedData).lexically_normal();
     const bool portable = hasOwnData && ::access(program.c_str(), W_OK) == 0;
     options.DataFolder = data.string();
     options.WorkingFolder = portable ? program.string() : UserDataFolder().string();
@@ -78,6 +92,30 @@ bool WriteSheetPdfFile(const std::string& folder, const corsavia::SheetContent& 
 }
 #endif
 
+#ifdef CORSAVIA_SHEET_HELPER
+// Runs the sheet command line in the helper program, in place of this process: its output and
+// its exit status are the command's. Returns only when the helper cannot be started.
+int HandOverToSheetHelper(const fs::path& program, char** argv) {
+    const fs::path candidates[] = {program / "corsavia-sheet",
+                                   (program / corsavia::kInstalledHelpersFromPrograms / "corsavia-sheet").lexically_normal()};
+    int error = ENOENT;
+    for (const fs::path& helper : candidates) {
+        std::error_code ec;
+        if (!fs::is_regular_file(helper, ec)) continue;
+        argv[0] = const_cast<char*>(helper.c_str());
+        ::execv(helper.c_str(), argv);
+        error = errno;
+        std::cerr << "corsavia-cli: the sheet command cannot start " << corsavia::cli::ForTerminal(helper.string())
+                  << ": " << std::strerror(error) << '\n';
+        return 1;
+    }
+    std::cerr << "corsavia-cli: the sheet command's helper program is missing (looked for "
+              << corsavia::cli::ForTerminal(candidates[0].string()) << " and "
+              << corsavia::cli::ForTerminal(candidates[1].string()) << ")\n";
+    return 1;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,9 +133,13 @@ int main(int argc, char** argv) {
     corsavia::cli::DescriptorReader standardInput(stdinClosed ? -1 : 0);
     std::istream in(&standardInput);
 
+    const fs::path program = ProgramFolder(argc > 0 ? argv[0] : nullptr);
+#ifdef CORSAVIA_SHEET_HELPER
+    if (argc > 1 && std::strcmp(argv[1], "sheet") == 0) return HandOverToSheetHelper(program, argv);
+#endif
     corsavia::cli::CliOptions options;
     options.Version = corsavia::kVersion;
-    FindLocations(ProgramFolder(argc > 0 ? argv[0] : nullptr), options);
+    FindLocations(program, options);
 #ifdef CORSAVIA_SHEET_PDF
     options.WriteSheetPdf = [folder = options.DataFolder](const corsavia::SheetContent& sheet, const std::string& path,
                                                           std::string& reason) {

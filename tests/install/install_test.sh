@@ -67,6 +67,11 @@ out=$("$prefix/bin/corsavia-cli" run road.txt) || fail "the script failed: $out"
 [ "$out" = "points: 92" ] || fail "the script printed: $out"
 [ -s hero.sav ] && [ -s hero.txt ] || fail "the script did not save and export"
 "$prefix/bin/corsavia-cli" export hero.sav | grep -q Hero || fail "the saved character does not export"
+# The sheet command through its installed helper, the nation's emblem found from there.
+! needed "$prefix/bin/corsavia-cli" | grep -q Qt || fail "corsavia-cli links Qt"
+env -u DISPLAY "$prefix/bin/corsavia-cli" sheet hero.sav hero.pdf 2>/dev/null || fail "corsavia-cli sheet failed"
+[ "$(pdfimages -list hero.pdf | tail -n +3 | wc -l)" -eq 1 ] || fail "the installed sheet has no emblem"
+rm hero.pdf
 
 QT_QPA_PLATFORM=offscreen CORSAVIA_EXIT_WHEN_SHOWN=1 timeout 120 "$prefix/bin/corsavia" ||
     fail "corsavia did not start"
@@ -97,4 +102,10 @@ QT_QPA_PLATFORM=offscreen CORSAVIA_EXIT_WHEN_SHOWN=1 timeout 120 "$portable/cors
     fail "the portable copy did not start"
 [ -d "$portable/SAVE" ] && [ -d "$portable/PERSO" ] || fail "the portable copy made no SAVE and PERSO beside itself"
 [ -z "$(ls -A "$tmp/elsewhere")" ] || fail "the portable copy wrote into the current folder"
+# A corsavia-cli copied without its helper says so for the sheet command, and writes nothing.
+cp "$build/bin/corsavia-cli" "$portable/"
+status=0
+err=$("$portable/corsavia-cli" sheet "$tmp/work/hero.sav" out.pdf 2>&1) || status=$?
+[ "$status" -eq 1 ] && [[ $err == *"helper program is missing"* ]] || fail "sheet without its helper: $status $err"
+[ ! -e out.pdf ] || fail "sheet without its helper wrote a file"
 echo "install test: passed"
