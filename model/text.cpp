@@ -1,10 +1,7 @@
 #include "model/text.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 
 namespace corsavia {
@@ -20,83 +17,72 @@ std::string_view TrimBlanks(std::string_view text) {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
-constexpr const char* kReplacementUtf8 = "\xEF\xBF\xBD";
 
-// One iconv conversion, opened once per thread (a descriptor carries shift state and must not be
-// shared) and reset before each text.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Converter() {
-        if (Usable()) iconv_close(cd_);
+// Windows-1252's bytes 0x80 to 0x9F; 0 marks the five it leaves undefined. Every other byte is
+// the code point of the same number.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// The code point of a Windows-1252 byte, or 0 for an undefined one (byte 0 is U+0000, which the
+// callers tell apart by the byte itself).
+char32_t FromCp1252Byte(std::uint8_t b) {
+    if (b < 0x80 || b >= 0xA0) return b;
+    return kHighControls[b - 0x80];
+}
+
+// The Windows-1252 byte of a code point, or nothing when the code page lacks it.
+std::optional<char> ToCp1252Byte(char32_t cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
+    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
+        if (kHighControls[i] != 0 && kHighControls[i] == cp) return static_cast<char>(0x80 + i);
     }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
+    return std::nullopt;
+}
 
-    // How far a conversion went: the bytes of the input it consumed, and 0 when it consumed them
-    // all, otherwise why it stopped there (EILSEQ: a sequence it cannot convert; EINVAL: an
-    // incomplete sequence at the end).
-    struct Stop {
-        std::size_t Consumed = 0;
-        int Error = 0;
-    };
-
-    // Appends to `out` what the bytes of `in` convert to, up to the first one that does not.
-    Stop Run(std::string_view in, std::string& out) {
-        if (!Usable()) return Stop{0, EBADF};
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        char* inPtr = const_cast<char*>(in.data());  // iconv's signature; it does not write there
-        std::size_t inLeft = in.size();
-        std::array<char, 512> buffer{};
-        while (inLeft > 0) {
-            char* outPtr = buffer.data();
-            std::size_t outLeft = buffer.size();
-            const std::size_t done = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
-            const int error = done == static_cast<std::size_t>(-1) ? errno : 0;
-            out.append(buffer.data(), static_cast<std::size_t>(outPtr - buffer.data()));
-            if (error == E2BIG) continue;
-            if (error != 0) return Stop{in.size() - inLeft, error};
-        }
-        return Stop{in.size(), 0};
-    }
-
-private:
-    bool Usable() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-    iconv_t cd_;
+// One UTF-8 character at the start of `in`, strictly (no overlong form, no surrogate, nothing
+// past U+10FFFF, no truncated sequence): its length and code point, or length 0 when the bytes
+// there are no character.
+struct Decoded {
+    std::size_t Length = 0;
+    char32_t CodePoint = 0;
 };
 
-Converter& FromCp1252() {
-    thread_local Converter converter("UTF-8", "WINDOWS-1252");
-    return converter;
-}
-
-Converter& ToCp1252() {
-    thread_local Converter converter("WINDOWS-1252", "UTF-8");
-    return converter;
-}
-
-Converter& ToCodePoints() {
-    thread_local Converter converter("UTF-32LE", "UTF-8");
-    return converter;
-}
-
-char32_t LittleEndianCodePoint(std::string_view four) {
+Decoded DecodeUtf8(std::string_view in) {
+    const auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(in[i]); };
+    const std::uint8_t b0 = at(0);
+    if (b0 < 0x80) return {1, b0};
+    std::size_t length = 0;
     char32_t cp = 0;
-    for (int i = 3; i >= 0; --i) cp = (cp << 8) | static_cast<std::uint8_t>(four[static_cast<std::size_t>(i)]);
-    return cp;
+    std::uint8_t low = 0x80;
+    std::uint8_t high = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+        cp = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        cp = b0 & 0x0F;
+        if (b0 == 0xE0) low = 0xA0;
+        if (b0 == 0xED) high = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        cp = b0 & 0x07;
+        if (b0 == 0xF0) low = 0x90;
+        if (b0 == 0xF4) high = 0x8F;
+    } else {
+        return {};
+    }
+    if (in.size() < length) return {};
+    for (std::size_t i = 1; i < length; ++i) {
+        const std::uint8_t b = at(i);
+        if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xBF)) return {};
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    return {length, cp};
 }
 
 bool IsContinuation(char c) { return (static_cast<std::uint8_t>(c) & 0xC0) == 0x80; }
-
-// The byte count a lead byte announces; 1 for a byte that can start no sequence.
-std::size_t AnnouncedLength(char lead) {
-    const auto b = static_cast<std::uint8_t>(lead);
-    if (b >= 0xF0) return 4;
-    if (b >= 0xE0) return 3;
-    if (b >= 0xC0) return 2;
-    return 1;
-}
 
 // What stops the conversion at `offset`: one whole character the code page lacks, or bytes
 // that are no UTF-8 character (with the continuation bytes that follow them, so that the
@@ -105,12 +91,9 @@ Cp1252Refusal RefusalAt(std::string_view utf8, std::size_t offset) {
     Cp1252Refusal refusal;
     refusal.Offset = offset;
     const std::string_view rest = utf8.substr(offset);
-    const std::size_t length = std::min(AnnouncedLength(rest[0]), rest.size());
-    std::string decoded;
-    const Converter::Stop stop = ToCodePoints().Run(rest.substr(0, length), decoded);
-    if (stop.Error == 0 && decoded.size() == 4) {
-        refusal.Length = length;
-        refusal.CodePoint = LittleEndianCodePoint(decoded);
+    if (const Decoded decoded = DecodeUtf8(rest); decoded.Length != 0) {
+        refusal.Length = decoded.Length;
+        refusal.CodePoint = decoded.CodePoint;
         return refusal;
     }
     std::size_t bad = 1;
@@ -144,12 +127,15 @@ void AppendUtf8(std::string& out, char32_t cp) {
 std::string Cp1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
-    while (!bytes.empty()) {
-        const Converter::Stop stop = FromCp1252().Run(bytes, out);
-        if (stop.Error == 0) break;
+    for (const char c : bytes) {
+        const auto b = static_cast<std::uint8_t>(c);
+        if (b < 0x80) {
+            out += c;
+            continue;
+        }
         // A byte the code page leaves undefined: shown, not dropped.
-        out += kReplacementUtf8;
-        bytes.remove_prefix(stop.Consumed + 1);
+        const char32_t cp = FromCp1252Byte(b);
+        AppendUtf8(out, cp != 0 ? cp : kReplacement);
     }
     return out;
 }
@@ -157,24 +143,28 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
 std::optional<std::string> Utf8ToCp1252(std::string_view utf8, Cp1252Refusal* refusal) {
     std::string out;
     out.reserve(utf8.size());
-    const Converter::Stop stop = ToCp1252().Run(utf8, out);
-    if (stop.Error == 0) return out;
-    if (refusal != nullptr && stop.Consumed < utf8.size()) *refusal = RefusalAt(utf8, stop.Consumed);
-    return std::nullopt;
+    std::size_t offset = 0;
+    while (offset < utf8.size()) {
+        const Decoded decoded = DecodeUtf8(utf8.substr(offset));
+        const std::optional<char> byte = decoded.Length != 0 ? ToCp1252Byte(decoded.CodePoint) : std::nullopt;
+        if (!byte) {
+            if (refusal != nullptr) *refusal = RefusalAt(utf8, offset);
+            return std::nullopt;
+        }
+        out += *byte;
+        offset += decoded.Length;
+    }
+    return out;
 }
 
 std::u32string Utf8ToCodePoints(std::string_view utf8) {
     std::u32string codePoints;
-    std::string decoded;
-    while (!utf8.empty()) {
-        decoded.clear();
-        const Converter::Stop stop = ToCodePoints().Run(utf8, decoded);
-        for (std::size_t i = 0; i + 4 <= decoded.size(); i += 4) {
-            codePoints += LittleEndianCodePoint(std::string_view(decoded).substr(i, 4));
-        }
-        if (stop.Error == 0) break;
-        codePoints += kReplacement;
-        utf8.remove_prefix(stop.Consumed + 1);
+    codePoints.reserve(utf8.size());
+    std::size_t offset = 0;
+    while (offset < utf8.size()) {
+        const Decoded decoded = DecodeUtf8(utf8.substr(offset));
+        codePoints += decoded.Length != 0 ? decoded.CodePoint : kReplacement;
+        offset += decoded.Length != 0 ? decoded.Length : 1;
     }
     return codePoints;
 }

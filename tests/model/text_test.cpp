@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <cstdint>
+#include <random>
 #include <optional>
 #include <string>
 
@@ -126,6 +128,66 @@ TEST(CodePoints, BytesThatAreNoUtf8BecomeOneReplacementEach) {
     EXPECT_EQ(CodePointsToUtf8(std::u32string{U'a', 0xE9, 0x1F600}), "a\xC3\xA9\xF0\x9F\x98\x80");
     // What has no UTF-8 form is shown as the replacement character, never written as bytes.
     EXPECT_EQ(CodePointsToUtf8(std::u32string{0xD800, 0x110000}), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+
+// The C library's converters as a reference: the conversions above must agree with them on any
+// bytes, valid or not (the same code points and replacements, the same texts accepted or refused
+// and where). Returns how many bytes of `in` converted, and the output of those.
+std::size_t ByIconv(const char* to, const char* from, std::string_view in, std::string& out) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
+    out.assign(in.size() * 4 + 4, '\0');
+    char* inPtr = const_cast<char*>(in.data());
+    std::size_t inLeft = in.size();
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return in.size() - inLeft;
+}
+
+std::u32string CodePointsByIconv(std::string_view utf8) {
+    std::u32string result;
+    while (!utf8.empty()) {
+        std::string decoded;
+        const std::size_t consumed = ByIconv("UTF-32LE", "UTF-8", utf8, decoded);
+        for (std::size_t i = 0; i + 4 <= decoded.size(); i += 4) {
+            char32_t cp = 0;
+            for (std::size_t k = 4; k-- > 0;) cp = (cp << 8) | static_cast<std::uint8_t>(decoded[i + k]);
+            result += cp;
+        }
+        if (consumed == utf8.size()) break;
+        result += 0xFFFD;
+        utf8.remove_prefix(consumed + 1);
+    }
+    return result;
+}
+
+TEST(Conversions, AgreeWithTheCLibraryOnRandomBytes) {
+    std::mt19937 random(20261221);
+    // Bytes drawn mostly from those that make UTF-8 and Windows-1252 interesting.
+    const std::string pool = std::string("aZ \0\x7F\x80\x81\x9F\xA0\xBF\xC0\xC1\xC2\xC3\xC5\xDF\xE0\xE2\xED\xEF\xF0\xF4\xF5\xFF\x82\xAC\xA2\x8F\x90", 30);
+    for (int round = 0; round < 10000; ++round) {
+        std::string bytes(random() % 9, '\0');
+        for (char& b : bytes) b = random() % 4 == 0 ? static_cast<char>(random() % 256) : pool[random() % pool.size()];
+        ASSERT_EQ(Utf8ToCodePoints(bytes), CodePointsByIconv(bytes)) << testing::PrintToString(bytes);
+        std::string reference;
+        const bool accepted = ByIconv("WINDOWS-1252", "UTF-8", bytes, reference) == bytes.size();
+        Cp1252Refusal refusal;
+        const std::optional<std::string> converted = Utf8ToCp1252(bytes, &refusal);
+        ASSERT_EQ(converted.has_value(), accepted) << testing::PrintToString(bytes);
+        if (accepted) {
+            ASSERT_EQ(*converted, reference);
+        } else {
+            ASSERT_EQ(refusal.Offset, ByIconv("WINDOWS-1252", "UTF-8", bytes, reference)) << testing::PrintToString(bytes);
+        }
+        std::string fromCp1252;
+        if (ByIconv("UTF-8", "WINDOWS-1252", bytes, fromCp1252) == bytes.size()) {
+            ASSERT_EQ(Cp1252ToUtf8(bytes), fromCp1252) << testing::PrintToString(bytes);
+        }
+    }
 }
 
 }  // namespace
