@@ -17,7 +17,13 @@ endif()
 # The printing module and the sheet command's helper program are private to the package: the
 # module under the library folder, the helper under libexec. Both are found from the programs'
 # own folder, and the helper finds the data from its own.
-set(CORSAVIA_MODULE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/corsavia)
+# The module goes to the multiarch library folder where there is one, as Debian wants private
+# libraries (and so the package needs no ldconfig call).
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(CORSAVIA_MODULE_INSTALL_DIR lib/${CMAKE_LIBRARY_ARCHITECTURE}/corsavia)
+else()
+  set(CORSAVIA_MODULE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/corsavia)
+endif()
 set(CORSAVIA_HELPER_INSTALL_DIR ${CMAKE_INSTALL_LIBEXECDIR}/corsavia)
 function(corsavia_relative var from to)
   if(IS_ABSOLUTE "${from}" OR IS_ABSOLUTE "${to}")
