@@ -24,6 +24,29 @@ private:
     char buffer_[65536];
 };
 
+// Standard output and error, written straight to their descriptors (the library's std::cout and
+// std::cerr would set up all eight standard streams at every start). Buffered; a write that fails
+// sets the stream's badbit, and what it kept is dropped.
+class DescriptorWriter final : public std::streambuf {
+public:
+    explicit DescriptorWriter(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
+    ~DescriptorWriter() override { sync(); }
+    DescriptorWriter(const DescriptorWriter&) = delete;
+    DescriptorWriter& operator=(const DescriptorWriter&) = delete;
+
+protected:
+    int_type overflow(int_type c) override;
+    int sync() override;
+    std::streamsize xsputn(const char* data, std::streamsize size) override;
+
+private:
+    bool Drain(const char* data, std::size_t size);
+
+    int fd_;
+    bool failed_ = false;
+    char buffer_[8192];
+};
+
 // Why `in` stopped before its end: the reason of a DescriptorReader under it, EIO for any other
 // stream that went bad, 0 when it simply ended.
 int ReadError(const std::istream& in);

@@ -14,7 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
+#include <istream>
+#include <ostream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -95,7 +96,7 @@ bool WriteSheetPdfFile(const std::string& folder, const corsavia::SheetContent& 
 #ifdef CORSAVIA_SHEET_HELPER
 // Runs the sheet command line in the helper program, in place of this process: its output and
 // its exit status are the command's. Returns only when the helper cannot be started.
-int HandOverToSheetHelper(const fs::path& program, char** argv) {
+int HandOverToSheetHelper(const fs::path& program, char** argv, std::ostream& err) {
     const fs::path candidates[] = {program / "corsavia-sheet",
                                    (program / corsavia::kInstalledHelpersFromPrograms / "corsavia-sheet").lexically_normal()};
     int error = ENOENT;
@@ -105,11 +106,11 @@ int HandOverToSheetHelper(const fs::path& program, char** argv) {
         argv[0] = const_cast<char*>(helper.c_str());
         ::execv(helper.c_str(), argv);
         error = errno;
-        std::cerr << "corsavia-cli: the sheet command cannot start " << corsavia::cli::ForTerminal(helper.string())
+        err << "corsavia-cli: the sheet command cannot start " << corsavia::cli::ForTerminal(helper.string())
                   << ": " << std::strerror(error) << '\n';
         return 1;
     }
-    std::cerr << "corsavia-cli: the sheet command's helper program is missing (looked for "
+    err << "corsavia-cli: the sheet command's helper program is missing (looked for "
               << corsavia::cli::ForTerminal(candidates[0].string()) << " and "
               << corsavia::cli::ForTerminal(candidates[1].string()) << ")\n";
     return 1;
@@ -132,10 +133,15 @@ int main(int argc, char** argv) {
     }
     corsavia::cli::DescriptorReader standardInput(stdinClosed ? -1 : 0);
     std::istream in(&standardInput);
+    corsavia::cli::DescriptorWriter standardOutput(1);
+    corsavia::cli::DescriptorWriter standardError(2);
+    std::ostream out(&standardOutput);
+    std::ostream err(&standardError);
+    err << std::unitbuf;
 
     const fs::path program = ProgramFolder(argc > 0 ? argv[0] : nullptr);
 #ifdef CORSAVIA_SHEET_HELPER
-    if (argc > 1 && std::strcmp(argv[1], "sheet") == 0) return HandOverToSheetHelper(program, argv);
+    if (argc > 1 && std::strcmp(argv[1], "sheet") == 0) return HandOverToSheetHelper(program, argv, err);
 #endif
     corsavia::cli::CliOptions options;
     options.Version = corsavia::kVersion;
@@ -147,10 +153,10 @@ int main(int argc, char** argv) {
     };
 #endif
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const int status = corsavia::cli::RunCli(args, in, std::cout, std::cerr, options);
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "corsavia-cli: cannot write to standard output\n";
+    const int status = corsavia::cli::RunCli(args, in, out, err, options);
+    out.flush();
+    if (!out) {
+        err << "corsavia-cli: cannot write to standard output\n";
         return 1;
     }
     return status;
