@@ -216,8 +216,10 @@ void BM_PlainWriteSynced(benchmark::State& st) {
 }
 BENCHMARK(BM_PlainWriteSynced)->Unit(benchmark::kMicrosecond);
 
-// The durable minimum that a save plus a load is held against: the synced write above, then the
-// bytes read back with one read(2) into a buffer of the file's size, with no format either way.
+// The durable minimum that a save plus a load is held against: the synced write above with the
+// folder flushed after the rename (a save pays that too, so that the rename survives a crash),
+// then the bytes read back with one read(2) into a buffer of the file's size, with no format
+// either way.
 void BM_DurableWriteThenRead(benchmark::State& st) {
     Fixture& f = Full();
     const std::string path = f.Path("durable.bin");
@@ -230,6 +232,8 @@ void BM_DurableWriteThenRead(benchmark::State& st) {
             ::fsync(fd) != 0 || ::close(fd) != 0 || std::rename(temp.c_str(), path.c_str()) != 0) {
             st.SkipWithError("durable write failed");
         }
+        const int folder = ::open(f.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0 || ::fsync(folder) != 0 || ::close(folder) != 0) st.SkipWithError("folder flush failed");
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat info {};
         if (fd < 0 || ::fstat(fd, &info) != 0) st.SkipWithError("durable read failed");
