@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -129,7 +130,7 @@ public:
             auto* w = static_cast<QWidget*>(watched);
             if (w->isWindow() && w->objectName() != QLatin1String("KnackForm") &&
                 w->objectName() != QLatin1String("Perso") && w->objectName() != QLatin1String("MenuForm") &&
-                qobject_cast<QDialog*>(w) != nullptr) {
+                w->objectName() != expected && qobject_cast<QDialog*>(w) != nullptr) {
                 ++count;
                 QTimer::singleShot(0, w, [w] { w->close(); });
             }
@@ -137,7 +138,36 @@ public:
         return false;
     }
     int count = 0;
+    QString expected;  // the dialog a benchmark opens on purpose
 };
+
+// Notes when the dialog named `name` has first painted, then closes it, as a user's Escape would.
+class DialogPainted : public QObject {
+public:
+    explicit DialogPainted(QString name) : name_(std::move(name)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && painted_ == 0 && !name_.isEmpty() && watched->objectName() == name_) {
+            painted_ = Now();
+            auto* dialog = qobject_cast<QDialog*>(watched);
+            if (dialog == nullptr) qFatal("%s is no dialog", qPrintable(name_));
+            QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+        }
+        return false;
+    }
+    // The time of the first paint, 0 until then; Reset before each opening.
+    double Painted() const { return painted_; }
+    void Reset() { painted_ = 0; }
+
+private:
+    QString name_;
+    double painted_ = 0;
+};
+
+double Percentile90(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, values.size() * 9 / 10)];
+}
 
 double Median(std::vector<double> values) {
     if (values.empty()) return 0;
@@ -235,6 +265,8 @@ private slots:
     void skillSelect();
     void undoRedo_data();
     void undoRedo();
+    void firstClick_data();
+    void firstClick();
 
 private:
     std::unique_ptr<Perso> OpenSheet();
@@ -484,6 +516,68 @@ void SheetBench::undoRedo() {
     QVERIFY(QFileInfo::exists(QString::fromStdString(unsaved_->Path())));
     undo.Print();
     redo.Print();
+}
+
+void SheetBench::firstClick_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("SkillDrop") << QStringLiteral("SkillDrop") << QString();
+    QTest::newRow("SSDrop") << QStringLiteral("SSDrop") << QString();
+    QTest::newRow("AvantageDrop") << QStringLiteral("AvantageDrop") << QString();
+    QTest::newRow("MagieRejet") << QStringLiteral("MagieRejet") << QString();
+    QTest::newRow("CarPlus(0)") << QStringLiteral("CarPlus(0)") << QString();
+    QTest::newRow("UndoButton") << QStringLiteral("UndoButton") << QString();
+    QTest::newRow("Langues, to painted") << QStringLiteral("Langues") << QStringLiteral("LangagesForm");
+    QTest::newRow("Arcanes, to painted") << QStringLiteral("Arcanes") << QStringLiteral("ArcaneForm");
+}
+
+// The first click of a kind on a sheet freshly opened (shown and painted) on the full-capacity
+// character, with its redraw; a dialog's opening is timed to its first paint. Each iteration
+// opens a new sheet; the median and the 90th percentile of the clicks are printed.
+void SheetBench::firstClick() {
+    QFETCH(QString, button);
+    QFETCH(QString, dialog);
+    DialogPainted painted(dialog);
+    dialogs_.expected = dialog;
+    qApp->installEventFilter(&painted);
+    std::vector<double> times;
+    QBENCHMARK {
+        texts_ = BuildFullCharacter(state_);
+        state_.NationIndex = 1;
+        PickLowestHost quiet(state_);
+        LowerTrait(state_, 0, quiet);
+        auto sheet = OpenSheet();
+        if (button == QLatin1String("SkillDrop")) SelectRow(sheet.get(), "SkillLst", 0);
+        if (button == QLatin1String("SSDrop")) SelectRow(sheet.get(), "SSList", 0);
+        if (button == QLatin1String("AvantageDrop")) {
+            SelectRow(sheet.get(), "AdvanLst", AdvantageIndex(state_, "Solmeran Education"));
+            SelectRow(sheet.get(), "AdvanSubLst", 0);
+        }
+        if (button == QLatin1String("UndoButton")) {
+            // The step undone is the first click's: a trait raised.
+            Redraw();
+            Click(sheet.get(), "CarPlus(0)");
+        }
+        // A user sees the button clicked: on a screen smaller than the sheet, it is scrolled into
+        // view first (otherwise the scroll to the focus moved beside it repaints the whole sheet,
+        // which a real click on a visible button does not cause).
+        if (auto* area = sheet->findChild<QScrollArea*>()) area->ensureWidgetVisible(Child<QPushButton>(sheet.get(), qPrintable(button)));
+        Redraw();
+        painted.Reset();
+        const double start = Now();
+        Click(sheet.get(), qPrintable(button));
+        if (dialog.isEmpty()) {
+            Redraw();
+            times.push_back(Now() - start);
+        } else {
+            if (painted.Painted() == 0) qFatal("%s was never painted", qPrintable(dialog));
+            times.push_back(painted.Painted() - start);
+        }
+    }
+    qApp->removeEventFilter(&painted);
+    dialogs_.expected.clear();
+    qInfo("  first %s on a fresh sheet: median %.3f ms, 90th percentile %.3f ms (%zu clicks)", qPrintable(button),
+          Median(times), Percentile90(times), times.size());
 }
 
 }  // namespace corsavia::bench
