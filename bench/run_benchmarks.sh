@@ -2,8 +2,9 @@
 # Builds the benchmarks in Release and runs them all, printing the figures that
 # docs/PERFORMANCE.md records: the core (rules data, New, sheet operations), the files (save, load,
 # export beside a plain write and read of the same bytes, on the temporary folder's disk and on
-# /dev/shm), and the sheet's clicks with their redraw (offscreen). The start-up comparison is
-# bench/startup/measure_startup.sh.
+# /dev/shm), the sheet's clicks with their redraw (offscreen, on a 1600x1000 screen that the
+# sheet fits), and corsavia-cli's one-file commands beside their floor (bench/cli/measure_cli.sh).
+# The start-up comparison is bench/startup/measure_startup.sh.
 #
 # Usage: bench/run_benchmarks.sh [--out DIR] [--quick] [BUILD_DIR]
 #   BUILD_DIR defaults to build-bench beside this source tree; raw results (JSON and text) go to
@@ -26,7 +27,8 @@ build=${build:-$here/build-bench}
 out=${out:-$build/bench-results}
 
 cmake -S "$here" -B "$build" -DCORSAVIA_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" --target bench_rules bench_files bench_sheet_window bare_window
+cmake --build "$build" -j "$(nproc)" --target bench_rules bench_files bench_sheet_window bare_window \
+  corsavia_print corsavia-cli corsavia-sheet floor_cli
 mkdir -p "$out"
 bin=$build/bin
 
@@ -56,6 +58,13 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
     --benchmark_out_format=json
 fi
 
-echo "== window: the sheet's clicks with their redraw (offscreen)"
-QT_QPA_PLATFORM=offscreen "$bin/bench_sheet_window" "${qtbench[@]}" 2>&1 | tee "$out/window.txt" |
+# A screen the whole sheet fits, as on a desktop: on the offscreen default (800x600) the sheet
+# scrolls, and a click that moves the focus off the screen repaints all of it.
+echo "== window: the sheet's clicks with their redraw (offscreen, 1600x1000 screen)"
+QT_QPA_PLATFORM="offscreen:configfile=$here/tests/fixtures/screen-1600x1000.json" \
+  "$bin/bench_sheet_window" "${qtbench[@]}" 2>&1 | tee "$out/window.txt" |
   grep -E 'RESULT|msecs|QINFO|FAIL|Totals'
+
+echo "== corsavia-cli: one-file commands beside their floor"
+if [ "$quick" -eq 1 ]; then cliruns=(--runs 1); else cliruns=(--runs 30 --instructions); fi
+"$here/bench/cli/measure_cli.sh" "${cliruns[@]}" "$build" | tee "$out/cli.txt"
