@@ -326,6 +326,13 @@ bool DiscardRecoveryCopy(const std::string& path, std::string& error) {
     return removed;
 }
 
+bool InRecoveryFolder(const std::string& path, const std::string& folder) {
+    struct stat parent {};
+    struct stat copies {};
+    return ::stat(Split(path).Folder.c_str(), &parent) == 0 && ::stat(folder.c_str(), &copies) == 0 &&
+           parent.st_dev == copies.st_dev && parent.st_ino == copies.st_ino;
+}
+
 std::string RecoveryTimeText(std::time_t time) {
     std::tm local {};
     char text[32] = {};

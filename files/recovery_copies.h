@@ -78,6 +78,9 @@ std::vector<RecoveryEntry> ListRecoveryCopies(const std::string& folder, std::st
 // Removes the copy at `path` unless another program holds it; false with `error` otherwise.
 bool DiscardRecoveryCopy(const std::string& path, std::string& error);
 
+// Whether the file at `path` would be in `folder` (the same folder, however it is spelled).
+bool InRecoveryFolder(const std::string& path, const std::string& folder);
+
 // "2026-12-21 17:23" in local time, as the list and the command-line tool show a copy's time.
 std::string RecoveryTimeText(std::time_t time);
 

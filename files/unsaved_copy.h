@@ -59,6 +59,8 @@ public:
 
     // `character` was just saved: it is now the one last saved, and this sheet's copy goes.
     void Saved(const Character& character);
+    // Whether `character` is the one last saved or loaded.
+    bool IsSaved(const Character& character) const { return character == lastSaved_; }
 
     // Told of every write that fails, at once, from the writer thread in the background.
     void OnFailure(std::function<void(const FileError&)> listener);

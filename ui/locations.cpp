@@ -13,6 +13,8 @@ Locations Locations::Portable(const QString& programFolder) {
     return Locations{QDir(programFolder).filePath(QStringLiteral("system")), programFolder};
 }
 
+QString Locations::RecoveryFolder() const { return QDir(WorkingFolder).filePath(QStringLiteral("recovery")); }
+
 QByteArray ExecutableFolder() {
     QByteArray target(4096, '\0');
     const ssize_t length = ::readlink("/proc/self/exe", target.data(), static_cast<size_t>(target.size()));
