@@ -148,6 +148,8 @@ Place Split(const std::string& path) {
 
 }  // namespace
 
+std::string RecoveryFolderIn(const std::string& workingFolder) { return Joined(workingFolder, kRecoveryFolderName); }
+
 RecoveryCopy::~RecoveryCopy() {
     if (fd_ >= 0) ::close(fd_);
     if (folder_ >= 0) ::close(folder_);

@@ -23,6 +23,9 @@ namespace corsavia {
 // The name of the folder of copies, inside the working folder beside SAVE and PERSO.
 inline constexpr const char* kRecoveryFolderName = "recovery";
 
+// The folder of copies of the working folder `workingFolder`.
+std::string RecoveryFolderIn(const std::string& workingFolder);
+
 // One sheet's copy, locked while this object lives. Closing it releases the lock and leaves
 // the file for the next start to offer back; Remove takes it away.
 class RecoveryCopy {
