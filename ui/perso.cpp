@@ -201,6 +201,7 @@ void Perso::closeEvent(QCloseEvent* event) {
     // The one case Quit asks anything: the copy could not be written, so closing would lose the
     // character.
     if (unsaved_->LastWriteFailed() && !unsaved_->IsSaved(character_)) {
+        unsavedFailureShown_ = true;
         const bool save = AskOkCancel(this, QStringLiteral("This character's unsaved copy could not be written: the "
                                                           "character is not protected, and its changes are lost if "
                                                           "the sheet closes now.\nSave it before closing?"));
@@ -542,8 +543,9 @@ void Perso::WriteUnsavedCopy() {
 }
 
 void Perso::ReportUnsavedFailure(const QString& why) {
-    // Said once per sheet: a click is no place for the same message every time.
-    if (unsavedFailureShown_) return;
+    // Said once per sheet: a click is no place for the same message every time. A sheet that has
+    // closed asked about it as it closed.
+    if (unsavedFailureShown_ || !isVisible()) return;
     unsavedFailureShown_ = true;
     ShowMessageBox(this,
                    QStringLiteral("This character is not protected: its unsaved copy cannot be written, so a crash "

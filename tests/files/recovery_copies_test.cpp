@@ -327,5 +327,24 @@ TEST_F(RecoveryCopiesTest, TheListSaysNameNationPointsAndTimeAndSkipsWhatIsNoCop
     EXPECT_EQ(error, "");
 }
 
+// What Save and Export ask before writing: is the chosen file in the folder of copies, however
+// its path is spelled?
+TEST_F(RecoveryCopiesTest, AFileChosenInTheFolderOfCopiesIsKnownHoweverItIsSpelled) {
+    fs::create_directory(Recovery());
+    fs::create_directory_symlink(Recovery(), folder_ / "outside" / "shortcut");
+    const struct {
+        std::string path;
+        bool inside;
+    } cases[] = {
+        {Recovery() + "/Ines.sav", true},
+        {(folder_ / "outside" / ".." / "recovery" / "Ines.sav").string(), true},
+        {(folder_ / "outside" / "shortcut" / "Ines.sav").string(), true},
+        {(folder_ / "outside" / "Ines.sav").string(), false},
+        {(folder_ / "Ines.sav").string(), false},
+        {(folder_ / "none" / "Ines.sav").string(), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(InRecoveryFolder(c.path, Recovery()), c.inside) << c.path;
+}
+
 }  // namespace
 }  // namespace corsavia::testing
