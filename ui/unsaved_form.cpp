@@ -71,7 +71,7 @@ void UnsavedForm::Fill() {
     if (!entries_.empty()) list_->setCurrentItem(list_->topLevelItem(0));
     note_->setText(!error.empty()     ? CoreMessage(error)
                    : entries_.empty() ? QStringLiteral("No unsaved character is left.")
-                                      : QStringLiteral("&Characters whose changes were never saved:"));
+                                      : QStringLiteral("Characters whose changes were never &saved:"));
     open_->setEnabled(!entries_.empty());
     discard_->setEnabled(!entries_.empty());
 }
