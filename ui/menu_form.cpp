@@ -307,6 +307,12 @@ void MenuForm::CommandChargerClick() {
 }
 
 void MenuForm::LoadAndOpen(const std::string& path) {
+    // A copy opened by name (from a file manager, or the command line) is a recovered character:
+    // its sheet carries that copy on rather than making a second one.
+    if (context_.KeepsUnsavedCopies && InRecoveryFolder(path, CorePath(context_.Places.RecoveryFolder()))) {
+        RecoverAndOpen(path);
+        return;
+    }
     Character& character = context_.Current;
     HandOver& session = context_.HandOver;
     session.CurrentFile = path;

@@ -37,7 +37,8 @@ public:
     Perso* OpenSheet();
 
     // What Load does once a file is chosen: reads the save file at `path` (as the file system
-    // spells it) and opens the sheet on it, or says why it cannot and changes nothing.
+    // spells it) and opens the sheet on it, or says why it cannot and changes nothing. An unsaved
+    // copy is opened as RecoverAndOpen does.
     void LoadAndOpen(const std::string& path);
     // Opens the sheet on the unsaved copy at `path`, which the sheet then carries on; or says
     // why it cannot and changes nothing.

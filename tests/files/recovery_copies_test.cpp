@@ -195,6 +195,18 @@ TEST_F(RecoveryCopiesTest, APlantedLinkIsNeverFollowed) {
     }
 }
 
+// A folder of copies made by another user (in a shared working folder) would let that user read
+// the characters: it is not used.
+TEST_F(RecoveryCopiesTest, AFolderOfAnotherUserIsNotUsed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
+    fs::create_directory(Recovery());
+    ASSERT_EQ(::chown(Recovery().c_str(), 65534, 65534), 0);
+    std::string error;
+    EXPECT_EQ(RecoveryCopy::Create(Recovery(), Bytes(Named("Ines")), error), nullptr);
+    EXPECT_EQ(error, "Cannot use the folder " + Recovery() + ": it belongs to another user");
+    EXPECT_TRUE(fs::is_empty(Recovery()));
+}
+
 TEST_F(RecoveryCopiesTest, ACopyAnotherFileTookThePlaceOfIsNeverWrittenOver) {
     std::string error;
     std::unique_ptr<RecoveryCopy> copy = RecoveryCopy::Create(Recovery(), Bytes(Named("Ines")), error);

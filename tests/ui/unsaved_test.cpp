@@ -190,6 +190,27 @@ private slots:
         QVERIFY(!session.Modals().HasPending());
     }
 
+    // Opened by name, as a file manager or the command line opens it: the sheet carries that copy
+    // on, and no second copy is made.
+    void aCopyOpenedByNameIsCarriedOn() {
+        Session session;
+        const QString recovery = QDir(session.Folder().Path()).filePath("recovery");
+        QVERIFY(LeaveTwoUnsaved(recovery));
+        QVERIFY(session.Start());
+        const QString copy = QDir(recovery).filePath(CopiesIn(recovery).front());
+        const Character before = LoadedFrom(copy);
+        session.Menu()->LoadAndOpen(CorePath(copy));
+        Perso* sheet = Session::OpenSheet();
+        QVERIFY(sheet != nullptr);
+        QVERIFY(session.Current() == before);
+        QCOMPARE(SheetCopy(), copy);
+        QVERIFY(Click(Control<QPushButton>(sheet, "CarPlus(3)")));
+        QCOMPARE(SheetCopy(), copy);
+        QCOMPARE(CopiesIn(recovery).size(), 2);
+        QVERIFY(LoadedFrom(copy) == session.Current());
+        QVERIFY(session.Modals().Messages().isEmpty());
+    }
+
     void discardAsksOnceAndRemovesOnlyThatCopy() {
         Session session;
         const QString recovery = QDir(session.Folder().Path()).filePath("recovery");
