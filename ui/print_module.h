@@ -9,6 +9,7 @@
 // user is told why in a message box and nothing is written.
 
 #include <QString>
+#include <QStringList>
 
 #include "files/sheet_content.h"
 #include "rules/breakdown.h"
@@ -37,6 +38,10 @@ namespace printing {
 
 // The module's table, loading it the first time; null with `reason` set when it cannot be.
 const PrintModule* Module(QString* reason = nullptr);
+
+// Loads the first of `paths` that exists and returns its table (kept loaded until the program
+// ends); null with `reason` saying why when none exists, or it is no module of this version.
+const PrintModule* LoadPrintModule(const QStringList& paths, QString& reason);
 
 // The points display's tooltip (empty when the module cannot be loaded).
 QString PointsTooltip(const PointsAccount& account);

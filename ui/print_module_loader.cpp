@@ -27,33 +27,6 @@ struct Loaded {
     QString Reason;
 };
 
-Loaded Load() {
-    Loaded result;
-    QString tried;
-    for (const QString& path : Candidates()) {
-        if (!QFileInfo(path).isFile()) continue;
-        // Kept loaded until the program ends: the module's code may still be on the stack of a
-        // dialog when any handle would go.
-        auto* library = new QLibrary(path);
-        if (!library->load()) {
-            result.Reason = library->errorString();
-            delete library;
-            return result;
-        }
-        const auto entry = reinterpret_cast<PrintModuleEntry>(library->resolve(kPrintModuleEntry));
-        result.Table = entry != nullptr ? entry(kPrintModuleVersion) : nullptr;
-        if (result.Table == nullptr) {
-            result.Reason = QDir::toNativeSeparators(path) + QStringLiteral(" belongs to another version of the program");
-            library->unload();
-            delete library;
-        }
-        return result;
-    }
-    for (const QString& path : Candidates()) tried += (tried.isEmpty() ? QString() : QStringLiteral(", ")) + QDir::toNativeSeparators(path);
-    result.Reason = QStringLiteral("the printing module is missing (looked for ") + tried + QLatin1Char(')');
-    return result;
-}
-
 const PrintModule* Available(QWidget* parent) {
     QString reason;
     const PrintModule* module = Module(&reason);
@@ -63,8 +36,38 @@ const PrintModule* Available(QWidget* parent) {
 
 }  // namespace
 
+const PrintModule* LoadPrintModule(const QStringList& paths, QString& reason) {
+    for (const QString& path : paths) {
+        if (!QFileInfo(path).isFile()) continue;
+        // Kept loaded until the program ends: the module's code may still be on the stack of a
+        // dialog when any handle would go.
+        auto* library = new QLibrary(path);
+        if (!library->load()) {
+            reason = library->errorString();
+            delete library;
+            return nullptr;
+        }
+        const auto entry = reinterpret_cast<PrintModuleEntry>(library->resolve(kPrintModuleEntry));
+        const PrintModule* table = entry != nullptr ? entry(kPrintModuleVersion) : nullptr;
+        if (table == nullptr) {
+            reason = QDir::toNativeSeparators(path) + QStringLiteral(" is no printing module of this version of the program");
+            library->unload();
+            delete library;
+        }
+        return table;
+    }
+    QStringList shown;
+    for (const QString& path : paths) shown << QDir::toNativeSeparators(path);
+    reason = QStringLiteral("the printing module is missing (looked for ") + shown.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return nullptr;
+}
+
 const PrintModule* Module(QString* reason) {
-    static const Loaded loaded = Load();
+    static const Loaded loaded = [] {
+        Loaded result;
+        result.Table = LoadPrintModule(Candidates(), result.Reason);
+        return result;
+    }();
     if (loaded.Table == nullptr && reason != nullptr) *reason = loaded.Reason;
     return loaded.Table;
 }
