@@ -56,10 +56,78 @@ const QPixmap& GroupBoxFrame() {
     return frame;
 }
 
+// The window's pixels under `rect` (logical), when the painter draws straight onto them with
+// nothing that would make a copy of them differ from drawing in place: the backing store of a
+// widget, moved by whole pixels only, opaque, blending over.
+struct PixelsUnder {
+    QImage* Target = nullptr;
+    QRect OnDevice;
+};
+
+PixelsUnder FindPixelsUnder(QPainter* painter, const QRect& rect) {
+    QPaintEngine* engine = painter->paintEngine();
+    auto* target = engine != nullptr ? dynamic_cast<QImage*>(engine->paintDevice()) : nullptr;
+    const QTransform toDevice = painter->deviceTransform();
+    if (target == nullptr || toDevice.type() > QTransform::TxTranslate || target->devicePixelRatio() != 1.0 ||
+        painter->opacity() != 1.0 || painter->compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return {};
+    }
+    return {target, toDevice.mapRect(rect).intersected(target->rect())};
+}
+
+// Puts `picture` back at `onDevice`, through the painter's clip, pixel for pixel.
+void PutBack(QPainter* painter, const QRect& onDevice, const QImage& picture) {
+    painter->save();
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->drawImage(painter->deviceTransform().inverted().map(onDevice.topLeft()), picture);
+    painter->restore();
+}
+
 }  // namespace
+
+// A radio button's or check box's indicator is an anti-aliased drawing of a dozen shapes, the
+// same for every button of a window in the same state: each is drawn once on a copy of the pixels
+// under it, and kept with what it was drawn over and how. An indicator in the same state over the
+// same pixels is then the kept picture, the very pixels the drawing would give.
+bool BandedStyle::DrawKeptIndicator(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                    const QWidget* widget) const {
+    const PixelsUnder under = FindPixelsUnder(painter, option->rect);
+    if (under.Target == nullptr || under.OnDevice.isEmpty() || under.OnDevice.width() > 64 ||
+        under.OnDevice.height() > 64) {
+        return false;
+    }
+    QImage copy = under.Target->copy(under.OnDevice);
+    const QPoint offset = painter->deviceTransform().map(option->rect.topLeft()) - under.OnDevice.topLeft();
+    QByteArray key;
+    const qint64 facts[] = {element, static_cast<qint64>(option->state), option->direction, option->rect.width(),
+                            option->rect.height(), offset.x(), offset.y(), static_cast<qint64>(option->palette.cacheKey()),
+                            copy.width(), copy.height(), copy.format(), painter->renderHints().toInt()};
+    key.append(reinterpret_cast<const char*>(facts), sizeof facts);
+    key.append(reinterpret_cast<const char*>(copy.constBits()), copy.sizeInBytes());
+    if (const auto kept = kept_.constFind(key); kept != kept_.cend()) {
+        PutBack(painter, under.OnDevice, *kept);
+        return true;
+    }
+    {
+        QPainter onCopy(&copy);
+        onCopy.setRenderHints(painter->renderHints());
+        onCopy.setFont(painter->font());
+        onCopy.setTransform(painter->deviceTransform() * QTransform::fromTranslate(-under.OnDevice.left(), -under.OnDevice.top()));
+        QProxyStyle::drawPrimitive(element, option, &onCopy, widget);
+    }
+    // A few dozen states and backgrounds at most in practice; a bound all the same.
+    if (kept_.size() >= 256) kept_.clear();
+    kept_.insert(key, copy);
+    PutBack(painter, under.OnDevice, copy);
+    return true;
+}
 
 void BandedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                 const QWidget* widget) const {
+    if ((element == PE_IndicatorRadioButton || element == PE_IndicatorCheckBox) &&
+        DrawKeptIndicator(element, option, painter, widget)) {
+        return;
+    }
     if (element != PE_FrameGroupBox) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;

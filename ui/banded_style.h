@@ -7,8 +7,12 @@
 // back, which on a busy machine costs more than the paint: the first paint of every window and
 // many of the sheet's clicks repaint such frames. The same picture, clipped to lower bands, lands
 // on the same pixels from this thread alone. Scroll bars, shaded along their whole length, are
-// drawn band by band too, each on a copy of the pixels under it.
+// drawn band by band too, each on a copy of the pixels under it. Radio button and check box
+// indicators, drawn alike many times over, are drawn once per state and background and kept.
 
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
 #include <QProxyStyle>
 
 namespace corsavia {
@@ -19,6 +23,12 @@ public:
                        const QWidget* widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget = nullptr) const override;
+
+private:
+    bool DrawKeptIndicator(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                           const QWidget* widget) const;
+    // Each indicator drawn: what it was drawn over and how, and the pixels that came of it.
+    mutable QHash<QByteArray, QImage> kept_;
 };
 
 // Makes BandedStyle the application's style; before the first window.

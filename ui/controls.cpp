@@ -1,7 +1,6 @@
 #include "ui/controls.h"
 
 #include <QApplication>
-#include <QRegularExpression>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -185,8 +184,14 @@ void AddShortcut(QPushButton* button, const QKeySequence& keys) {
     // A shortcut of the button's own is the Alt mnemonic of its caption; this one comes beside it.
     auto* shortcut = new QShortcut(keys, button, nullptr, nullptr, Qt::WindowShortcut);
     QObject::connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
-    QString caption = button->text();
-    caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    // The caption without its mnemonic marks: each '&' goes, but the first of "&&" stays (a
+    // literal '&'). A loop rather than a regular expression, which costs a compilation per button.
+    const QString text = button->text();
+    QString caption;
+    caption.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&') || (i + 1 < text.size() && text[i + 1] == QLatin1Char('&'))) caption += text[i];
+    }
     button->setToolTip(QStringLiteral("%1 (%2)").arg(caption, keys.toString(QKeySequence::NativeText)));
 }
 
