@@ -41,7 +41,14 @@ QString WorkingFolder(const AppContext& app, const QString& name) {
     return path;
 }
 
-QFont FixedFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
+QFont FixedFont() {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // Columns of fixed-width characters want no ligatures nor kerning: the rows are laid out from
+    // the font's advances alone, without running the shaper over every row at every repaint
+    // (the same pixels with Debian's fixed-pitch font; a good part of a list's repaint).
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
 
 void ShowMessageBox(QWidget* parent, const QString& text, const QString& details) {
     ModalWindow<QMessageBox> box(new QMessageBox(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, parent));
