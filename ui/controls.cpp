@@ -20,23 +20,6 @@
 
 namespace corsavia {
 
-void DrawRowText(QPainter* painter, const QRect& rect, const QString& text) {
-    // Where drawText(rect, AlignLeft | AlignVCenter | TextSingleLine) puts the line: its height
-    // (ascent and descent) centred in the rectangle, the baseline an ascent below its top. Drawn
-    // at that baseline the text needs no line layout (line breaking, character attributes). A
-    // line wider or higher than its rectangle is clipped to it, as there.
-    const QFontMetricsF metrics(painter->font());
-    const qreal height = metrics.ascent() + metrics.descent();
-    const qreal top = rect.y() + (rect.height() - height) / 2;
-    const bool clip = height > rect.height() || metrics.horizontalAdvance(text) > rect.width();
-    if (clip) {
-        painter->save();
-        painter->setClipRect(rect, Qt::IntersectClip);
-    }
-    painter->drawText(QPointF(rect.x(), top + metrics.ascent()), text);
-    if (clip) painter->restore();
-}
-
 namespace {
 
 // Rows of the fixed-width lists are one line of plain text that always fits. The style's item
@@ -66,7 +49,8 @@ public:
         painter->save();
         painter->setFont(opt.font);
         painter->setPen(opt.palette.color(group, role));
-        DrawRowText(painter, textRect.adjusted(margin, 0, -margin, 0), text);
+        painter->drawText(textRect.adjusted(margin, 0, -margin, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
         painter->restore();
     }
 };

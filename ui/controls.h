@@ -14,8 +14,6 @@
 #include <QValidator>
 
 class QLabel;
-class QPainter;
-class QRect;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -25,11 +23,6 @@ namespace corsavia {
 // Sets the fixed-pitch font and a width that shows `columns` characters without a horizontal
 // scroll bar, and a height for about `rows` rows.
 void SizeListForRows(QListWidget* list, int columns, int rows);
-
-// One row's text as those lists draw it: left in `rect`, centred on its height, on one line; the
-// pixels of painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text)
-// without its line layout.
-void DrawRowText(QPainter* painter, const QRect& rect, const QString& text);
 
 // The selected row, or -1 when no row is selected (the current row alone does not count: a list
 // that only has keyboard focus has selected nothing).
