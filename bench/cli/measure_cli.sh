@@ -6,8 +6,9 @@
 # and the median of the per-pair ratios. With --instructions, also each one's instruction count
 # under callgrind (one run; it repeats to the instruction).
 #
-# Usage: bench/cli/measure_cli.sh [--runs N] [--instructions] [--out DIR] [BUILD_DIR]
-#   BUILD_DIR defaults to build-bench beside this source tree. The files are written in a
+# Usage: bench/cli/measure_cli.sh [--runs N] [--instructions] [--cli PROGRAM] [--out DIR] [BUILD_DIR]
+#   BUILD_DIR defaults to build-bench beside this source tree. --cli measures another
+#   corsavia-cli (an older build, say) against this tree's floor. The files are written in a
 #   temporary folder under TMPDIR (default /tmp): set it to measure on another disk.
 set -euo pipefail
 
@@ -16,17 +17,19 @@ runs=30
 instructions=0
 out=""
 build=""
+other_cli=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
     --instructions) instructions=1; shift ;;
     --out) out=$2; shift 2 ;;
-    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    --cli) other_cli=$2; shift 2 ;;
+    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
     *) build=$1; shift ;;
   esac
 done
 build=$(cd "${build:-$here/build-bench}" && pwd)
-cli=$build/bin/corsavia-cli
+cli=${other_cli:-$build/bin/corsavia-cli}
 floor=$build/bin/floor_cli
 for program in "$cli" "$floor"; do
   [ -x "$program" ] || { echo "measure_cli: $program is missing; build it first:" \
