@@ -7,7 +7,10 @@
 # with /usr/bin/time. Prints the medians and their ratios, offscreen and,
 # when Xvfb is installed, on an X server.
 #
-# Usage: bench/startup/measure_startup.sh [--runs N] [--offscreen-only] [--out DIR] [BUILD_DIR]
+# With --instructions, also the instructions each executes offscreen, from its start to its exit
+# after the first paint, under callgrind (one run each: the count repeats).
+#
+# Usage: bench/startup/measure_startup.sh [--runs N] [--offscreen-only] [--instructions] [--out DIR] [BUILD_DIR]
 #   BUILD_DIR defaults to build-bench beside this source tree (configured with
 #   -DCORSAVIA_BENCH=ON); --out keeps the raw figures (JSON) in DIR.
 set -euo pipefail
@@ -15,6 +18,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 runs=30
 offscreen_only=0
+instructions=0
 out=""
 build=""
 inner=""
@@ -22,9 +26,10 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
     --offscreen-only) offscreen_only=1; shift ;;
+    --instructions) instructions=1; shift ;;
     --out) out=$2; shift 2 ;;
     --inner) inner=$2; shift 2 ;;  # internal: measure on the platform already set up
-    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
     *) build=$1; shift ;;
   esac
 done
@@ -145,4 +150,14 @@ if [ "$offscreen_only" -eq 0 ]; then
   else
     echo "xvfb: skipped (xvfb-run is not installed)"
   fi
+fi
+if [ "$instructions" -eq 1 ]; then
+  command -v valgrind >/dev/null || { echo "measure_startup: valgrind is missing" >&2; exit 1; }
+  counts=()
+  for program in "$corsavia" "$bare"; do
+    counts+=("$(QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --callgrind-out-file=/dev/null "$program" 2>&1 >/dev/null |
+                sed -n 's/.*Collected : \([0-9]*\).*/\1/p')")
+  done
+  python3 -c "import sys; a, b = int(sys.argv[1]), int(sys.argv[2]); print(f'instructions, offscreen: corsavia {a/1e6:.1f} M   bare {b/1e6:.1f} M   ratio {a/b:.3f}  (target <= 1.10: {\"met\" if a/b <= 1.10 else \"MISSED\"})')" \
+    "${counts[0]}" "${counts[1]}"
 fi
