@@ -20,11 +20,9 @@
 #include "files/atomic_file.h"
 #include "files/save_file.h"
 #include "model/character.h"
+#include "model/locations.h"
 
 namespace corsavia {
-
-// The name the windows give the file in their SAVE folder: Load lists it beside the save files.
-inline constexpr const char* kUnsavedFileName = "(unsaved).sav";
 
 class UnsavedCopy {
 public:

@@ -1,5 +1,6 @@
 #include "print/sheet_print.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <functional>
 #include <vector>
+
+#include "model/locations.h"
 
 namespace corsavia {
 
@@ -468,7 +471,12 @@ int PaintSheet(QPagedPaintDevice& device, const SheetContent& sheet, const QImag
 }
 
 QImage NationEmblem(const QString& dataFolder, int nation) {
-    return QImage(dataFolder + QStringLiteral("/nation") + QString::number(nation) + QStringLiteral(".jpg"));
+    // Read as a plain file of bounded size: a named pipe at its name must not hold the sheet up.
+    std::string bytes;
+    std::string ignored;
+    const Locations places{QFile::encodeName(dataFolder).toStdString(), {}};
+    if (!ReadNationPicture(places, nation, bytes, ignored)) return QImage();
+    return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
 }
 
 bool WriteSheetPdf(const SheetContent& sheet, const QImage& emblem, const QString& path, QString& reason) {

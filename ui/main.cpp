@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QIcon>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <csignal>
@@ -21,10 +20,9 @@ namespace {
 
 const char* const kUsage = "usage: corsavia [FILE.sav]\n       corsavia --version\n";
 
-// The folders as this copy of the program finds them.
-corsavia::Locations FindProgramLocations() {
-    return corsavia::FindLocations(corsavia::ExecutableFolder(), QLatin1String(corsavia::kInstalledDataFromPrograms),
-                                   QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+// The folders as this copy of the program finds them, as corsavia-cli finds them too.
+corsavia::Locations ProgramLocations() {
+    return corsavia::FindProgramLocations(corsavia::kInstalledDataFromPrograms, {});
 }
 
 }  // namespace
@@ -33,16 +31,15 @@ int main(int argc, char* argv[]) {
     // Past a file-size limit (ulimit -f) Save and Export then fail with "File too large" instead
     // of the signal ending the program and losing the character.
     std::signal(SIGXFSZ, SIG_IGN);
-    // The name gives the user's data folder (~/.local/share/corsavia) and the desktop entry ties
-    // the windows to their menu entry and icon.
+    // The desktop entry ties the windows to their menu entry and icon.
     QCoreApplication::setApplicationName(QStringLiteral("corsavia"));
     QCoreApplication::setApplicationVersion(QLatin1String(corsavia::kVersion));
     // Answered before any window system is needed, so that they work without a display.
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
-            const corsavia::Locations places = FindProgramLocations();
+            const corsavia::Locations places = ProgramLocations();
             std::printf("corsavia %s\ndata folder: %s\nworking folder: %s\n", corsavia::kVersion,
-                        qPrintable(places.DataFolder), qPrintable(places.WorkingFolder));
+                        places.DataFolder.c_str(), places.WorkingFolder.c_str());
             return 0;
         }
         if (std::strcmp(argv[i], "--help") == 0) {
@@ -75,8 +72,8 @@ int main(int argc, char* argv[]) {
     corsavia::UseProgramStyle();
     corsavia::Character character;
     corsavia::HandOver handOver;
-    const corsavia::Locations places = FindProgramLocations();
-    corsavia::UnsavedCopy unsaved(corsavia::UnsavedCopyPath(places.WorkingFolder),
+    const corsavia::Locations places = corsavia::SpelledForQt(ProgramLocations());
+    corsavia::UnsavedCopy unsaved(places.UnsavedCopyFile(),
                                   corsavia::UnsavedCopy::Writing::InTheBackground);
     corsavia::MenuForm menu(corsavia::AppContext{character, places, handOver, &unsaved});
     corsavia::QuitWhenPainted quitter;

@@ -171,10 +171,10 @@ void MenuForm::SetEndProgram(std::function<void()> endProgram) { endProgram_ = s
 void MenuForm::EnsureWorkingFolders() {
     QStringList failed;
     // An installed program's working folder is the user's own, made on the first run.
-    const QString working = context_.Places.WorkingFolder;
+    const QString working = QtPath(context_.Places.WorkingFolder);
     if (!QFileInfo(working).isDir() && !QDir().mkpath(working)) failed << working;
-    for (const QString& name : {QStringLiteral("SAVE"), QStringLiteral("PERSO")}) {
-        const QString path = QDir(working).filePath(name);
+    for (const std::string& folder : {context_.Places.SaveFolder(), context_.Places.PersonalFolder()}) {
+        const QString path = QtPath(folder);
         if (QFileInfo(path).isDir()) continue;
         if (!QDir().mkdir(path)) failed << path;
     }
@@ -198,7 +198,7 @@ void MenuForm::CommandNouveauClick() {
     // With no budget chosen the largest one applies, as when "400 pts" is chosen.
     choices.BudgetOption = budgets_->checkedId() >= 0 ? budgets_->checkedId() : 3;
 
-    const std::string rulesPath = CorePath(QDir(context_.Places.DataFolder).filePath(QStringLiteral("corsavia.ini")));
+    const std::string rulesPath = context_.Places.RulesFile();
     Character& character = context_.Current;
     const RulesReport report = NewCharacter(character.State, choices, rulesPath);
     switch (report.Result) {
@@ -231,7 +231,7 @@ void MenuForm::CommandChargerClick() {
     session.CurrentFile.clear();
     // No name proposed, and the caption left at "Open File": loading never asks about replacing.
     const QString path = ChooseFile(this, ChooserSetUp{.Pattern = QStringLiteral("*.sav"),
-                                                       .Folder = WorkingFolder(context_, QStringLiteral("SAVE")),
+                                                       .Folder = SaveFolder(context_),
                                                        .FileName = QString(),
                                                        .Caption = QString()});
     // Cancelled: the character in memory stays as it is and no sheet opens on it.
@@ -270,8 +270,8 @@ void MenuForm::CommandeAboutClick() {
         QStringLiteral("Thanks to every player who tried the beta and told us what broke"),
     };
     const QString folders = QStringLiteral("Version %1\nData folder: %2\nWorking folder: %3")
-                                .arg(QLatin1String(kVersion), QDir::toNativeSeparators(context_.Places.DataFolder),
-                                     QDir::toNativeSeparators(context_.Places.WorkingFolder));
+                                .arg(QLatin1String(kVersion), QDir::toNativeSeparators(QtPath(context_.Places.DataFolder)),
+                                     QDir::toNativeSeparators(QtPath(context_.Places.WorkingFolder)));
     ShowMessageBox(this, lines.join(QLatin1Char('\n')), folders);
 }
 

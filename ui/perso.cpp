@@ -407,7 +407,7 @@ void Perso::LayOut() {
 void Perso::Open() {
     // New has bought nothing yet, so its budget is the points; a loaded file does not carry it.
     budget_ = state_.Points + Breakdown(state_).Total();
-    traits_->ShowNationPicture(context_.Places.DataFolder);
+    traits_->ShowNationPicture(context_.Places);
     // The nationality box starts as the nation's whole 20-character name; after that it is the
     // user's, and Export prints it as it stands.
     nationalityText_->setText(FromCp1252(character_.NationName()));
@@ -649,7 +649,7 @@ void Perso::LanguesClick() {
 
 void Perso::AideClick() { ShowHelp(context_, this, HelpCaller::Perso); }
 
-QString Perso::ChooseFileToWrite(const QString& folderName, const QString& extension, const QString& caption) {
+QString Perso::ChooseFileToWrite(const QString& folder, const QString& extension, const QString& caption) {
     if (const std::optional<std::string> refusal = BalanceRefusal(state_)) {
         ShowMessageBox(this, FromCp1252(*refusal));
         return QString();
@@ -664,8 +664,8 @@ QString Perso::ChooseFileToWrite(const QString& folderName, const QString& exten
     const QString name = NameText()->text().trimmed();
     const QPointer<Perso> self(this);
     const QString path = ChooseFile(this, ChooserSetUp{.Pattern = QLatin1Char('*') + extension,
-                                                       .Folder = WorkingFolder(context_, folderName),
-                                                       .FileName = name.isEmpty() ? QString() : name + extension,
+                                                       .Folder = folder,
+                                                       .FileName = ProposedFileName(name, extension),
                                                        .Caption = caption});
     // The sheet went while the chooser was open: it took the chooser with it.
     if (!self) return QString();
@@ -674,7 +674,7 @@ QString Perso::ChooseFileToWrite(const QString& folderName, const QString& exten
 }
 
 void Perso::SaveClick() {
-    if (ChooseFileToWrite(QStringLiteral("SAVE"), QStringLiteral(".sav"), QStringLiteral("Save File")).isEmpty()) {
+    if (ChooseFileToWrite(SaveFolder(context_), QStringLiteral(".sav"), QStringLiteral("Save File")).isEmpty()) {
         return;
     }
     FileError error;
@@ -686,7 +686,7 @@ void Perso::SaveClick() {
 }
 
 void Perso::ExportClick() {
-    const QString path = ChooseFileToWrite(QStringLiteral("PERSO"), QStringLiteral(".txt"), QStringLiteral("Export File"));
+    const QString path = ChooseFileToWrite(PersonalFolder(context_), QStringLiteral(".txt"), QStringLiteral("Export File"));
     if (path.isEmpty()) return;
     FileError error;
     if (!ExportSheet(state_, Texts(), context_.HandOver.CurrentFile, error)) {

@@ -163,12 +163,13 @@ void TraitsPanel::Refresh() {
     }
 }
 
-void TraitsPanel::ShowNationPicture(const QString& dataFolder) {
-    const QString path = dataFolder + QStringLiteral("/nation") + QString::number(state_.NationIndex) +
-                         QStringLiteral(".jpg");
+void TraitsPanel::ShowNationPicture(const Locations& places) {
+    std::string bytes;
+    std::string ignored;
     QPixmap picture;
     // Without its picture the sheet still works; the box simply stays empty.
-    if (!picture.load(path)) {
+    if (!ReadNationPicture(places, state_.NationIndex, bytes, ignored) ||
+        !picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()))) {
         imageNat_->clear();
         return;
     }

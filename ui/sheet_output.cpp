@@ -21,12 +21,13 @@ namespace {
 QString AskWhere(QWidget* parent, const AppContext& app, const SheetContent& sheet, const QString& suffix,
                  const QString& filter) {
     const QString name = QString::fromStdString(sheet.Name).trimmed();
-    QFileDialog dialog(parent, QStringLiteral("Save ") + suffix.toUpper(), WorkingFolder(app, QStringLiteral("PERSO")), filter);
+    QFileDialog dialog(parent, QStringLiteral("Save ") + suffix.toUpper(), PersonalFolder(app), filter);
     dialog.setObjectName(QStringLiteral("SheetSaveDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(suffix);
-    if (!name.isEmpty()) dialog.selectFile(name + QLatin1Char('.') + suffix);
+    const QString proposed = ProposedFileName(name, QLatin1Char('.') + suffix);
+    if (!proposed.isEmpty()) dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
 }
@@ -42,7 +43,7 @@ QString PointsTooltip(const PointsAccount& account) {
     return lines.join(QLatin1Char('\n'));
 }
 
-QImage SheetEmblem(const AppContext& app, const SheetContent& sheet) { return NationEmblem(app.Places.DataFolder, sheet.NationIndex); }
+QImage SheetEmblem(const AppContext& app, const SheetContent& sheet) { return NationEmblem(QtPath(app.Places.DataFolder), sheet.NationIndex); }
 
 void PreviewSheet(QWidget* parent, const SheetContent& sheet, const QImage& emblem) {
     QPrinter printer(QPrinter::HighResolution);

@@ -266,7 +266,7 @@ void SheetBench::initTestCase() {
     QVERIFY(QFile::link(QString::fromStdString(FullCapacityRulesPath()),
                         program.filePath(QStringLiteral("system/corsavia.ini"))));
     QVERIFY(program.mkpath(QStringLiteral("SAVE")));
-    unsaved_ = std::make_unique<UnsavedCopy>(UnsavedCopyPath(folder_.path()), UnsavedCopy::Writing::InTheBackground);
+    unsaved_ = std::make_unique<UnsavedCopy>(Locations::Portable(CorePath(folder_.path())).UnsavedCopyFile(), UnsavedCopy::Writing::InTheBackground);
     qApp->installEventFilter(&dialogs_);
 }
 
@@ -285,7 +285,7 @@ void SheetBench::cleanup() {
 }
 
 std::unique_ptr<Perso> SheetBench::OpenSheet() {
-    auto sheet = std::make_unique<Perso>(AppContext{character_, Locations::Portable(folder_.path()), session_, unsaved_.get()});
+    auto sheet = std::make_unique<Perso>(AppContext{character_, Locations::Portable(CorePath(folder_.path())), session_, unsaved_.get()});
     sheet->show();
     if (!QTest::qWaitForWindowExposed(sheet.get())) qFatal("the sheet was never shown");
     Redraw();
@@ -301,7 +301,7 @@ void SheetBench::openSheet() {
     std::vector<double> build, show, paint, close;
     QBENCHMARK {
         const double t0 = Now();
-        auto* sheet = new Perso(AppContext{character_, Locations::Portable(folder_.path()), session_, unsaved_.get()});
+        auto* sheet = new Perso(AppContext{character_, Locations::Portable(CorePath(folder_.path())), session_, unsaved_.get()});
         sheet->installEventFilter(&paints);
         const double t1 = Now();
         sheet->show();
@@ -346,7 +346,7 @@ void SheetBench::emptyWindow() {
 // New on the start-up window with the full-capacity rules data: the character set up and the
 // sheet opened and painted over the start-up window.
 void SheetBench::newCharacter() {
-    MenuForm menu(AppContext{character_, Locations::Portable(folder_.path()), session_, unsaved_.get()});
+    MenuForm menu(AppContext{character_, Locations::Portable(CorePath(folder_.path())), session_, unsaved_.get()});
     menu.show();
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
     Child<QRadioButton>(&menu, "TypeOpt(1)")->click();

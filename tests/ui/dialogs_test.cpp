@@ -82,7 +82,7 @@ private slots:
         state_ = &character_->State;
         folder_ = std::make_unique<QTemporaryDir>();
         QVERIFY(folder_->isValid());
-        app_ = std::make_unique<AppContext>(AppContext{*character_, Locations::Portable(folder_->path()), session_});
+        app_ = std::make_unique<AppContext>(AppContext{*character_, Locations::Portable(CorePath(folder_->path())), session_});
     }
 
     // ---- Arcana ---------------------------------------------------------------------------

@@ -191,9 +191,9 @@ private slots:
         const QString home = userHome.path() + QStringLiteral("/.local/share/corsavia");
         ReadOnly guard(program);
         REQUIRE_READ_ONLY(guard);
-        const Locations places = FindLocations(QFile::encodeName(program), QStringLiteral("../share/corsavia/system"), home);
-        QCOMPARE(places.DataFolder, program + QStringLiteral("/system"));
-        QCOMPARE(places.WorkingFolder, home);
+        const Locations places = FindLocations(CorePath(program), "../share/corsavia/system", CorePath(home));
+        QCOMPARE(QtPath(places.DataFolder), program + QStringLiteral("/system"));
+        QCOMPARE(QtPath(places.WorkingFolder), home);
         session.SetLocations(places);
         QVERIFY(session.Start());
         QVERIFY(session.Modals().Messages().isEmpty());

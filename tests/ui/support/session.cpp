@@ -25,9 +25,9 @@ Session::~Session() {
 
 bool Session::Start() {
     if (!folder_.IsValid()) return false;
-    const Locations places = places_.value_or(Locations::Portable(folder_.Path()));
+    const Locations places = places_.value_or(Locations::Portable(CorePath(folder_.Path())));
     // The unsaved copy goes where the program keeps it, in the working folder's SAVE.
-    unsaved_ = std::make_unique<UnsavedCopy>(UnsavedCopyPath(places.WorkingFolder), UnsavedCopy::Writing::InTheBackground);
+    unsaved_ = std::make_unique<UnsavedCopy>(places.UnsavedCopyFile(), UnsavedCopy::Writing::InTheBackground);
     menu_ = std::make_unique<MenuForm>(AppContext{*character_, places, *handover_, unsaved_.get()});
     menu_->SetEndProgram([this] { ++endRequests_; });
     menu_->show();
