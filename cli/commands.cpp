@@ -181,8 +181,13 @@ int RunScript(std::istream& in, const std::string& scriptName, std::ostream& out
         err << ForTerminal(scriptName) << ':' << number << ": " << ForTerminal(what) << '\n';
         return kFailed;
     };
-    while (std::getline(in, line)) {
+    LineRead read = LineRead::End;
+    while ((read = ReadLine(in, line)) != LineRead::End) {
         ++number;
+        if (read == LineRead::TooLong) {
+            return stop("line " + std::to_string(number) + " is too long (more than " + SizeText(kLongestScriptLine) +
+                        "; no script line is that long)");
+        }
         if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
         std::string error;
         if (!SplitScriptLine(line, words, error)) return stop(error);

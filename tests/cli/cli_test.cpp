@@ -888,6 +888,56 @@ TEST_F(CliTest, AFailedReadOfTheScriptStopsItWithTheReason) {
     ::close(fds[0]);
 }
 
+// An endless input of one byte that counts what it gave, as `< /dev/zero` does.
+class EndlessInput final : public std::streambuf {
+public:
+    std::size_t Given() const { return given_; }
+
+protected:
+    int_type underflow() override {
+        given_ += sizeof chunk_;
+        setg(chunk_, chunk_, chunk_ + sizeof chunk_);
+        return traits_type::to_int_type(chunk_[0]);
+    }
+
+private:
+    char chunk_[4096] = {};
+    std::size_t given_ = 0;
+};
+
+// A line longer than any script line is refused as soon as it is that long: the rest of an
+// endless line is never read, so the memory it takes stays bounded.
+TEST_F(CliTest, ALineLongerThanAnyScriptLineIsRefusedAsSoonAsItIsRead) {
+    EndlessInput endless;
+    std::istream in(&endless);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunScript(in, "<stdin>", out, err, CliOptions{kRules}), 1);
+    EXPECT_EQ(err.str(), "<stdin>:1: line 1 is too long (more than 64 KiB; no script line is that long)\n");
+    EXPECT_LE(endless.Given(), kLongestScriptLine + 4096);
+
+    // At the limit a line is read and played; one byte past it, and only that line, is refused.
+    const std::string atLimit = std::string(kLongestScriptLine - 6, ' ') + "points";
+    ASSERT_EQ(atLimit.size(), kLongestScriptLine);
+    struct Case {
+        std::string script;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"new 0 pc\n" + atLimit + "\n", 0, ""},
+        {"new 0 pc\n" + atLimit, 0, ""},
+        {"new 0 pc\n " + atLimit + "\npoints\n", 1, "play.txt:2: line 2 is too long"},
+        {"new 0 pc\n\n" + std::string(kLongestScriptLine * 3, ' ') + "\n", 1, "play.txt:3: line 3 is too long"},
+    };
+    for (const Case& c : cases) {
+        const Run run = RunText(c.script);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.err.substr(0, c.err.size()), c.err);
+        EXPECT_EQ(run.out, c.status == 0 ? "points: 100\n" : "");
+    }
+}
+
 // ---- The command line ---------------------------------------------------------------------
 
 TEST_F(CliTest, CommandLine) {
