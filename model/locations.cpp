@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -55,6 +57,33 @@ std::string Locations::SaveFolder() const { return JoinPath(WorkingFolder, "SAVE
 std::string Locations::PersonalFolder() const { return JoinPath(WorkingFolder, "PERSO"); }
 std::string Locations::RecoveryFolder() const { return JoinPath(WorkingFolder, "recovery"); }
 std::string Locations::UnsavedCopyFile() const { return JoinPath(SaveFolder(), kUnsavedFileName); }
+
+bool MakeFolders(const std::string& path, std::string& reason) {
+    if (path.empty()) {
+        reason = std::strerror(ENOENT);
+        return false;
+    }
+    // Each folder from the top down; one already there (or made meanwhile by another program)
+    // is fine as long as it is a folder.
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string folder = path.substr(0, slash);
+        if (!folder.empty() && folder.back() != '/' && ::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+            reason = std::strerror(errno);
+            return false;
+        }
+        if (slash == std::string::npos) break;
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        reason = std::strerror(ENOTDIR);
+        return false;
+    }
+    return true;
+}
 
 bool ReadNationPicture(const Locations& places, int nation, std::string& bytes, std::string& error) {
     return ReadPlainFile(places.NationPicture(nation), kPictureLimit, bytes, error);

@@ -41,6 +41,10 @@ struct Locations {
     bool operator==(const Locations&) const = default;
 };
 
+// Makes the folder `path` with the folders missing above it; true when it is there at the end.
+// Otherwise false, with the system's reason ("Permission denied", "Not a directory").
+bool MakeFolders(const std::string& path, std::string& reason);
+
 // The largest picture read; the shipped ones are far smaller.
 inline constexpr std::size_t kPictureLimit = 4 * 1024 * 1024;
 

@@ -171,12 +171,10 @@ void MenuForm::SetEndProgram(std::function<void()> endProgram) { endProgram_ = s
 void MenuForm::EnsureWorkingFolders() {
     QStringList failed;
     // An installed program's working folder is the user's own, made on the first run.
-    const QString working = QtPath(context_.Places.WorkingFolder);
-    if (!QFileInfo(working).isDir() && !QDir().mkpath(working)) failed << working;
-    for (const std::string& folder : {context_.Places.SaveFolder(), context_.Places.PersonalFolder()}) {
-        const QString path = QtPath(folder);
-        if (QFileInfo(path).isDir()) continue;
-        if (!QDir().mkdir(path)) failed << path;
+    const Locations& places = context_.Places;
+    for (const std::string& folder : {places.WorkingFolder, places.SaveFolder(), places.PersonalFolder()}) {
+        std::string reason;
+        if (!MakeFolders(folder, reason)) failed << QtPath(folder) + QStringLiteral(": ") + CoreMessage(reason);
     }
     // Saving and exporting will fail into these folders; say so once and let the user go on.
     if (!failed.isEmpty()) {

@@ -148,6 +148,31 @@ TEST(LocationsTest, FileNameForReplacesWhatAFileNameCannotHold) {
     EXPECT_EQ((cut.size() - 5) % 2, 0u);
 }
 
+TEST(LocationsTest, MakeFoldersMakesTheMissingOnesOrSaysWhyNot) {
+    TempFolder root;
+    ASSERT_FALSE(root.Path().empty());
+    std::ofstream(root.Path() + "/file") << "x";
+    fs::create_directory(root.Path() + "/there");
+    struct Case {
+        std::string path;
+        std::string reason;  // empty: made
+    };
+    const Case cases[] = {
+        {root.Path() + "/a/b/c", ""},
+        {root.Path() + "/there", ""},
+        {root.Path() + "/there/", ""},
+        {root.Path() + "/file", "Not a directory"},
+        {root.Path() + "/file/below", "Not a directory"},
+        {"", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        std::string reason;
+        EXPECT_EQ(MakeFolders(c.path, reason), c.reason.empty()) << c.path;
+        EXPECT_EQ(reason, c.reason) << c.path;
+        if (c.reason.empty()) EXPECT_TRUE(fs::is_directory(c.path)) << c.path;
+    }
+}
+
 class NationPictureTest : public ::testing::Test {
 protected:
     void SetUp() override {

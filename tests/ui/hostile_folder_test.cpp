@@ -108,7 +108,8 @@ private slots:
         const QString save = QDir(program).filePath("SAVE");
         const QString perso = QDir(program).filePath("PERSO");
         QCOMPARE(session.Modals().MessageTexts(),
-                 QStringList{QStringLiteral("Impossible de creer le dossier : %1\n%2").arg(save, perso)});
+                 QStringList{QStringLiteral("Impossible de creer le dossier : %1: Permission denied\n%2: Permission denied")
+                                 .arg(save, perso)});
         session.Modals().Forget();
 
         // Characters are still built.

@@ -135,6 +135,22 @@ private slots:
         QVERIFY(session.Modals().Messages().isEmpty());
     }
 
+    // The message used to name the folders without saying why they could not be made.
+    void workingFolderThatCannotBeMadeIsReportedWithTheReason() {
+        Session session;
+        const QString blocked = session.Folder().Path() + QStringLiteral("/blocked");
+        QFile file(blocked);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QString working = blocked + QStringLiteral("/corsavia");
+        session.SetLocations(Locations{CorePath(session.Folder().Path() + QStringLiteral("/system")), CorePath(working)});
+        QVERIFY(session.Start());
+        QCOMPARE(session.Modals().MessageTexts(),
+                 QStringList{QStringLiteral("Impossible de creer le dossier : %1: Not a directory\n"
+                                            "%1/SAVE: Not a directory\n%1/PERSO: Not a directory")
+                                 .arg(working)});
+    }
+
     // For a desktop whose icon theme lacks the installed emblem.
     void emblemIsBuiltIn() {
         const QPixmap emblem(QStringLiteral(":/icons/corsavia.png"));
