@@ -107,9 +107,14 @@ private slots:
         QVERIFY(session.Start());
         const QString save = QDir(program).filePath("SAVE");
         const QString perso = QDir(program).filePath("PERSO");
-        QCOMPARE(session.Modals().MessageTexts(),
-                 QStringList{QStringLiteral("Impossible de creer le dossier : %1: Permission denied\n%2: Permission denied")
-                                 .arg(save, perso)});
+        // With the system's reason, which depends on how the folder is kept read-only.
+        QCOMPARE(session.Modals().MessageTexts().size(), 1);
+        const QString said = session.Modals().MessageTexts().front();
+        bool known = false;
+        for (const char* reason : {"Permission denied", "Operation not permitted", "Read-only file system"}) {
+            known = known || said == QStringLiteral("Impossible de creer le dossier : %1: %3\n%2: %3").arg(save, perso, reason);
+        }
+        QVERIFY2(known, qPrintable(said));
         session.Modals().Forget();
 
         // Characters are still built.
