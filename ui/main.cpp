@@ -50,8 +50,10 @@ int main(int argc, char* argv[]) {
 
     QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(QLatin1String(corsavia::kApplicationId));
-    QApplication::setWindowIcon(QIcon::fromTheme(QLatin1String(corsavia::kApplicationId),
-                                                 QIcon(QStringLiteral(":/icons/corsavia.png"))));
+    // The emblem built into the program: an icon looked up in the user's icon folders could be
+    // anything at that name (a named pipe would hold the start up). The menu and the dock take
+    // the installed one through the desktop entry.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/corsavia.png")));
 
     // QApplication has taken its own options out of argv; the file name stays as bytes, since
     // the core opens it as the file system spells it.
