@@ -41,22 +41,28 @@ std::string PasswordHome() {
     return found->pw_dir;
 }
 
+// A file of a folder that could not be found (no home at all) is not known either: never a name
+// taken from the current folder.
+std::string Inside(const std::string& folder, const std::string& name) {
+    return folder.empty() ? std::string() : JoinPath(folder, name);
+}
+
 }  // namespace
 
 Locations Locations::Portable(const std::string& programFolder) {
     return Locations{JoinPath(programFolder, "system"), programFolder};
 }
 
-std::string Locations::RulesFile() const { return JoinPath(DataFolder, "corsavia.ini"); }
-std::string Locations::HelpFile() const { return JoinPath(DataFolder, "brevikhlp.txt"); }
+std::string Locations::RulesFile() const { return Inside(DataFolder, "corsavia.ini"); }
+std::string Locations::HelpFile() const { return Inside(DataFolder, "brevikhlp.txt"); }
 std::string Locations::NationPicture(int nation) const {
-    return JoinPath(DataFolder, "nation" + std::to_string(nation) + ".jpg");
+    return Inside(DataFolder, "nation" + std::to_string(nation) + ".jpg");
 }
-std::string Locations::ProfilesFile() const { return JoinPath(DataFolder, "profiles.ini"); }
-std::string Locations::SaveFolder() const { return JoinPath(WorkingFolder, "SAVE"); }
-std::string Locations::PersonalFolder() const { return JoinPath(WorkingFolder, "PERSO"); }
-std::string Locations::RecoveryFolder() const { return JoinPath(WorkingFolder, "recovery"); }
-std::string Locations::UnsavedCopyFile() const { return JoinPath(SaveFolder(), kUnsavedFileName); }
+std::string Locations::ProfilesFile() const { return Inside(DataFolder, "profiles.ini"); }
+std::string Locations::SaveFolder() const { return Inside(WorkingFolder, "SAVE"); }
+std::string Locations::PersonalFolder() const { return Inside(WorkingFolder, "PERSO"); }
+std::string Locations::RecoveryFolder() const { return Inside(WorkingFolder, "recovery"); }
+std::string Locations::UnsavedCopyFile() const { return Inside(SaveFolder(), kUnsavedFileName); }
 
 bool MakeFolders(const std::string& path, std::string& reason) {
     if (path.empty()) {
