@@ -923,7 +923,9 @@ QString MissingSheetFonts() {
         font.setWeight(weight);
         // Another family in its place is fine; no font at all would print empty boxes.
         const QRawFont raw = QRawFont::fromFont(font);
-        if (!raw.isValid() || !raw.supportsCharacter(QLatin1Char('A')) || !raw.supportsCharacter(QChar(0xe9))) {
+        // With no font file at all Qt paints empty boxes from a stand-in that has no tables.
+        if (!raw.isValid() || raw.fontTable("cmap").isEmpty() || !raw.supportsCharacter(QLatin1Char('A')) ||
+            !raw.supportsCharacter(QChar(0xe9))) {
             return QStringLiteral("no font to print with: %1%2 (or any font in its place) cannot be loaded")
                 .arg(family, weight == QFont::Bold ? QStringLiteral(" Bold") : QString());
         }

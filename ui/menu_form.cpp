@@ -28,6 +28,7 @@
 #include "ui/help_form.h"
 #include "ui/load_file.h"
 #include "ui/perso.h"
+#include "ui/sheet_output.h"
 
 namespace corsavia {
 
@@ -137,6 +138,12 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     for (QPushButton* button : {commandNouveau_, commandCharger_, commandAide_, commandeAbout_, commandQuitter_}) {
         buttons->addWidget(button);
     }
+    // Several saved characters at once, for the game master's table: the party's PDF or print.
+    auto* printSeveral = new QPushButton(QStringLiteral("Print se&veral..."), this);
+    printSeveral->setObjectName(QStringLiteral("CommandPrintSeveral"));
+    printSeveral->setAutoDefault(true);
+    printSeveral->setToolTip(QStringLiteral("Print several saved characters, or make one PDF of them"));
+    connect(printSeveral, &QPushButton::clicked, this, [this] { PrintSeveral(this, context_); });
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(12, 12, 12, 10);
@@ -146,6 +153,8 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     layout->addLayout(right, 0, 1);
     layout->addLayout(buttons, 1, 0, 1, 2);
     layout->addWidget(label1_, 2, 0, 1, 2);
+    // Below everything, so that no other control moves.
+    layout->addWidget(printSeveral, 3, 0, 1, 2, Qt::AlignRight);
 
     // Opening: a player character on the usual budget, and no nation until the user picks one.
     typeOpt_[0]->setChecked(true);

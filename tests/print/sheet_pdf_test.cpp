@@ -160,7 +160,7 @@ private slots:
         const QString pipe = dir.filePath("pipe.pdf");
         QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
         QVERIFY(!WriteSheetPdf(sheet, QImage(), pipe, reason));
-        QCOMPARE(reason, QStringLiteral("not a plain file"));
+        QCOMPARE(reason, "Cannot write " + pipe + ": it is not a plain file");
         QVERIFY(!WriteSheetPdf(sheet, QImage(), dir.path(), reason));
         QVERIFY(!WriteSheetPdf(sheet, QImage(), dir.filePath("no/such/folder.pdf"), reason));
         QVERIFY(!reason.isEmpty());
