@@ -33,7 +33,7 @@ int WrongCommandLine(std::ostream& err, const std::string& what) {
 bool EndsWith(const std::string& text, const std::string& end) {
     if (text.size() < end.size()) return false;
     return std::equal(end.rbegin(), end.rend(), text.rbegin(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                      [](char wanted, char given) { return std::tolower(static_cast<unsigned char>(given)) == wanted; });
 }
 
 // Qt Gui, started once, on the offscreen platform whatever the environment asks for: a PDF
