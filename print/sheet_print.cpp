@@ -37,10 +37,9 @@ const QColor kParchment(246, 239, 226);
 const QColor kBand(238, 228, 209);
 const QColor kRule(214, 200, 176);
 
-// Three faces in all: every face used is embedded in the PDF, and embedding is most of a
-// sheet's cost. Emphasis is colour and weight, never italics.
-const QString kSerif = QStringLiteral("DejaVu Serif");  // bold only: names, headings, big numbers
-const QString kSans = QStringLiteral("DejaVu Sans");    // regular and bold: everything else
+// One face for everything: each face used is embedded whole in the PDF, and embedding was most
+// of a sheet's cost. Emphasis is size, colour and capitals.
+const QString kSans = QStringLiteral("DejaVu Sans");
 
 constexpr double kFooterHeight = 20;
 constexpr double kTitleHeight = 100;
@@ -96,10 +95,9 @@ public:
     int Pages() const { return pages_; }
 
     // A font of `size` points on this device, once the painter is scaled to points.
-    QFont Font(const QString& family, double size, QFont::Weight weight = QFont::Normal) const {
+    QFont Font(const QString& family, double size) const {
         QFont font(family);
         font.setPointSizeF(size / scale_);
-        font.setWeight(weight);
         font.setHintingPreference(QFont::PreferNoHinting);
         return font;
     }
@@ -228,9 +226,7 @@ public:
     }
 
 private:
-    QFont Font(const QString& family, double size, QFont::Weight weight = QFont::Normal) const {
-        return canvas_.Font(family, size, weight);
-    }
+    QFont Font(const QString& family, double size) const { return canvas_.Font(family, size); }
 
     void BuildRows();
     void AddHeading(const QString& title);
@@ -258,7 +254,7 @@ private:
 void SheetLayout::AddHeading(const QString& title) {
     rows_.Add(Row{kHeadingHeight,
                   [this, title](QPainter& p, const QRectF& r) {
-                      p.setFont(Font(kSerif, 13, QFont::Bold));
+                      p.setFont(Font(kSans, 13));
                       p.setPen(kBurgundy);
                       p.drawText(QRectF(r.left(), r.top() + 4, r.width(), 16), Qt::AlignLeft | Qt::AlignVCenter, title);
                       p.setPen(QPen(kGold, 0.8));
@@ -318,7 +314,7 @@ void SheetLayout::AddFactRow(const QString& label, const QString& value) {
     const QFont font = Font(kSans, 9);
     const double height = std::max(15.0, canvas_.WrappedHeight(font, value, canvas_.Width() - labelWidth) + 4);
     rows_.Add(Row{height, [this, label, value, labelWidth](QPainter& p, const QRectF& r) {
-                      p.setFont(Font(kSans, 8, QFont::Bold));
+                      p.setFont(Font(kSans, 8));
                       p.setPen(kBurgundy);
                       p.drawText(QRectF(r.left(), r.top() + 2, labelWidth, 12), Qt::AlignLeft | Qt::AlignTop, label.toUpper());
                       p.setFont(Font(kSans, 9));
@@ -350,7 +346,7 @@ void SheetLayout::PaintRuledBox(QPainter& p, const QRectF& r, const QString& lab
     p.setPen(QPen(kGold, 0.8));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(r, 4, 4);
-    p.setFont(Font(kSans, 7.5, QFont::Bold));
+    p.setFont(Font(kSans, 7.5));
     p.setPen(kBurgundy);
     p.drawText(QRectF(r.left() + 6, r.top() + 3, r.width() - 12, 11), Qt::AlignLeft | Qt::AlignVCenter, label.toUpper());
     p.setPen(QPen(kRule, 0.5));
@@ -397,7 +393,7 @@ void SheetLayout::BuildRows() {
             const QString cost = Points(option.Cost);
             rows_.Add(Row{15, [this, name, text, cost](QPainter& p, const QRectF& r) {
                               p.setPen(kInk);
-                              p.setFont(Font(kSans, 9, QFont::Bold));
+                              p.setFont(Font(kSans, 9));
                               p.drawText(QRectF(r.left() + 10, r.top(), 150, r.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
                               p.setFont(Font(kSans, 9));
                               p.drawText(QRectF(r.left() + 165, r.top(), r.width() - 230, r.height()),
@@ -454,8 +450,8 @@ void SheetLayout::PaintTitle(QPainter& p, const QRectF& r) const {
     const QString name = ShownName(sheet_);
     // A long name is set smaller before it is cut.
     double size = 22;
-    while (size > 14 && canvas_.TextWidth(Font(kSerif, size, QFont::Bold), name) > textWidth) size -= 1;
-    p.setFont(Font(kSerif, size, QFont::Bold));
+    while (size > 14 && canvas_.TextWidth(Font(kSans, size), name) > textWidth) size -= 1;
+    p.setFont(Font(kSans, size));
     p.drawText(QRectF(left, r.top() + 12, textWidth, 30), Qt::AlignLeft | Qt::AlignVCenter,
                canvas_.Elided(p.font(), name, textWidth));
     p.setPen(kInk);
@@ -484,10 +480,10 @@ void SheetLayout::PaintPoints(QPainter& p, const QRectF& r) const {
     p.setBrush(Qt::NoBrush);
     const PointsAccount& points = sheet_.Points;
 
-    p.setFont(Font(kSans, 7, QFont::Bold));
+    p.setFont(Font(kSans, 7));
     p.setPen(kBurgundy);
     p.drawText(QRectF(r.left() + 8, r.top() + 5, 70, 10), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("POINTS LEFT"));
-    p.setFont(Font(kSerif, 22, QFont::Bold));
+    p.setFont(Font(kSans, 22));
     p.setPen(points.Left <= 0 ? kBurgundy : kInk);
     p.drawText(QRectF(r.left() + 8, r.top() + 14, 62, 28), Qt::AlignLeft | Qt::AlignVCenter, QString::number(points.Left));
     p.setFont(Font(kSans, 7));
@@ -517,7 +513,7 @@ void SheetLayout::PaintPoints(QPainter& p, const QRectF& r) const {
     p.setPen(QPen(kGold, 0.5));
     const double totalY = r.top() + 6 + 5 * lineHeight + 3;
     p.drawLine(QPointF(columnLeft, totalY), QPointF(columnLeft + 2 * columnWidth + 8, totalY));
-    p.setFont(Font(kSans, 7.5, QFont::Bold));
+    p.setFont(Font(kSans, 7.5));
     p.setPen(kInk);
     p.drawText(QRectF(columnLeft, totalY + 2, 40, 11), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("spent"));
     p.drawText(QRectF(columnLeft, totalY + 2, 2 * columnWidth + 8, 11), Qt::AlignRight | Qt::AlignVCenter,
@@ -532,10 +528,10 @@ void SheetLayout::PaintTraits(QPainter& p, const QRectF& r) const {
         p.setBrush(kParchment);
         p.drawRoundedRect(at, 4, 4);
         p.setBrush(Qt::NoBrush);
-        p.setFont(Font(kSans, 7.5, QFont::Bold));
+        p.setFont(Font(kSans, 7.5));
         p.setPen(kBurgundy);
         p.drawText(QRectF(at.left(), at.top() + 3, at.width(), 11), Qt::AlignCenter, QString::fromLatin1(kTraitNames[t]).toUpper());
-        p.setFont(Font(kSerif, 18, QFont::Bold));
+        p.setFont(Font(kSans, 18));
         p.setPen(kInk);
         p.drawText(QRectF(at.left(), at.top() + 13, at.width(), 22), Qt::AlignCenter, QString::number(sheet_.Traits[t]));
         p.setFont(Font(kSans, 6.5));
@@ -551,7 +547,7 @@ void SheetLayout::PaintBand(QPainter& p, const QRectF& r, const QString& name, c
     p.fillRect(band, kBand);
     p.fillRect(QRectF(band.left(), band.top(), 2.5, band.height()), kBurgundy);
     p.setPen(kInk);
-    p.setFont(Font(kSans, 9.5, QFont::Bold));
+    p.setFont(Font(kSans, 9.5));
     p.drawText(QRectF(band.left() + 8, band.top(), band.width() - 160, 15), Qt::AlignLeft | Qt::AlignVCenter, name);
     p.setFont(Font(kSans, 8));
     p.setPen(kFaded);
@@ -643,7 +639,7 @@ public:
         widths.back() = std::max(40.0, canvas_.Width() - used);
 
         const QFont body = canvas_.Font(kSans, 7.5);
-        const QFont bold = canvas_.Font(kSans, 7.5, QFont::Bold);
+        const QFont bold = canvas_.Font(kSans, 7.5);
         constexpr double kPad = 3;
         auto paintCells = [this, widths](QPainter& p, const QRectF& r, const QStringList& texts, const QFont& font,
                                          const std::vector<bool>& numbers) {
@@ -671,7 +667,7 @@ public:
 
         PagedRows rows;
         rows.Add(Row{36, [this](QPainter& p, const QRectF& r) {
-                         p.setFont(canvas_.Font(kSerif, 18, QFont::Bold));
+                         p.setFont(canvas_.Font(kSans, 18));
                          p.setPen(kBurgundy);
                          p.drawText(QRectF(r.left(), r.top(), r.width(), 24), Qt::AlignLeft | Qt::AlignVCenter,
                                     QStringLiteral("The party"));
@@ -723,7 +719,7 @@ public:
         plain.setFont(canvas.Font(kSans, 7.8));
         plain.setForeground(kInk);
         QTextCharFormat lead = plain;
-        lead.setFont(canvas.Font(kSans, 7.8, QFont::Bold));
+        lead.setFont(canvas.Font(kSans, 7.8));
         lead.setForeground(kBurgundy);
         QTextBlockFormat paragraph;
         // A hanging indent, so that a wrapped line reads as the same entry.
@@ -797,7 +793,7 @@ public:
         const QRectF band(r.left() + 0.8, r.top() + 0.8, r.width() - 1.6, kTitle - 3);
         p.fillRect(band, kBand);
         p.setPen(sheet_.Name.empty() ? kFaded : kInk);
-        p.setFont(canvas_.Font(kSerif, 10.5, QFont::Bold));
+        p.setFont(canvas_.Font(kSans, 10.5));
         p.drawText(QRectF(band.left() + kPad, band.top() + 1, band.width() - 2 * kPad, 13), Qt::AlignLeft | Qt::AlignVCenter,
                    canvas_.Elided(p.font(), ShownName(sheet_), band.width() - 2 * kPad));
         QString what = Text(sheet_.Nation) + QStringLiteral(" \u00b7 ") + TypeWords(sheet_);
@@ -916,19 +912,12 @@ int PaintSheet(QPagedPaintDevice& device, const SheetContent& sheet, const QImag
 }
 
 QString MissingSheetFonts() {
-    const std::pair<QString, QFont::Weight> faces[] = {
-        {kSans, QFont::Normal}, {kSans, QFont::Bold}, {kSerif, QFont::Bold}};
-    for (const auto& [family, weight] : faces) {
-        QFont font(family);
-        font.setWeight(weight);
-        // Another family in its place is fine; no font at all would print empty boxes.
-        const QRawFont raw = QRawFont::fromFont(font);
-        // With no font file at all Qt paints empty boxes from a stand-in that has no tables.
-        if (!raw.isValid() || raw.fontTable("cmap").isEmpty() || !raw.supportsCharacter(QLatin1Char('A')) ||
-            !raw.supportsCharacter(QChar(0xe9))) {
-            return QStringLiteral("no font to print with: %1%2 (or any font in its place) cannot be loaded")
-                .arg(family, weight == QFont::Bold ? QStringLiteral(" Bold") : QString());
-        }
+    // Another family in its place is fine; no font at all would print empty boxes. With no font
+    // file at all Qt paints from a stand-in that has no tables.
+    const QRawFont raw = QRawFont::fromFont(QFont(kSans));
+    if (!raw.isValid() || raw.fontTable("cmap").isEmpty() || !raw.supportsCharacter(QLatin1Char('A')) ||
+        !raw.supportsCharacter(QChar(0xe9))) {
+        return QStringLiteral("no font to print with: %1 (or any font in its place) cannot be loaded").arg(kSans);
     }
     return {};
 }
