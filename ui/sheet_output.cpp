@@ -151,7 +151,7 @@ void PreviewSheets(QWidget* parent, const std::vector<PrintedSheet>& sheets) {
     QWidget* row = PrintOptionsRow(&preview, options, [view] {
         if (view != nullptr) view->updatePreview();
     });
-    // Under the toolbar, which keeps its own width.
+    // Below the pages, so that the toolbar keeps its own width.
     if (auto* layout = qobject_cast<QBoxLayout*>(preview.layout())) {
         layout->insertWidget(1, row);
     } else {

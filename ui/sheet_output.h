@@ -30,7 +30,7 @@ PrintOptions RememberedPrintOptions();
 void RememberPrintOptions(const PrintOptions& options);
 
 // The print preview, modal, named "SheetPreview"; its own button prints through the system.
-// Under its toolbar, "SheetStyleChoice" and "HeldOnlyCheck" change what it shows.
+// Below its pages, "SheetStyleChoice" and "HeldOnlyCheck" change what it shows.
 void PreviewSheet(QWidget* parent, const SheetContent& sheet, const QImage& emblem);
 void PreviewSheets(QWidget* parent, const std::vector<PrintedSheet>& sheets);
 
