@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QStandardPaths>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include "ui/app.h"
 #include "ui/locations.h"
 #include "ui/menu_form.h"
+#include "ui/sheet_output.h"
 #include "ui/quit_when_painted.h"
 
 namespace {
@@ -76,6 +78,7 @@ int main(int argc, char* argv[]) {
     corsavia::Character character;
     corsavia::HandOver handOver;
     const corsavia::Locations places = FindProgramLocations();
+    corsavia::RememberPrintChoicesIn(QDir(places.WorkingFolder).filePath(QStringLiteral("print.ini")));
     corsavia::UnsavedCopy unsaved(corsavia::UnsavedCopyPath(places.WorkingFolder),
                                   corsavia::UnsavedCopy::Writing::InTheBackground);
     corsavia::MenuForm menu(corsavia::AppContext{character, places, handOver, &unsaved});

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "files/save_file.h"
 #include "files/sheet_json.h"
@@ -29,6 +30,16 @@
 namespace corsavia {
 
 namespace {
+
+QString& ChoicesFile() {
+    static QString path;
+    return path;
+}
+
+std::unique_ptr<QSettings> Settings() {
+    if (ChoicesFile().isEmpty()) return std::make_unique<QSettings>();
+    return std::make_unique<QSettings>(ChoicesFile(), QSettings::IniFormat);
+}
 
 const QString kStyleKey = QStringLiteral("print/style");
 const QString kHeldOnlyKey = QStringLiteral("print/heldOnly");
@@ -116,18 +127,21 @@ QString PointsTooltip(const PointsAccount& account) {
 
 QImage SheetEmblem(const AppContext& app, const SheetContent& sheet) { return NationEmblem(app.Places.DataFolder, sheet.NationIndex); }
 
+void RememberPrintChoicesIn(const QString& path) { ChoicesFile() = path; }
+
 PrintOptions RememberedPrintOptions() {
-    QSettings settings;
+    const auto settings = Settings();
     PrintOptions options;
-    options.Style = settings.value(kStyleKey).toString() == QLatin1String("stat-block") ? SheetStyle::StatBlock : SheetStyle::Full;
-    options.HeldOnly = settings.value(kHeldOnlyKey, false).toBool();
+    // Anything but the two words written below is the default.
+    options.Style = settings->value(kStyleKey).toString() == QLatin1String("stat-block") ? SheetStyle::StatBlock : SheetStyle::Full;
+    options.HeldOnly = settings->value(kHeldOnlyKey, false).toBool();
     return options;
 }
 
 void RememberPrintOptions(const PrintOptions& options) {
-    QSettings settings;
-    settings.setValue(kStyleKey, options.Style == SheetStyle::StatBlock ? QStringLiteral("stat-block") : QStringLiteral("full"));
-    settings.setValue(kHeldOnlyKey, options.HeldOnly);
+    const auto settings = Settings();
+    settings->setValue(kStyleKey, options.Style == SheetStyle::StatBlock ? QStringLiteral("stat-block") : QStringLiteral("full"));
+    settings->setValue(kHeldOnlyKey, options.HeldOnly);
 }
 
 void PreviewSheet(QWidget* parent, const SheetContent& sheet, const QImage& emblem) {

@@ -25,6 +25,10 @@ QString PointsTooltip(const PointsAccount& account);
 // The emblem of the character's nation from the program's folder (a null image when missing).
 QImage SheetEmblem(const AppContext& app, const SheetContent& sheet);
 
+// Where the last choice is kept: a file of the working folder, so that a copy that keeps
+// everything in its own folder keeps this too (the program's main sets it); until it is set,
+// the user's Qt settings.
+void RememberPrintChoicesIn(const QString& path);
 // The style and options last chosen (the full sheet, every knack, until one is chosen).
 PrintOptions RememberedPrintOptions();
 void RememberPrintOptions(const PrintOptions& options);
