@@ -134,14 +134,14 @@ PrintOptions RememberedPrintOptions() {
     PrintOptions options;
     // Anything but the two words written below is the default.
     options.Style = settings->value(kStyleKey).toString() == QLatin1String("stat-block") ? SheetStyle::StatBlock : SheetStyle::Full;
-    options.HeldOnly = settings->value(kHeldOnlyKey, false).toBool();
+    options.HeldOnly = settings->value(kHeldOnlyKey).toString() == QLatin1String("true");
     return options;
 }
 
 void RememberPrintOptions(const PrintOptions& options) {
     const auto settings = Settings();
     settings->setValue(kStyleKey, options.Style == SheetStyle::StatBlock ? QStringLiteral("stat-block") : QStringLiteral("full"));
-    settings->setValue(kHeldOnlyKey, options.HeldOnly);
+    settings->setValue(kHeldOnlyKey, options.HeldOnly ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 void PreviewSheet(QWidget* parent, const SheetContent& sheet, const QImage& emblem) {

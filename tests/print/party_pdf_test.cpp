@@ -262,6 +262,17 @@ private slots:
         QVERIFY(!FlatText(Pdf(dir, "ines.pdf", {Ines()})).contains("continued"));
     }
 
+    // Each face used is embedded whole: one sheet, one face, as the cheapest PDF of its text.
+    void aSheetEmbedsOneFontFace() {
+        QTemporaryDir dir;
+        for (const QString& pdf : {Pdf(dir, "full.pdf", {Ines()}), Pdf(dir, "party.pdf", {Ines(), Everything("Marguerite")}),
+                                   Pdf(dir, "blocks.pdf", {Ines()}, PrintOptions{SheetStyle::StatBlock, false})}) {
+            QStringList faces = Run("pdffonts", {pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
+            QCOMPARE(faces.size(), 1);
+            QVERIFY2(faces.first().startsWith("DejaVuSans "), qPrintable(faces.first()));
+        }
+    }
+
     void fullSheetOptionsShow() {
         QTemporaryDir dir;
         const QString every = FlatText(Pdf(dir, "every.pdf", {Ines()}));

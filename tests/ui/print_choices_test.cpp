@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "print/sheet_print.h"
@@ -80,9 +81,25 @@ class PrintChoicesTest final : public SessionTest {
 
     QString Folder(const QString& name) const { return QDir(session_->Folder().Path()).filePath(name); }
 
+    QTemporaryDir choices_;
+
 private slots:
-    void initTestCase() { RememberPrintOptions(PrintOptions{}); }
-    void cleanupTestCase() { RememberPrintOptions(PrintOptions{}); }
+    // The choice is kept in a file of its own here, as the program keeps it in its working folder.
+    void initTestCase() { RememberPrintChoicesIn(choices_.filePath("print.ini")); }
+
+    void theChoiceIsKeptInItsFileAndAnythingElseThereIsTheDefault() {
+        const QString file = choices_.filePath("print.ini");
+        RememberPrintOptions(PrintOptions{SheetStyle::StatBlock, true});
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(RememberedPrintOptions().Style, SheetStyle::StatBlock);
+        QVERIFY(RememberedPrintOptions().HeldOnly);
+        QFile garbage(file);
+        QVERIFY(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        garbage.write("[print]\nstyle=\x01\xff\nheldOnly=maybe\n");
+        garbage.close();
+        QCOMPARE(RememberedPrintOptions().Style, SheetStyle::Full);
+        QVERIFY(!RememberedPrintOptions().HeldOnly);
+    }
 
     void previewOffersStatBlocksAndRemembersTheChoice() {
         RememberPrintOptions(PrintOptions{});
@@ -167,6 +184,19 @@ private slots:
         const QString pdf = Folder("PERSO/Party.pdf");
         QCOMPARE(PdfPages(pdf), 3);  // the party's page, then each sheet
         QVERIFY(PdfText(pdf).startsWith("The party"));
+
+        // Or printed: the preview of the same pages.
+        session_->Modals().QueueScript(QStringLiteral("PartyFilesDialog"), [](QWidget* window) {
+            window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("\"a.sav\" \"b.sav\""));
+            QMetaObject::invokeMethod(window, "accept");
+        });
+        session_->Modals().QueueScript(QStringLiteral("PartyOutputDialog"), [](QWidget* window) {
+            QVERIFY(Click(Control<QPushButton>(window, "PartyPrintButton")));
+        });
+        PreviewSeen preview, unused;
+        session_->Modals().QueueScript(QStringLiteral("SheetPreview"), ReadPreview(&preview, &unused, -1));
+        QVERIFY(Click(Control<QPushButton>(session_->Menu(), "CommandPrintSeveral")));
+        QCOMPARE(preview.pages, 3);
         QVERIFY(session_->Modals().Messages().isEmpty());
     }
 
