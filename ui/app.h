@@ -58,9 +58,12 @@ std::string UnsavedCopyPath(const QString& workingFolder);
 QFont FixedFont();
 
 // A message box with an OK button and the application's title; `details`, when given, is shown
-// in smaller type below the text.
+// in smaller type below the text. It carries the warning sign: what it says is a refusal or a
+// failure.
 void ShowMessageBox(QWidget* parent, const QString& text, const QString& details = QString());
-// OK and Cancel; true for OK.
+// The same for a note that refuses nothing (About), with the information sign.
+void ShowNote(QWidget* parent, const QString& text, const QString& details = QString());
+// OK and Cancel, with the question sign; true for OK.
 bool AskOkCancel(QWidget* parent, const QString& text);
 
 }  // namespace corsavia

@@ -95,6 +95,12 @@ LoadFile::LoadFile(QWidget* parent) : QDialog(parent) {
     okBut_->setDefault(true);
     cancelbut_ = new QPushButton(QStringLiteral("Cancel"), this);
     cancelbut_->setObjectName(QStringLiteral("Cancelbut"));
+    // No caption says what these are: the screen reader is told.
+    driveLst_->setAccessibleName(QStringLiteral("Drive"));
+    dirLst_->setAccessibleName(QStringLiteral("Folders"));
+    fileLst_->setAccessibleName(QStringLiteral("Files"));
+    fileWin_->setAccessibleName(QStringLiteral("File name"));
+    patternText_->setAccessibleName(QStringLiteral("File type"));
 
     auto* lists = new QGridLayout;
     lists->addWidget(driveLst_, 0, 0);

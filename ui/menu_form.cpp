@@ -23,6 +23,7 @@
 #include "model/catalogues.h"
 #include "model/rules_file.h"
 #include "rules/rules.h"
+#include "ui/accessibility.h"
 #include "ui/compiled_pictures.h"
 #include "ui/controls.h"
 #include "ui/help_form.h"
@@ -47,6 +48,7 @@ QPixmap Banner() {
 
 MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     : QWidget(parent), context_(context), endProgram_([] { QCoreApplication::exit(0); }) {
+    InstallAccessibleInterfaces();
     setObjectName(QStringLiteral("MenuForm"));
     setWindowTitle(ApplicationTitle());
 
@@ -67,6 +69,8 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     image1_->setFixedSize(kImageBox);
     image1_->setScaledContents(true);
     image1_->setPixmap(Banner());
+    image1_->setAccessibleName(QStringLiteral("Corsavia banner"));
+    image1_->setAccessibleDescription(QStringLiteral("The seven nation emblems on parchment under the game's name"));
 
     auto* frame2 = new QGroupBox(QStringLiteral("Type"), this);
     frame2->setObjectName(QStringLiteral("Frame2"));
@@ -83,6 +87,8 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
 
     auto* frame3 = new QGroupBox(QStringLiteral("PNJ"), this);
     frame3->setObjectName(QStringLiteral("Frame3"));
+    // The caption is the game's French word; the screen reader says what the group is for.
+    frame3->setAccessibleName(QStringLiteral("NPC budget"));
     budgets_ = new QButtonGroup(frame3);
     auto* budgetLayout = new QGridLayout(frame3);
     budgetLayout->setHorizontalSpacing(16);
@@ -150,6 +156,7 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     // Opening: a player character on the usual budget, and no nation until the user picks one.
     typeOpt_[0]->setChecked(true);
     pnjOpt_[1]->setChecked(true);
+    KeyboardOnChoices(frame3);
     commandNouveau_->setFocus();
     layout->setSizeConstraint(QLayout::SetFixedSize);
     CentreOnScreen(this);
@@ -164,6 +171,22 @@ void MenuForm::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void MenuForm::KeyboardOnChoices(QWidget* budgetFrame) {
+    // The budget counts for a non-player character only: for a player character it is greyed.
+    const auto showBudget = [this, budgetFrame] { budgetFrame->setEnabled(typeOpt_[1]->isChecked()); };
+    showBudget();
+    connect(types_, &QButtonGroup::idToggled, this, showBudget);
+    // A nation reached with the arrow keys or Tab is the nation New uses.
+    CheckOnFocus(nations_);
+    for (QButtonGroup* group : {nations_, types_, budgets_}) TabToCheckedOption(group);
+    // The choices first, then the row of buttons.
+    QList<QWidget*> order(optNation_.begin(), optNation_.end());
+    order << typeOpt_[0] << typeOpt_[1];
+    order << pnjOpt_[0] << pnjOpt_[1] << pnjOpt_[2] << pnjOpt_[3];
+    order << commandNouveau_ << commandCharger_ << commandAide_ << commandeAbout_ << commandQuitter_;
+    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void MenuForm::SetEndProgram(std::function<void()> endProgram) { endProgram_ = std::move(endProgram); }
@@ -272,7 +295,7 @@ void MenuForm::CommandeAboutClick() {
     const QString folders = QStringLiteral("Version %1\nData folder: %2\nWorking folder: %3")
                                 .arg(QLatin1String(kVersion), QDir::toNativeSeparators(context_.Places.DataFolder),
                                      QDir::toNativeSeparators(context_.Places.WorkingFolder));
-    ShowMessageBox(this, lines.join(QLatin1Char('\n')), folders);
+    ShowNote(this, lines.join(QLatin1Char('\n')), folders);
 }
 
 void MenuForm::CommandQuitterClick() { endProgram_(); }

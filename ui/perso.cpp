@@ -25,6 +25,7 @@
 #include "files/unsaved_copy.h"
 #include "rules/rules.h"
 #include "rules/steps.h"
+#include "ui/accessibility.h"
 #include "ui/arcane_form.h"
 #include "ui/controls.h"
 #include "ui/help_form.h"
@@ -127,6 +128,8 @@ Perso::Perso(const AppContext& context, QWidget* parent)
     BuildIdentity();
     LayOut();
     Connect();
+    // The window has no title; the screen reader names it after the character.
+    NameWindowAfter(this, QStringLiteral("Character sheet"), traits_->NameText());
 
     // Enter in a text box must not press a button of the sheet.
     for (QPushButton* button : findChildren<QPushButton*>()) {
@@ -249,6 +252,9 @@ void Perso::BuildIdentity() {
     points->SetTooltipSource([this] { return PointsTooltip(AccountFor(state_, budget_)); });
     caracPointShow_ = points;
     caracPointShow_->setObjectName(QStringLiteral("CaracPointShow"));
+    // Reached with Tab, so that a screen reader can be asked the points at any moment.
+    caracPointShow_->setFocusPolicy(Qt::TabFocus);
+    caractPointLabel_->setBuddy(caracPointShow_);
     caracPointShow_->setFrameStyle(QFrame::Box | QFrame::Plain);
     caracPointShow_->setLineWidth(1);
     caracPointShow_->setAlignment(Qt::AlignCenter);
@@ -388,7 +394,7 @@ void Perso::LayOut() {
     // Reading order, region by region.
     QList<QWidget*> order{traits_->NameText()};
     for (int i = 0; i < kTraitCount; ++i) order << traits_->CarPlus(i) << traits_->CarMoin(i);
-    order << playerText_ << nationalityText_ << arcaneText_ << undo_ << redo_ << export_ << aide_ << save_ << exit_;
+    order << playerText_ << nationalityText_ << arcaneText_ << caracPointShow_ << undo_ << redo_ << export_ << aide_ << save_ << exit_;
     order << printSheet_ << pdfSheet_ << exportJson_;
     order << schools_->SSList() << schools_->SSKlist() << schools_->SSplus() << schools_->SSmoins()
           << schools_->SSBuy() << schools_->SSDrop();
@@ -423,6 +429,8 @@ void Perso::Refresh() {
     advantages_->Refresh();
     ShowTexts();
     ShowPoints(DisplayForPoints(state_.Points));
+    // Once per click, however often the points moved during it.
+    if (auto* points = qobject_cast<PointsLabel*>(caracPointShow_)) points->SpeakPoints(state_.Points);
     ShowHistory();
 }
 
