@@ -15,7 +15,10 @@
 
 #include "model/character_state.h"
 #include "ui/accessibility.h"
+#include "rules/knack_picker.h"
 #include "ui/controls.h"
+#include "ui/knack_form.h"
+#include "ui/load_file.h"
 #include "ui/menu_form.h"
 #include "ui/perso.h"
 #include "ui/support/session.h"
@@ -190,24 +193,30 @@ private slots:
         QAccessibleInterface* spokenSheet = QAccessible::queryAccessibleInterface(sheet);
         QCOMPARE(spokenSheet->role(), QAccessible::Dialog);
         QVERIFY(spokenSheet->state().modal);
-        bool pickerModal = false;
-        QString pickerName;
-        QString listDescription;
-        QString instruction;
-        Modals().QueueScript(QStringLiteral("KnackForm"), [&](QWidget* picker) {
-            QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(picker);
-            pickerModal = spoken->state().modal;
-            pickerName = spoken->text(QAccessible::Name);
-            listDescription = Control<QListWidget>(picker, QStringLiteral("Knacklst"))->accessibleDescription();
-            instruction = Control<QLineEdit>(picker, QStringLiteral("Text1"))->text();
-        });
+        // The picker as the purchase of a skill of buy mode 2 opens it.
         QListWidget* skills = List(sheet, "SkillLst");
-        QVERIFY(ClickRow(skills, RowNamed(skills, QStringLiteral("Court Graces"))));
-        QVERIFY(Click(Button(sheet, "SkillBuy")));
-        QVERIFY(pickerModal);
-        QCOMPARE(pickerName, QStringLiteral("Choose knacks"));
-        QVERIFY(!instruction.isEmpty());
-        QCOMPARE(listDescription, instruction);
+        const int courtGraces = RowNamed(skills, QStringLiteral("Court Graces"));
+        QVERIFY(courtGraces >= 0);
+        KnackPicker picker(session_->State(), courtGraces, 1);
+        ModalWindow<KnackForm> form(new KnackForm(picker, sheet));
+        QAccessibleInterface* spokenPicker = QAccessible::queryAccessibleInterface(form.get());
+        QVERIFY(spokenPicker->state().modal);
+        QCOMPARE(form->windowTitle(), QString());
+        QCOMPARE(spokenPicker->text(QAccessible::Name), QStringLiteral("Choose knacks"));
+        // A message box: an alert with its text, modal.
+        QMessageBox box(QMessageBox::Warning, ApplicationTitle(), QStringLiteral("Refused"), QMessageBox::Ok, sheet);
+        box.setModal(true);
+        QAccessibleInterface* spokenBox = QAccessible::queryAccessibleInterface(&box);
+        QCOMPARE(spokenBox->role(), QAccessible::AlertMessage);
+        QVERIFY(spokenBox->state().modal);
+        QCOMPARE(spokenBox->text(QAccessible::Name), ApplicationTitle());
+        QCOMPARE(spokenBox->text(QAccessible::Value), QStringLiteral("Refused"));
+        auto* instruction = Control<QLineEdit>(form.get(), QStringLiteral("Text1"));
+        auto* knacks = Control<QListWidget>(form.get(), QStringLiteral("Knacklst"));
+        QVERIFY(!knacks->accessibleName().isEmpty());
+        QCOMPARE(knacks->accessibleDescription(), instruction->text());
+        QVERIFY(knacks->count() > 0);
+        QCOMPARE(SpokenName(knacks->item(0)), knacks->item(0)->text().trimmed());
     }
 
     void languagesAndArcanaSayTheirPoints() {
@@ -219,6 +228,7 @@ private slots:
                 const QString said = Control<QCheckBox>(form, ArrayName("LangageCheck", i))->accessibleDescription();
                 costs << price + QLatin1Char('=') + said;
             }
+            QTest::mouseClick(Control<QPushButton>(form, QStringLiteral("OkButton")), Qt::LeftButton);
         });
         QVERIFY(Click(Button(sheet, "Langues")));
         QCOMPARE(costs.size(), 11);
@@ -240,6 +250,8 @@ private slots:
                  << SpokenName(virtues->item(0)) << virtues->item(0)->text().trimmed();
             seen << (Control<QLabel>(form, QStringLiteral("Label1(0)"))->buddy() == virtues ? "linked" : "not linked");
             seen << (Control<QLabel>(form, QStringLiteral("Label1(1)"))->buddy() == hubrises ? "linked" : "not linked");
+            // Ok with nothing chosen closes it, and takes nothing.
+            QTest::mouseClick(Control<QPushButton>(form, QStringLiteral("Ok")), Qt::LeftButton);
         });
         QVERIFY(Click(Button(sheet, "Arcanes")));
         QCOMPARE(seen.size(), 6);
@@ -266,21 +278,24 @@ private slots:
     }
 
     void chooserControlsAreNamed() {
-        Perso* sheet = Open(kOrvanne);
+        LoadFile chooser;
         QStringList names;
-        QString driveLabel;
-        Modals().QueueScript(QStringLiteral("LoadFile"), [&](QWidget* chooser) {
-            for (const char* name : {"FileWin", "DirLst", "FileLst", "PatternText"}) {
-                names << chooser->findChild<QWidget*>(QLatin1String(name))->accessibleName();
-            }
-            auto* drive = Control<QComboBox>(chooser, QStringLiteral("DriveLst"));
-            for (QLabel* label : chooser->findChildren<QLabel*>()) {
-                if (label->buddy() == drive) driveLabel = label->text();
-            }
-        });
-        QVERIFY(Click(Button(sheet, "Save")));
+        for (const char* name : {"FileWin", "DirLst", "FileLst", "PatternText"}) {
+            names << Control<QWidget>(&chooser, QLatin1String(name))->accessibleName();
+        }
         QCOMPARE(names, (QStringList{"File name", "Folders", "Files", "File type"}));
+        // A screen reader names a combo box after its label: one that is never shown.
+        auto* drive = Control<QComboBox>(&chooser, QStringLiteral("DriveLst"));
+        QString driveLabel;
+        for (QLabel* label : chooser.findChildren<QLabel*>()) {
+            if (label->buddy() == drive) driveLabel = label->text();
+        }
         QCOMPARE(driveLabel, QStringLiteral("Drive"));
+        QVERIFY(drive->count() > 0);
+        QVERIFY(drive->itemData(0, Qt::AccessibleTextRole).toString().startsWith(QStringLiteral("Drive ")));
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(&chooser);
+        chooser.setModal(true);
+        QVERIFY(spoken->state().modal);
     }
 
     void startUpPicturesAndBudgetAreNamed() {

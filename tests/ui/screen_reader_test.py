@@ -42,6 +42,47 @@ def on_alarm(signum, frame):
     raise Timeout("the whole run took longer than %d s" % WHOLE_RUN_SECONDS)
 
 
+# The accessibility bus's events, as a screen reader hears them: (what changed, the source's name).
+heard = []
+main_context = None
+
+
+def pump(seconds):
+    """Lets the events in for up to `seconds`, or sleeps when none are listened to."""
+    if main_context is None:
+        time.sleep(seconds)
+        return
+    end = time.monotonic() + seconds
+    while True:
+        while main_context.iteration(False):
+            pass
+        if time.monotonic() >= end:
+            return
+        time.sleep(0.01)
+
+
+def listen(pyatspi):
+    global main_context
+    from gi.repository import GLib
+    main_context = GLib.MainContext.default()
+
+    def on_event(event):
+        try:
+            name = event.source.name or ""
+        except Exception:
+            name = ""
+        heard.append((event.type, name, event.source))
+
+    pyatspi.Registry.registerEventListener(on_event, "object:property-change:accessible-value",
+                                           "object:property-change:accessible-description")
+
+
+def heard_from(event_type, source):
+    """The events of `event_type` heard from `source` (an accessible, or its name)."""
+    pump(0)
+    return [e for e in heard if e[0] == event_type and (e[1] == source or e[2] == source)]
+
+
 def wait_for(condition, what, seconds=WAIT_SECONDS):
     """Polls `condition` until it returns something true, or fails after `seconds`."""
     deadline = time.monotonic() + seconds
@@ -56,7 +97,7 @@ def wait_for(condition, what, seconds=WAIT_SECONDS):
             last_error = error
         if time.monotonic() > deadline:
             raise Timeout("waited %d s for %s%s" % (seconds, what, " (%s)" % last_error if last_error else ""))
-        time.sleep(delay)
+        pump(delay)
         delay = min(delay * 2, 0.3)
 
 
@@ -331,7 +372,7 @@ def expect_points(pyatspi, sheet, value, words):
         return int(round(current)) == value and description_of(display) == words
 
     try:
-        wait_for(says, "the points display to say %d, %r" % (value, words), seconds=10)
+        wait_for(says, "the points display to say %d, %r" % (value, words))
     except Timeout as error:
         fail("%s; it says %r, %r" % (error, display.queryValue().currentValue, description_of(display)))
 
@@ -362,6 +403,7 @@ def run(program, data_folder):
                        QT_ACCESSIBILITY="1")
         start([os.path.join(folder, "corsavia")], app_env, cwd=folder)
         pyatspi = import_pyatspi(env)
+        listen(pyatspi)
         desktop = pyatspi.Registry.getDesktop(0)
         app = wait_for(lambda: next((a for a in children(desktop) if name_of(a) == "corsavia"), None),
                        "the program on the accessibility bus")
@@ -395,6 +437,11 @@ def walk_program(pyatspi, app):
         if role_of(accessible) == "list" and not has_state(pyatspi, accessible, pyatspi.STATE_SHOWING):
             fail("the hidden list %r is in the sheet's tree" % name_of(accessible))
     expect_points(pyatspi, sheet, 100, "100 points left")
+    display = points_display(sheet)
+    if "Caractere Points" not in related(pyatspi, display, pyatspi.RELATION_LABELLED_BY):
+        fail("the points display is not labelled by \"Caractere Points\"")
+    if not has_state(pyatspi, display, pyatspi.STATE_FOCUSABLE):
+        fail("the points display cannot be reached with Tab")
 
     # "+" of Brawn says the value it leaves.
     brawn_box = find(sheet, lambda a: name_of(a) == "Brawn" and role_of(a) == "text", "the Brawn box")
@@ -404,10 +451,15 @@ def walk_program(pyatspi, app):
     wanted = "now %d of" % (brawn + 1)
     try:
         wait_for(lambda: wanted in name_of(fresh(raise_brawn)) + " " + description_of(raise_brawn),
-                 "\"Raise Brawn\" to say %r" % wanted, seconds=10)
+                 "\"Raise Brawn\" to say %r" % wanted)
     except Timeout as error:
         fail("%s; it says %r" % (error, description_of(raise_brawn)))
     expect_points(pyatspi, sheet, 92, "92 points left")
+    try:
+        wait_for(lambda: heard_from("object:property-change:accessible-value", "Points left"),
+                 "the points display to announce its new value")
+    except Timeout as error:
+        fail(str(error))
 
     # The languages dialog, closed by its Ok.
     do_action(find(sheet, named("Language", "push button"), "the Language button"), "Press")
@@ -444,13 +496,17 @@ def walk_program(pyatspi, app):
                 break
             before = description_of(button)
             do_action(button, "Press")
-            wait_for(lambda: description_of(button) != before, "Raise %s to say its new value" % trait, 10)
-    # Pressed at its highest, "+" says it did nothing.
-    do_action(raise_brawn, "Press")
-    try:
-        wait_for(lambda: "Not raised" in description_of(raise_brawn), "the refused raise to be said", 10)
-    except Timeout as error:
-        fail(str(error))
+            wait_for(lambda: description_of(button) != before, "Raise %s to say its new value" % trait)
+    # Pressed at its highest, "+" says it did nothing, each time it is pressed.
+    for press in (1, 2):
+        told = len(heard_from("object:property-change:accessible-description", raise_brawn))
+        do_action(raise_brawn, "Press")
+        try:
+            wait_for(lambda: "Not raised" in description_of(raise_brawn) and
+                     len(heard_from("object:property-change:accessible-description", raise_brawn)) > told,
+                     "refused raise %d to be announced" % press)
+        except Timeout as error:
+            fail(str(error))
     expect_points(pyatspi, sheet, 20, "20 points left")
 
     # Half blood sorcery through the option's Toggle: Buy is then enabled, and leaves 0.
@@ -461,7 +517,7 @@ def walk_program(pyatspi, app):
     magie = find(sheet, named("Magie", "panel"), "the sorcery frame")
     buy = find(magie, named("Buy", "push button"), "the sorcery's Buy")
     try:
-        wait_for(lambda: has_state(pyatspi, fresh(buy), pyatspi.STATE_ENABLED), "Buy enabled after the Toggle", 10)
+        wait_for(lambda: has_state(pyatspi, fresh(buy), pyatspi.STATE_ENABLED), "Buy enabled after the Toggle")
         do_action(buy, "Press")
         expect_points(pyatspi, sheet, 0, "none left")
     except Timeout as error:
@@ -516,6 +572,8 @@ def main():
         fail(str(error))
     finally:
         signal.alarm(0)
+    if failures and os.environ.get("SCREEN_READER_TEST_EVENTS"):
+        print(sorted(set(e[:2] for e in heard)))
     if failures:
         print("%d fault(s) a screen reader user meets" % len(failures))
         return 1
