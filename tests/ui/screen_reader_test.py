@@ -283,7 +283,8 @@ def do_action(accessible, action):
 
 
 # Roles that a user meets and that must say what they are. Containers (panels, fillers, scroll
-# panes) are named where they group choices; their contents are checked one by one.
+# panes) are named where they group choices; their contents are checked one by one. Scroll bars
+# are left out: Qt gives them no name, and a screen reader moves through a list by its rows.
 CONTROL_ROLES = {
     "push button", "toggle button", "check box", "radio button", "combo box", "list", "list item",
     "table cell", "text", "entry", "password text", "label", "image", "spin button", "slider",
