@@ -190,8 +190,7 @@ void TraitsPanel::SpeakTraits() {
         for (const bool raise : {true, false}) {
             QPushButton* button = raise ? carPlus_[i] : carMoin_[i];
             if (button == refused_) {
-                Announce(button, TraitRefusal(raise, trait, value) + QStringLiteral(", ") +
-                                     TraitButtonState(raise, value, lowest, highest));
+                Announce(button, TraitRefusal(raise, trait, value));
             } else {
                 SetSpokenState(button, TraitButtonState(raise, value, lowest, highest));
             }

@@ -133,6 +133,9 @@ private slots:
         QCOMPARE(plus->accessibleName(), QStringLiteral("Raise Brawn"));
         QCOMPARE(plus->accessibleDescription(), QStringLiteral("now 1 of 3"));
         QCOMPARE(minus->accessibleDescription(), QStringLiteral("now 1 of 3, the lowest"));
+        QVERIFY(Click(minus));
+        QCOMPARE(minus->accessibleDescription(), QStringLiteral("Not lowered: Brawn stays at 1, the lowest"));
+        QCOMPARE(plus->accessibleDescription(), QStringLiteral("now 1 of 3"));
         QVERIFY(Click(plus));
         QCOMPARE(plus->accessibleDescription(), QStringLiteral("now 2 of 3"));
         QVERIFY(Click(plus));
@@ -141,7 +144,10 @@ private slots:
         QVERIFY(Click(plus));
         QCOMPARE(session_->State().Points, points);
         QCOMPARE(plus->accessibleDescription(),
-                 QStringLiteral("Not raised: Brawn stays at 3, the highest, now 3 of 3, the highest"));
+                 QStringLiteral("Not raised: Brawn stays at 3, the highest"));
+        // Pressed again, the same words: told again all the same (the bus test hears it).
+        QVERIFY(Click(plus));
+        QCOMPARE(plus->accessibleDescription(), QStringLiteral("Not raised: Brawn stays at 3, the highest"));
         // A step that goes is told as a value again.
         QVERIFY(Click(minus));
         QCOMPARE(plus->accessibleDescription(), QStringLiteral("now 2 of 3"));

@@ -190,15 +190,18 @@ def start_session(folder):
     os.close(write_end)
     with os.fdopen(read_end, "rb", buffering=0) as numbers:
         env["DISPLAY"] = ":" + read_line(numbers, "the X server's display number")
-    bus = start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env, stdout=subprocess.PIPE)
+    bus = start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env, stdout=subprocess.PIPE,
+                stderr=subprocess.DEVNULL)
     env["DBUS_SESSION_BUS_ADDRESS"] = read_line(bus.stdout, "the session bus's address")
     start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env,
           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def bus_up():
-        answer = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                                 "org.a11y.Bus.GetAddress"], env=env, capture_output=True, timeout=10)
-        return answer.returncode == 0
+        # Asked of the bus itself, so that the question does not start a second launcher.
+        answer = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                                 "string:org.a11y.Bus"], env=env, capture_output=True, timeout=10)
+        return answer.returncode == 0 and b"boolean true" in answer.stdout
 
     wait_for(bus_up, "the accessibility bus")
     return env
