@@ -405,9 +405,10 @@ def run(program, data_folder):
         shutil.copytree(data_folder, os.path.join(folder, "system"))
         app_env = dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
                        QT_ACCESSIBILITY="1")
-        start([os.path.join(folder, "corsavia")], app_env, cwd=folder)
+        # Listening before the program starts: it asks which events are listened to as it starts.
         pyatspi = import_pyatspi(env)
         listen(pyatspi)
+        start([os.path.join(folder, "corsavia")], app_env, cwd=folder)
         desktop = pyatspi.Registry.getDesktop(0)
         app = wait_for(lambda: next((a for a in children(desktop) if name_of(a) == "corsavia"), None),
                        "the program on the accessibility bus")
