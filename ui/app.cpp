@@ -7,7 +7,6 @@
 #include <QMessageBox>
 #include <QStringDecoder>
 
-#include "files/unsaved_copy.h"
 #include "model/text.h"
 #include "ui/accessibility.h"
 #include "ui/controls.h"
@@ -41,10 +40,6 @@ QString WorkingFolder(const AppContext& app, const QString& name) {
     const QString path = QDir(app.Places.WorkingFolder).filePath(name);
     if (!QFileInfo(path).isDir()) QDir().mkdir(path);
     return path;
-}
-
-std::string UnsavedCopyPath(const QString& workingFolder) {
-    return CorePath(QDir(workingFolder).filePath(QStringLiteral("SAVE/") + QLatin1String(kUnsavedFileName)));
 }
 
 QFont FixedFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
