@@ -3,6 +3,7 @@
 // "Print several..." on the start-up window makes the party's PDF from save files in SAVE, and
 // a file that cannot be read makes nothing.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -198,6 +199,17 @@ private slots:
         QVERIFY(Click(Control<QPushButton>(session_->Menu(), "CommandPrintSeveral")));
         QCOMPARE(preview.pages, 3);
         QVERIFY(session_->Modals().Messages().isEmpty());
+    }
+
+    void printSeveralIsReachedByTabAmongTheButtons() {
+        MenuForm* menu = session_->Menu();
+        menu->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(menu));
+        Control<QPushButton>(menu, "CommandeAbout")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Control<QPushButton>(menu, "CommandPrintSeveral"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Control<QPushButton>(menu, "CommandQuitter"));
     }
 
     void aFileThatCannotBeReadMakesNothing() {
