@@ -13,6 +13,7 @@
 #include "cli/script_words.h"
 #include "cli/terminal.h"
 #include "files/export_sheet.h"
+#include "files/recovery_copies.h"
 #include "files/save_file.h"
 #include "files/sheet_json.h"
 #include "model/catalogues.h"
@@ -32,8 +33,9 @@ constexpr std::size_t kMaxScriptFileSize = 16u << 20;
 const char* const kUsage =
     "usage: corsavia-cli check [RULES_FILE]\n"
     "       corsavia-cli export [--json] SAVE_FILE [OUT_FILE|-]\n"
-    "       corsavia-cli sheet SAVE_FILE OUT_FILE.pdf\n"
+    "       corsavia-cli sheet [--compact] [--held-only] SAVE_FILE|FOLDER... OUT_FILE.pdf|-\n"
     "       corsavia-cli run SCRIPT_FILE|-\n"
+    "       corsavia-cli unsaved\n"
     "       corsavia-cli --help | --version\n";
 
 const char* const kHelp =
@@ -41,8 +43,14 @@ const char* const kHelp =
     "  check   read a rules data file; print its counts, or each problem as FILE:LINE: message\n"
     "  export  the text export of a saved character, to OUT_FILE, or to the terminal (none or -);\n"
     "          --json writes the character as JSON instead (docs/JSON.md)\n"
-    "  sheet   the printable character sheet of a saved character, as a PDF file\n"
+    "  sheet   the printable character sheet of saved characters, as one PDF file (- for standard\n"
+    "          output); several make a party: a page that sums them up, then each one's sheet.\n"
+    "          A FOLDER stands for its .sav files. --compact prints stat blocks instead, several\n"
+    "          to a page; --held-only leaves the knacks at rank 0 out of the full sheet\n"
     "  run     play a script of sheet actions, one per line; - reads standard input\n"
+    "  unsaved list the characters whose changes were never saved, one per line: FILE, name,\n"
+    "          nation, points left and time of the last change, separated by tabs; each FILE is\n"
+    "          a save file that export and a script's load read\n"
     "\n"
     "Script actions (words in double quotes may hold blanks; indexes count from 0):\n";
 
@@ -75,6 +83,28 @@ bool LoadSaved(const std::string& savePath, CharacterState& state, SheetTexts& t
 }  // namespace
 
 std::string UsageText() { return kUsage; }
+
+int ListUnsaved(const std::string& workingFolder, std::ostream& out, std::ostream& err) {
+    std::string error;
+    const std::vector<RecoveryEntry> entries = ListRecoveryCopies(RecoveryFolderIn(workingFolder), error);
+    if (!error.empty()) {
+        err << kProgram << ": " << ForTerminal(error) << '\n';
+        return kFailed;
+    }
+    // Texts from the files may hold anything, a tab included, which would split the line wrong.
+    const auto field = [](std::string text) {
+        for (std::size_t at = text.find('\t'); at != std::string::npos; at = text.find('\t', at + 2)) {
+            text.replace(at, 1, "\\t");
+        }
+        return text;
+    };
+    for (const RecoveryEntry& entry : entries) {
+        out << field(ForTerminal(entry.Path)) << '\t' << field(ToTerminal(entry.Name)) << '\t'
+            << field(ToTerminal(entry.Nation)) << '\t' << entry.Points << '\t' << RecoveryTimeText(entry.Changed)
+            << '\n';
+    }
+    return 0;
+}
 
 int CheckRules(const std::string& path, std::ostream& out, std::ostream& err) {
     (void)err;
@@ -122,13 +152,13 @@ bool OverItsSaveFile(const std::string& savePath, const std::string& outPath, st
     return true;
 }
 
+}  // namespace
+
 // Every output of a save file: refused over the save file itself, then the character loaded.
 bool LoadForOutput(const std::string& savePath, const std::string& outPath, CharacterState& state, SheetTexts& texts,
                    std::ostream& err) {
     return !OverItsSaveFile(savePath, outPath, err) && LoadSaved(savePath, state, texts, err);
 }
-
-}  // namespace
 
 int ExportSaved(const std::string& savePath, const std::string& outPath, std::ostream& out,
                 std::ostream& err) {
@@ -251,23 +281,17 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         return json ? ExportSavedJson(operands[0], target, out, err) : ExportSaved(operands[0], target, out, err);
     }
     if (command == "sheet") {
-        const CommandLine line = parse({});
-        if (line.Error) return WrongCommandLine(err, *line.Error);
-        const std::vector<std::string>& operands = line.Operands;
-        if (operands.size() != 2 || operands[1].empty()) return WrongCommandLine(err, "sheet takes SAVE_FILE OUT_FILE.pdf");
-        if (!options.WriteSheetPdf) {
+        if (!options.SheetCommand) {
             err << kProgram << ": the sheet command is not built in (this corsavia-cli was built without Qt)\n";
             return kFailed;
         }
-        CharacterState state;
-        SheetTexts texts;
-        if (!LoadForOutput(operands[0], operands[1], state, texts, err)) return kFailed;
-        std::string reason;
-        if (!options.WriteSheetPdf(DescribeSheet(state, texts, std::nullopt), operands[1], reason)) {
-            err << kProgram << ": " << ForTerminal(operands[1]) << ": " << ForTerminal(reason) << "\n";
-            return kFailed;
-        }
-        return 0;
+        return options.SheetCommand(words, out, err);
+    }
+    if (command == "unsaved") {
+        const CommandLine line = parse({});
+        if (line.Error) return WrongCommandLine(err, *line.Error);
+        if (!line.Operands.empty()) return WrongCommandLine(err, "unsaved takes nothing");
+        return ListUnsaved(options.WorkingFolder, out, err);
     }
     if (command == "run") {
         const CommandLine line = parse({});

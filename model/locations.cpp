@@ -61,8 +61,8 @@ std::string Locations::NationPicture(int nation) const {
 std::string Locations::ProfilesFile() const { return Inside(DataFolder, "profiles.ini"); }
 std::string Locations::SaveFolder() const { return Inside(WorkingFolder, "SAVE"); }
 std::string Locations::PersonalFolder() const { return Inside(WorkingFolder, "PERSO"); }
-std::string Locations::RecoveryFolder() const { return Inside(WorkingFolder, "recovery"); }
-std::string Locations::UnsavedCopyFile() const { return Inside(SaveFolder(), kUnsavedFileName); }
+std::string Locations::RecoveryFolder() const { return Inside(WorkingFolder, kRecoveryFolderName); }
+std::string Locations::PrintChoicesFile() const { return Inside(WorkingFolder, "print.ini"); }
 
 bool MakeFolders(const std::string& path, std::string& reason) {
     if (path.empty()) {

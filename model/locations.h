@@ -11,9 +11,8 @@
 
 namespace corsavia {
 
-// The name of the copy of a character never saved, in the save folder: Load lists it beside the
-// save files.
-inline constexpr const char* kUnsavedFileName = "(unsaved).sav";
+// The folder of the copies of characters never saved, in the working folder.
+inline constexpr const char* kRecoveryFolderName = "recovery";
 
 struct Locations {
     // The system/ folder: the rules data file, the help file, the pictures.
@@ -35,8 +34,8 @@ struct Locations {
     std::string SaveFolder() const;      // SAVE: the save files
     std::string PersonalFolder() const;  // PERSO: the exports (text, PDF, JSON)
     std::string RecoveryFolder() const;  // recovery: the copies of characters never saved
-    // The copy of the character with changes never saved, in the save folder.
-    std::string UnsavedCopyFile() const;
+    // The print choices the windows remember (print.ini).
+    std::string PrintChoicesFile() const;
 
     bool operator==(const Locations&) const = default;
 };

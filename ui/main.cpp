@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QTimer>
 
@@ -8,12 +9,12 @@
 #include <string>
 
 #include "build_info.h"
-#include "files/unsaved_copy.h"
 #include "model/character.h"
 #include "ui/banded_style.h"
 #include "ui/app.h"
 #include "ui/locations.h"
 #include "ui/menu_form.h"
+#include "ui/sheet_output.h"
 #include "ui/quit_when_painted.h"
 
 namespace {
@@ -75,9 +76,8 @@ int main(int argc, char* argv[]) {
     corsavia::Character character;
     corsavia::HandOver handOver;
     const corsavia::Locations places = corsavia::SpelledForQt(ProgramLocations());
-    corsavia::UnsavedCopy unsaved(places.UnsavedCopyFile(),
-                                  corsavia::UnsavedCopy::Writing::InTheBackground);
-    corsavia::MenuForm menu(corsavia::AppContext{character, places, handOver, &unsaved});
+    corsavia::RememberPrintChoicesIn(corsavia::QtPath(places.PrintChoicesFile()));
+    corsavia::MenuForm menu(corsavia::AppContext{character, places, handOver, true});
     corsavia::QuitWhenPainted quitter;
     if (qEnvironmentVariableIsSet("CORSAVIA_EXIT_WHEN_SHOWN")) menu.installEventFilter(&quitter);
     menu.show();

@@ -68,12 +68,12 @@ TEST(LocationsTest, TheWorkingFoldersAreDistinctAndInsideTheWorkingFolder) {
         EXPECT_EQ(fs::path(folders[i]).parent_path(), fs::path("/opt/corsavia")) << folders[i];
         for (std::size_t j = i + 1; j < folders.size(); ++j) EXPECT_NE(folders[i], folders[j]);
     }
-    EXPECT_EQ(fs::path(places.UnsavedCopyFile()).parent_path(), fs::path(places.SaveFolder()));
+    EXPECT_EQ(fs::path(places.PrintChoicesFile()).parent_path(), fs::path("/opt/corsavia"));
     // A folder that could not be found (no home at all) names no file: never one of the
     // current folder.
     const Locations unknown{};
     for (const std::string& path : {unknown.RulesFile(), unknown.HelpFile(), unknown.NationPicture(0), unknown.SaveFolder(),
-                                    unknown.PersonalFolder(), unknown.RecoveryFolder(), unknown.UnsavedCopyFile()}) {
+                                    unknown.PersonalFolder(), unknown.RecoveryFolder(), unknown.PrintChoicesFile()}) {
         EXPECT_EQ(path, "");
     }
     // A folder given with its closing slash gets no second one.
