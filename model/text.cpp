@@ -124,7 +124,7 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 }  // namespace
 
-std::string Cp1252ToUtf8(std::string_view bytes) {
+std::string Cp1252ToUtf8(std::string_view bytes, UndefinedBytes undefined) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
     for (const char c : bytes) {
@@ -135,7 +135,11 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
         }
         // A byte the code page leaves undefined: shown, not dropped.
         const char32_t cp = FromCp1252Byte(b);
-        AppendUtf8(out, cp != 0 ? cp : kReplacement);
+        if (cp != 0) {
+            AppendUtf8(out, cp);
+        } else {
+            AppendUtf8(out, undefined == UndefinedBytes::AsControlCodes ? char32_t{b} : kReplacement);
+        }
     }
     return out;
 }

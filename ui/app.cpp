@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 
 #include "model/text.h"
+#include "ui/accessibility.h"
 #include "ui/controls.h"
 
 namespace corsavia {
@@ -35,10 +36,21 @@ QString CoreMessage(const std::string& bytes) {
 
 std::string CorePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-QString WorkingFolder(const AppContext& app, const QString& name) {
-    const QString path = QDir(app.Places.WorkingFolder).filePath(name);
+namespace {
+
+QString MadeFolder(const std::string& folder) {
+    const QString path = QtPath(folder);
     if (!QFileInfo(path).isDir()) QDir().mkdir(path);
     return path;
+}
+
+}  // namespace
+
+QString SaveFolder(const AppContext& app) { return MadeFolder(app.Places.SaveFolder()); }
+QString PersonalFolder(const AppContext& app) { return MadeFolder(app.Places.PersonalFolder()); }
+
+QString ProposedFileName(const QString& name, const QString& extension) {
+    return QString::fromStdString(FileNameFor(name.toStdString(), extension.toStdString()));
 }
 
 QFont FixedFont() {
@@ -50,14 +62,28 @@ QFont FixedFont() {
     return font;
 }
 
-void ShowMessageBox(QWidget* parent, const QString& text, const QString& details) {
-    ModalWindow<QMessageBox> box(new QMessageBox(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, parent));
+namespace {
+
+void ShowOkBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, const QString& details) {
+    InstallAccessibleInterfaces();
+    ModalWindow<QMessageBox> box(new QMessageBox(icon, ApplicationTitle(), text, QMessageBox::Ok, parent));
     box->setInformativeText(details);
     box.exec();
 }
 
+}  // namespace
+
+void ShowMessageBox(QWidget* parent, const QString& text, const QString& details) {
+    ShowOkBox(parent, QMessageBox::Warning, text, details);
+}
+
+void ShowNote(QWidget* parent, const QString& text, const QString& details) {
+    ShowOkBox(parent, QMessageBox::Information, text, details);
+}
+
 bool AskOkCancel(QWidget* parent, const QString& text) {
-    ModalWindow<QMessageBox> box(new QMessageBox(QMessageBox::NoIcon, ApplicationTitle(), text,
+    InstallAccessibleInterfaces();
+    ModalWindow<QMessageBox> box(new QMessageBox(QMessageBox::Question, ApplicationTitle(), text,
                                                  QMessageBox::Ok | QMessageBox::Cancel, parent));
     // A question whose window went was not answered OK.
     return box.exec() == QMessageBox::Ok && box;

@@ -45,6 +45,18 @@ bool HoldsSeparatorOrWildcard(const QString& name) {
     return false;
 }
 
+// ".sav" for the pattern "*.sav"; empty for several patterns or one with other wildcards.
+QString SingleExtension(const QString& pattern) {
+    if (!pattern.startsWith(QStringLiteral("*.")) || pattern.size() < 3) return QString();
+    const QString extension = pattern.mid(1);
+    for (const QChar c : extension) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[') || c == QLatin1Char(';')) {
+            return QString();
+        }
+    }
+    return extension;
+}
+
 }  // namespace
 
 // The current folder above the folder list; a long path is cut in the middle, whole in its tip.
@@ -77,6 +89,9 @@ LoadFile::LoadFile(QWidget* parent) : QDialog(parent) {
     driveLst_->setObjectName(QStringLiteral("DriveLst"));
     for (const QFileInfo& drive : QDir::drives()) {
         driveLst_->addItem(QDir::toNativeSeparators(drive.absolutePath()), drive.absolutePath());
+        driveLst_->setItemData(driveLst_->count() - 1,
+                               QStringLiteral("Drive ") + QDir::toNativeSeparators(drive.absolutePath()),
+                               Qt::AccessibleTextRole);
     }
     dirPath_ = new FolderPathLabel(this);
     dirPath_->setObjectName(QStringLiteral("DirPath"));
@@ -95,6 +110,15 @@ LoadFile::LoadFile(QWidget* parent) : QDialog(parent) {
     okBut_->setDefault(true);
     cancelbut_ = new QPushButton(QStringLiteral("Cancel"), this);
     cancelbut_->setObjectName(QStringLiteral("Cancelbut"));
+    // No caption says what these are: the screen reader is told.
+    // A screen reader names a combo box by the label it has; this one is never shown.
+    auto* driveLabel = new QLabel(QStringLiteral("Drive"), this);
+    driveLabel->setBuddy(driveLst_);
+    driveLabel->hide();
+    dirLst_->setAccessibleName(QStringLiteral("Folders"));
+    fileLst_->setAccessibleName(QStringLiteral("Files"));
+    fileWin_->setAccessibleName(QStringLiteral("File name"));
+    patternText_->setAccessibleName(QStringLiteral("File type"));
 
     auto* lists = new QGridLayout;
     lists->addWidget(driveLst_, 0, 0);
@@ -211,7 +235,9 @@ void LoadFile::ChangeFolder(const QString& path) {
     fileLst_->clear();
     const QDir dir(folder_);
     if (!dir.isRoot()) {
-        dirLst_->addItem(new QListWidgetItem(style()->standardIcon(QStyle::SP_FileDialogToParent), kUp));
+        auto* up = new QListWidgetItem(style()->standardIcon(QStyle::SP_FileDialogToParent), kUp);
+        up->setData(Qt::AccessibleTextRole, QStringLiteral("Parent folder"));
+        dirLst_->addItem(up);
     }
     const QString problem = FolderProblem(folder_);
     if (!problem.isEmpty()) {
@@ -263,13 +289,20 @@ void LoadFile::OkButClick() {
                                             "folder list and type the bare name of the file."));
         return;
     }
-    const QString path = QDir(folder_).filePath(name);
+    const bool opening = windowTitle().trimmed() == QStringLiteral("Open File");
+    QString path = QDir(folder_).filePath(name);
+    // "Ines" finds Ines.sav when there is no file named Ines itself.
+    const QString extension = SingleExtension(pattern_);
+    if (opening && !extension.isEmpty() && !QFileInfo::exists(path) &&
+        !name.endsWith(extension, Qt::CaseInsensitive) && QFileInfo::exists(path + extension)) {
+        path += extension;
+    }
     const QFileInfo info(path);
     if (info.isDir()) {
         ShowMessageBox(this, QStringLiteral("%1 is a folder: choose it in the folder list.").arg(name));
         return;
     }
-    if (info.exists() && windowTitle().trimmed() != QStringLiteral("Open File") &&
+    if (info.exists() && !opening &&
         !AskOkCancel(this, QStringLiteral("File name existe ! erase ?"))) {
         return;
     }

@@ -25,11 +25,13 @@
 #include "model/catalogues.h"
 #include "model/rules_file.h"
 #include "rules/rules.h"
+#include "ui/accessibility.h"
 #include "ui/compiled_pictures.h"
 #include "ui/controls.h"
 #include "ui/help_form.h"
 #include "ui/load_file.h"
 #include "ui/perso.h"
+#include "ui/print_module.h"
 #include "ui/unsaved_form.h"
 
 namespace corsavia {
@@ -50,6 +52,7 @@ QPixmap Banner() {
 
 MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     : QWidget(parent), context_(context), endProgram_([] { QCoreApplication::exit(0); }) {
+    InstallAccessibleInterfaces();
     setObjectName(QStringLiteral("MenuForm"));
     setWindowTitle(ApplicationTitle());
 
@@ -70,6 +73,8 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     image1_->setFixedSize(kImageBox);
     image1_->setScaledContents(true);
     image1_->setPixmap(Banner());
+    image1_->setAccessibleName(QStringLiteral("Corsavia banner"));
+    image1_->setAccessibleDescription(QStringLiteral("The seven nation emblems on parchment under the game's name"));
 
     auto* frame2 = new QGroupBox(QStringLiteral("Type"), this);
     frame2->setObjectName(QStringLiteral("Frame2"));
@@ -86,6 +91,8 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
 
     auto* frame3 = new QGroupBox(QStringLiteral("PNJ"), this);
     frame3->setObjectName(QStringLiteral("Frame3"));
+    // The caption is the game's French word; the screen reader says what the group is for.
+    frame3->setAccessibleName(QStringLiteral("NPC budget"));
     budgets_ = new QButtonGroup(frame3);
     auto* budgetLayout = new QGridLayout(frame3);
     budgetLayout->setHorizontalSpacing(16);
@@ -140,6 +147,12 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     for (QPushButton* button : {commandNouveau_, commandCharger_, commandAide_, commandeAbout_, commandQuitter_}) {
         buttons->addWidget(button);
     }
+    // Several saved characters at once, for the game master's table: the party's PDF or print.
+    auto* printSeveral = new QPushButton(QStringLiteral("Print se&veral..."), this);
+    printSeveral->setObjectName(QStringLiteral("CommandPrintSeveral"));
+    printSeveral->setAutoDefault(true);
+    printSeveral->setToolTip(QStringLiteral("Print several saved characters, or make one PDF of them"));
+    connect(printSeveral, &QPushButton::clicked, this, [this] { printing::PrintSeveral(this, context_); });
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(12, 12, 12, 10);
@@ -149,6 +162,8 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     layout->addLayout(right, 0, 1);
     layout->addLayout(buttons, 1, 0, 1, 2);
     layout->addWidget(label1_, 2, 0, 1, 2);
+    // Below the others, so that none of them moves.
+    layout->addWidget(printSeveral, 3, 0, 1, 2, Qt::AlignRight);
 
     // Below everything else, so that no control moves; shown only when there is something to offer.
     unsavedLine_ = new QLabel(this);
@@ -162,13 +177,17 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     auto* unsaved = new QHBoxLayout;
     unsaved->addWidget(unsavedLine_, 1);
     unsaved->addWidget(unsavedCharacters_);
-    layout->addLayout(unsaved, 3, 0, 1, 2);
+    layout->addLayout(unsaved, 4, 0, 1, 2);
     unsavedLine_->hide();
     unsavedCharacters_->hide();
 
     // Opening: a player character on the usual budget, and no nation until the user picks one.
     typeOpt_[0]->setChecked(true);
     pnjOpt_[1]->setChecked(true);
+    KeyboardOnChoices(frame3);
+    // Among the row of buttons for Tab, Exit staying the last of them.
+    setTabOrder(commandeAbout_, printSeveral);
+    setTabOrder(printSeveral, commandQuitter_);
     commandNouveau_->setFocus();
     layout->setSizeConstraint(QLayout::SetFixedSize);
     ShowUnsavedCharacters();
@@ -179,7 +198,7 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
 void MenuForm::ShowUnsavedCharacters() {
     if (!context_.KeepsUnsavedCopies) return;
     std::string error;
-    const std::size_t count = ListRecoveryCopies(CorePath(context_.Places.RecoveryFolder()), error).size();
+    const std::size_t count = ListRecoveryCopies(context_.Places.RecoveryFolder(), error).size();
     const bool any = count > 0;
     if (any) {
         unsavedLine_->setText(count == 1 ? QStringLiteral("One character's changes were never saved.")
@@ -237,17 +256,31 @@ void MenuForm::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+void MenuForm::KeyboardOnChoices(QWidget* budgetFrame) {
+    // The budget counts for a non-player character only: for a player character it is greyed.
+    const auto showBudget = [this, budgetFrame] { budgetFrame->setEnabled(typeOpt_[1]->isChecked()); };
+    showBudget();
+    connect(types_, &QButtonGroup::idToggled, this, showBudget);
+    // A nation reached with the arrow keys or Tab is the nation New uses.
+    CheckOnFocus(nations_);
+    for (QButtonGroup* group : {nations_, types_, budgets_}) TabToCheckedOption(group);
+    // The choices first, then the row of buttons.
+    QList<QWidget*> order(optNation_.begin(), optNation_.end());
+    order << typeOpt_[0] << typeOpt_[1];
+    order << pnjOpt_[0] << pnjOpt_[1] << pnjOpt_[2] << pnjOpt_[3];
+    order << commandNouveau_ << commandCharger_ << commandAide_ << commandeAbout_ << commandQuitter_;
+    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
 void MenuForm::SetEndProgram(std::function<void()> endProgram) { endProgram_ = std::move(endProgram); }
 
 void MenuForm::EnsureWorkingFolders() {
     QStringList failed;
     // An installed program's working folder is the user's own, made on the first run.
-    const QString working = context_.Places.WorkingFolder;
-    if (!QFileInfo(working).isDir() && !QDir().mkpath(working)) failed << working;
-    for (const QString& name : {QStringLiteral("SAVE"), QStringLiteral("PERSO")}) {
-        const QString path = QDir(working).filePath(name);
-        if (QFileInfo(path).isDir()) continue;
-        if (!QDir().mkdir(path)) failed << path;
+    const Locations& places = context_.Places;
+    for (const std::string& folder : {places.WorkingFolder, places.SaveFolder(), places.PersonalFolder()}) {
+        std::string reason;
+        if (!MakeFolders(folder, reason)) failed << QtPath(folder) + QStringLiteral(": ") + CoreMessage(reason);
     }
     // Saving and exporting will fail into these folders; say so once and let the user go on.
     if (!failed.isEmpty()) {
@@ -271,7 +304,7 @@ void MenuForm::CommandNouveauClick() {
     // With no budget chosen the largest one applies, as when "400 pts" is chosen.
     choices.BudgetOption = budgets_->checkedId() >= 0 ? budgets_->checkedId() : 3;
 
-    const std::string rulesPath = CorePath(QDir(context_.Places.DataFolder).filePath(QStringLiteral("corsavia.ini")));
+    const std::string rulesPath = context_.Places.RulesFile();
     Character& character = context_.Current;
     const RulesReport report = NewCharacter(character.State, choices, rulesPath);
     switch (report.Result) {
@@ -298,7 +331,7 @@ void MenuForm::CommandChargerClick() {
     session.CurrentFile.clear();
     // No name proposed, and the caption left at "Open File": loading never asks about replacing.
     const QString path = ChooseFile(this, ChooserSetUp{.Pattern = QStringLiteral("*.sav"),
-                                                       .Folder = WorkingFolder(context_, QStringLiteral("SAVE")),
+                                                       .Folder = SaveFolder(context_),
                                                        .FileName = QString(),
                                                        .Caption = QString()});
     // Cancelled: the character in memory stays as it is and no sheet opens on it.
@@ -309,7 +342,7 @@ void MenuForm::CommandChargerClick() {
 void MenuForm::LoadAndOpen(const std::string& path) {
     // A copy opened by name (from a file manager, or the command line) is a recovered character:
     // its sheet carries that copy on rather than making a second one.
-    if (context_.KeepsUnsavedCopies && InRecoveryFolder(path, CorePath(context_.Places.RecoveryFolder()))) {
+    if (context_.KeepsUnsavedCopies && InRecoveryFolder(path, context_.Places.RecoveryFolder())) {
         RecoverAndOpen(path);
         return;
     }
@@ -342,9 +375,9 @@ void MenuForm::CommandeAboutClick() {
         QStringLiteral("Thanks to every player who tried the beta and told us what broke"),
     };
     const QString folders = QStringLiteral("Version %1\nData folder: %2\nWorking folder: %3")
-                                .arg(QLatin1String(kVersion), QDir::toNativeSeparators(context_.Places.DataFolder),
-                                     QDir::toNativeSeparators(context_.Places.WorkingFolder));
-    ShowMessageBox(this, lines.join(QLatin1Char('\n')), folders);
+                                .arg(QLatin1String(kVersion), QDir::toNativeSeparators(QtPath(context_.Places.DataFolder)),
+                                     QDir::toNativeSeparators(QtPath(context_.Places.WorkingFolder)));
+    ShowNote(this, lines.join(QLatin1Char('\n')), folders);
 }
 
 void MenuForm::CommandQuitterClick() { endProgram_(); }

@@ -51,6 +51,8 @@ protected:
 
 private:
     void EnsureWorkingFolders();
+    // What the keyboard and a screen reader need of the three option groups.
+    void KeyboardOnChoices(QWidget* budgetFrame);
     void CommandNouveauClick();
     void CommandChargerClick();
     void CommandAideClick();

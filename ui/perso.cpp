@@ -29,6 +29,7 @@
 #include "files/unsaved_copy.h"
 #include "rules/rules.h"
 #include "rules/steps.h"
+#include "ui/accessibility.h"
 #include "ui/arcane_form.h"
 #include "ui/controls.h"
 #include "ui/help_form.h"
@@ -131,6 +132,8 @@ Perso::Perso(const AppContext& context, QWidget* parent)
     BuildIdentity();
     LayOut();
     Connect();
+    // The window has no title; the screen reader names it after the character.
+    NameWindowAfter(this, QStringLiteral("Character sheet"), traits_->NameText());
 
     // Enter in a text box must not press a button of the sheet.
     for (QPushButton* button : findChildren<QPushButton*>()) {
@@ -162,7 +165,7 @@ Perso::Perso(const AppContext& context, QWidget* parent)
         if (self) self->ShowPoints(display);
     });
     if (context_.KeepsUnsavedCopies) {
-        unsaved_ = std::make_unique<UnsavedCopy>(CorePath(context_.Places.RecoveryFolder()),
+        unsaved_ = std::make_unique<UnsavedCopy>(context_.Places.RecoveryFolder(),
                                                  UnsavedCopy::Writing::InTheBackground);
         unsaved_->Start(character_);
         // Told from the writer thread: the report waits for the window's own thread. The writer
@@ -306,6 +309,9 @@ void Perso::BuildIdentity() {
     points->SetTooltipSource([this] { return printing::PointsTooltip(AccountFor(state_, budget_)); });
     caracPointShow_ = points;
     caracPointShow_->setObjectName(QStringLiteral("CaracPointShow"));
+    // Reached with Tab, so that a screen reader can be asked the points at any moment.
+    caracPointShow_->setFocusPolicy(Qt::TabFocus);
+    caractPointLabel_->setBuddy(caracPointShow_);
     caracPointShow_->setFrameStyle(QFrame::Box | QFrame::Plain);
     caracPointShow_->setLineWidth(1);
     caracPointShow_->setAlignment(Qt::AlignCenter);
@@ -445,7 +451,7 @@ void Perso::LayOut() {
     // Reading order, region by region.
     QList<QWidget*> order{traits_->NameText()};
     for (int i = 0; i < kTraitCount; ++i) order << traits_->CarPlus(i) << traits_->CarMoin(i);
-    order << playerText_ << nationalityText_ << arcaneText_ << undo_ << redo_ << export_ << aide_ << save_ << exit_;
+    order << playerText_ << nationalityText_ << arcaneText_ << caracPointShow_ << undo_ << redo_ << export_ << aide_ << save_ << exit_;
     order << printSheet_ << pdfSheet_ << exportJson_;
     order << schools_->SSList() << schools_->SSKlist() << schools_->SSplus() << schools_->SSmoins()
           << schools_->SSBuy() << schools_->SSDrop();
@@ -464,7 +470,7 @@ void Perso::LayOut() {
 void Perso::Open() {
     // New has bought nothing yet, so its budget is the points; a loaded file does not carry it.
     budget_ = state_.Points + Breakdown(state_).Total();
-    traits_->ShowNationPicture(context_.Places.DataFolder);
+    traits_->ShowNationPicture(context_.Places);
     // The nationality box starts as the nation's whole 20-character name; after that it is the
     // user's, and Export prints it as it stands.
     nationalityText_->setText(FromCp1252(character_.NationName()));
@@ -480,6 +486,8 @@ void Perso::Refresh() {
     advantages_->Refresh();
     ShowTexts();
     ShowPoints(DisplayForPoints(state_.Points));
+    // Once per click, however often the points moved during it.
+    if (auto* points = qobject_cast<PointsLabel*>(caracPointShow_)) points->SpeakPoints(state_.Points);
     ShowHistory();
 }
 
@@ -716,7 +724,7 @@ void Perso::LanguesClick() {
 
 void Perso::AideClick() { ShowHelp(context_, this, HelpCaller::Perso); }
 
-QString Perso::ChooseFileToWrite(const QString& folderName, const QString& extension, const QString& caption) {
+QString Perso::ChooseFileToWrite(const QString& folder, const QString& extension, const QString& caption) {
     if (const std::optional<std::string> refusal = BalanceRefusal(state_)) {
         ShowMessageBox(this, FromCp1252(*refusal));
         return QString();
@@ -725,13 +733,13 @@ QString Perso::ChooseFileToWrite(const QString& folderName, const QString& exten
     const QString name = NameText()->text().trimmed();
     const QPointer<Perso> self(this);
     const QString path = ChooseFile(this, ChooserSetUp{.Pattern = QLatin1Char('*') + extension,
-                                                       .Folder = WorkingFolder(context_, folderName),
-                                                       .FileName = name.isEmpty() ? QString() : name + extension,
+                                                       .Folder = folder,
+                                                       .FileName = ProposedFileName(name, extension),
                                                        .Caption = caption});
     // The sheet went while the chooser was open: it took the chooser with it.
     if (!self) return QString();
     // The copies' folder is the program's own: a file put there would be taken for a copy.
-    if (!path.isEmpty() && InRecoveryFolder(CorePath(path), CorePath(context_.Places.RecoveryFolder()))) {
+    if (!path.isEmpty() && InRecoveryFolder(CorePath(path), context_.Places.RecoveryFolder())) {
         ShowMessageBox(this, QStringLiteral("%1 is in the folder of unsaved copies, which is the program's own: "
                                             "choose another folder.").arg(QDir::toNativeSeparators(path)));
         return QString();
@@ -741,7 +749,7 @@ QString Perso::ChooseFileToWrite(const QString& folderName, const QString& exten
 }
 
 void Perso::SaveClick() {
-    if (ChooseFileToWrite(QStringLiteral("SAVE"), QStringLiteral(".sav"), QStringLiteral("Save File")).isEmpty()) {
+    if (ChooseFileToWrite(SaveFolder(context_), QStringLiteral(".sav"), QStringLiteral("Save File")).isEmpty()) {
         return;
     }
     FileError error;
@@ -753,7 +761,7 @@ void Perso::SaveClick() {
 }
 
 void Perso::ExportClick() {
-    const QString path = ChooseFileToWrite(QStringLiteral("PERSO"), QStringLiteral(".txt"), QStringLiteral("Export File"));
+    const QString path = ChooseFileToWrite(PersonalFolder(context_), QStringLiteral(".txt"), QStringLiteral("Export File"));
     if (path.isEmpty()) return;
     FileError error;
     if (!ExportSheet(state_, Texts(), context_.HandOver.CurrentFile, error)) {

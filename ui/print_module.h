@@ -27,9 +27,11 @@ struct PrintModule {
     void (*PreviewSheet)(QWidget* parent, const AppContext& app, const SheetContent& sheet);
     QString (*SaveSheetPdf)(QWidget* parent, const AppContext& app, const SheetContent& sheet);
     QString (*SaveSheetJson)(QWidget* parent, const AppContext& app, const SheetContent& sheet);
+    void (*RememberPrintChoicesIn)(const QString& path);
+    void (*PrintSeveral)(QWidget* parent, const AppContext& app);
 };
 
-inline constexpr int kPrintModuleVersion = 1;
+inline constexpr int kPrintModuleVersion = 2;
 // The one symbol the module exports: returns its table, or null for another version.
 inline constexpr const char* kPrintModuleEntry = "corsavia_print_module";
 using PrintModuleEntry = const PrintModule* (*)(int version);
@@ -50,6 +52,10 @@ void PreviewSheet(QWidget* parent, const AppContext& app, const SheetContent& sh
 // The save dialog, then the file; the path written, or empty.
 QString SaveSheetPdf(QWidget* parent, const AppContext& app, const SheetContent& sheet);
 QString SaveSheetJson(QWidget* parent, const AppContext& app, const SheetContent& sheet);
+// Where the print choices are kept: noted now, handed to the module when it is loaded.
+void RememberPrintChoicesIn(const QString& path);
+// "Print several...", from the start-up window.
+void PrintSeveral(QWidget* parent, const AppContext& app);
 
 }  // namespace printing
 

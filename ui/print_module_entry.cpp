@@ -11,7 +11,8 @@ void Preview(QWidget* parent, const corsavia::AppContext& app, const corsavia::S
 }
 
 const corsavia::PrintModule kTable{corsavia::kPrintModuleVersion, &corsavia::PointsTooltip, &Preview,
-                                   &corsavia::SaveSheetPdf, &corsavia::SaveSheetJson};
+                                   &corsavia::SaveSheetPdf, &corsavia::SaveSheetJson,
+                                   &corsavia::RememberPrintChoicesIn, &corsavia::PrintSeveral};
 
 }  // namespace
 

@@ -7,6 +7,10 @@
 #include "ui/app.h"
 #include "ui/print_module.h"
 
+// The module's entry when this program links the printing code itself (the window tests do):
+// that copy is then used in place of loading the module. Null in the program.
+extern "C" const corsavia::PrintModule* corsavia_print_module(int version) __attribute__((weak));
+
 namespace corsavia::printing {
 
 namespace {
@@ -20,6 +24,12 @@ QStringList Candidates() {
     return {program + QLatin1Char('/') + QLatin1String(kModuleFile),
             QDir::cleanPath(program + QLatin1Char('/') + QLatin1String(kInstalledModulesFromPrograms) +
                             QLatin1Char('/') + QLatin1String(kModuleFile))};
+}
+
+// Where the print choices are kept, until the module is there to be told.
+QString& PrintChoicesPath() {
+    static QString path;
+    return path;
 }
 
 struct Loaded {
@@ -65,7 +75,9 @@ const PrintModule* LoadPrintModule(const QStringList& paths, QString& reason) {
 const PrintModule* Module(QString* reason) {
     static const Loaded loaded = [] {
         Loaded result;
-        result.Table = LoadPrintModule(Candidates(), result.Reason);
+        result.Table = corsavia_print_module != nullptr ? corsavia_print_module(kPrintModuleVersion)
+                                                        : LoadPrintModule(Candidates(), result.Reason);
+        if (result.Table != nullptr && !PrintChoicesPath().isEmpty()) result.Table->RememberPrintChoicesIn(PrintChoicesPath());
         return result;
     }();
     if (loaded.Table == nullptr && reason != nullptr) *reason = loaded.Reason;
@@ -89,6 +101,12 @@ QString SaveSheetPdf(QWidget* parent, const AppContext& app, const SheetContent&
 QString SaveSheetJson(QWidget* parent, const AppContext& app, const SheetContent& sheet) {
     const PrintModule* module = Available(parent);
     return module != nullptr ? module->SaveSheetJson(parent, app, sheet) : QString();
+}
+
+void RememberPrintChoicesIn(const QString& path) { PrintChoicesPath() = path; }
+
+void PrintSeveral(QWidget* parent, const AppContext& app) {
+    if (const PrintModule* module = Available(parent)) module->PrintSeveral(parent, app);
 }
 
 }  // namespace corsavia::printing

@@ -40,7 +40,7 @@ python3 -c 'import ctypes, sys
 entry = ctypes.CDLL(sys.argv[1]).corsavia_print_module
 entry.restype = ctypes.c_void_p
 entry.argtypes = [ctypes.c_int]
-sys.exit(0 if entry(1) and not entry(0) else 1)' "$module" || fail "the printing module does not load or has no entry"
+sys.exit(0 if entry(2) and not entry(1) else 1)' "$module" || fail "the printing module does not load or has no entry"
 # The metadata with what it points at: the desktop entry it launches and the icons.
 appstreamcli validate-tree --no-net --strict "$prefix" >/dev/null || fail "appstreamcli validate-tree failed"
 
@@ -81,6 +81,19 @@ version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/cors
     fail "corsavia --version needs a display"
 [[ $version == *"data folder: $prefix/share/corsavia/system"* ]] || fail "corsavia --version: $version"
 [[ $version == *"working folder: $working"* ]] || fail "corsavia --version: $version"
+# Both programs find the working folder with one function: a relative XDG_DATA_HOME is ignored,
+# and with HOME unset the home is the password database's.
+passwd_home=$(getent passwd "$(id -u)" | cut -d: -f6)
+for case in "XDG_DATA_HOME=relative/data" "-u HOME XDG_DATA_HOME=relative/data" "-u XDG_DATA_HOME -u HOME"; do
+    # shellcheck disable=SC2086
+    cli=$(env $case "$prefix/bin/corsavia-cli" --version | grep '^working folder:')
+    # shellcheck disable=SC2086
+    window=$(env -u DISPLAY -u WAYLAND_DISPLAY $case "$prefix/bin/corsavia" --version | grep '^working folder:')
+    [ "$cli" = "$window" ] || fail "with $case, corsavia-cli says '$cli' and corsavia '$window'"
+    expected="working folder: $home/.local/share/corsavia"
+    [[ $case == *"-u HOME"* ]] && expected="working folder: $passwd_home/.local/share/corsavia"
+    [ "$cli" = "$expected" ] || fail "with $case, the working folder is '$cli', not '$expected'"
+done
 for wrong in "--frobnicate" "hero.sav other.sav"; do
     status=0
     # shellcheck disable=SC2086
