@@ -32,7 +32,7 @@ constexpr std::size_t kMaxScriptFileSize = 16u << 20;
 const char* const kUsage =
     "usage: corsavia-cli check [RULES_FILE]\n"
     "       corsavia-cli export [--json] SAVE_FILE [OUT_FILE|-]\n"
-    "       corsavia-cli sheet SAVE_FILE OUT_FILE.pdf\n"
+    "       corsavia-cli sheet [--compact] [--held-only] SAVE_FILE|FOLDER... OUT_FILE.pdf|-\n"
     "       corsavia-cli run SCRIPT_FILE|-\n"
     "       corsavia-cli unsaved\n"
     "       corsavia-cli --help | --version\n";
@@ -42,7 +42,10 @@ const char* const kHelp =
     "  check   read a rules data file; print its counts, or each problem as FILE:LINE: message\n"
     "  export  the text export of a saved character, to OUT_FILE, or to the terminal (none or -);\n"
     "          --json writes the character as JSON instead (docs/JSON.md)\n"
-    "  sheet   the printable character sheet of a saved character, as a PDF file\n"
+    "  sheet   the printable character sheet of saved characters, as one PDF file (- for standard\n"
+    "          output); several make a party: a page that sums them up, then each one's sheet.\n"
+    "          A FOLDER stands for its .sav files. --compact prints stat blocks instead, several\n"
+    "          to a page; --held-only leaves the knacks at rank 0 out of the full sheet\n"
     "  run     play a script of sheet actions, one per line; - reads standard input\n"
     "  unsaved list the characters whose changes were never saved, one per line: FILE, name,\n"
     "          nation, points left and time of the last change, separated by tabs; each FILE is\n"
@@ -146,13 +149,13 @@ bool OverItsSaveFile(const std::string& savePath, const std::string& outPath, st
     return true;
 }
 
+}  // namespace
+
 // Every output of a save file: refused over the save file itself, then the character loaded.
 bool LoadForOutput(const std::string& savePath, const std::string& outPath, CharacterState& state, SheetTexts& texts,
                    std::ostream& err) {
     return !OverItsSaveFile(savePath, outPath, err) && LoadSaved(savePath, state, texts, err);
 }
-
-}  // namespace
 
 int ExportSaved(const std::string& savePath, const std::string& outPath, std::ostream& out,
                 std::ostream& err) {
@@ -253,20 +256,11 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         return ExportSavedJson(args[2], operands == 3 ? args[3] : std::string(), out, err);
     }
     if (command == "sheet") {
-        if (operands != 2 || args[2].empty()) return WrongCommandLine(err, "sheet takes SAVE_FILE OUT_FILE.pdf");
-        if (!options.WriteSheetPdf) {
+        if (!options.SheetCommand) {
             err << kProgram << ": the sheet command is not built in (this corsavia-cli was built without Qt)\n";
             return kFailed;
         }
-        CharacterState state;
-        SheetTexts texts;
-        if (!LoadForOutput(args[1], args[2], state, texts, err)) return kFailed;
-        std::string reason;
-        if (!options.WriteSheetPdf(DescribeSheet(state, texts, std::nullopt), args[2], reason)) {
-            err << kProgram << ": " << ForTerminal(args[2]) << ": " << ForTerminal(reason) << "\n";
-            return kFailed;
-        }
-        return 0;
+        return options.SheetCommand(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
     }
     if (command == "export") {
         if (operands < 1 || operands > 2) return WrongCommandLine(err, "export takes SAVE_FILE [OUT_FILE|-]");

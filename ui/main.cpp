@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QStandardPaths>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include "ui/app.h"
 #include "ui/locations.h"
 #include "ui/menu_form.h"
+#include "ui/sheet_output.h"
 #include "ui/quit_when_painted.h"
 
 namespace {
@@ -75,6 +77,7 @@ int main(int argc, char* argv[]) {
     corsavia::Character character;
     corsavia::HandOver handOver;
     const corsavia::Locations places = FindProgramLocations();
+    corsavia::RememberPrintChoicesIn(QDir(places.WorkingFolder).filePath(QStringLiteral("print.ini")));
     corsavia::MenuForm menu(corsavia::AppContext{character, places, handOver, true});
     corsavia::QuitWhenPainted quitter;
     if (qEnvironmentVariableIsSet("CORSAVIA_EXIT_WHEN_SHOWN")) menu.installEventFilter(&quitter);

@@ -31,6 +31,7 @@
 #include "ui/help_form.h"
 #include "ui/load_file.h"
 #include "ui/perso.h"
+#include "ui/sheet_output.h"
 #include "ui/unsaved_form.h"
 
 namespace corsavia {
@@ -146,6 +147,12 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     for (QPushButton* button : {commandNouveau_, commandCharger_, commandAide_, commandeAbout_, commandQuitter_}) {
         buttons->addWidget(button);
     }
+    // Several saved characters at once, for the game master's table: the party's PDF or print.
+    auto* printSeveral = new QPushButton(QStringLiteral("Print se&veral..."), this);
+    printSeveral->setObjectName(QStringLiteral("CommandPrintSeveral"));
+    printSeveral->setAutoDefault(true);
+    printSeveral->setToolTip(QStringLiteral("Print several saved characters, or make one PDF of them"));
+    connect(printSeveral, &QPushButton::clicked, this, [this] { PrintSeveral(this, context_); });
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(12, 12, 12, 10);
@@ -155,6 +162,8 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     layout->addLayout(right, 0, 1);
     layout->addLayout(buttons, 1, 0, 1, 2);
     layout->addWidget(label1_, 2, 0, 1, 2);
+    // Below the others, so that none of them moves.
+    layout->addWidget(printSeveral, 3, 0, 1, 2, Qt::AlignRight);
 
     // Below everything else, so that no control moves; shown only when there is something to offer.
     unsavedLine_ = new QLabel(this);
@@ -168,7 +177,7 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     auto* unsaved = new QHBoxLayout;
     unsaved->addWidget(unsavedLine_, 1);
     unsaved->addWidget(unsavedCharacters_);
-    layout->addLayout(unsaved, 3, 0, 1, 2);
+    layout->addLayout(unsaved, 4, 0, 1, 2);
     unsavedLine_->hide();
     unsavedCharacters_->hide();
 
@@ -176,6 +185,9 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     typeOpt_[0]->setChecked(true);
     pnjOpt_[1]->setChecked(true);
     KeyboardOnChoices(frame3);
+    // Among the row of buttons for Tab, Exit staying the last of them.
+    setTabOrder(commandeAbout_, printSeveral);
+    setTabOrder(printSeveral, commandQuitter_);
     commandNouveau_->setFocus();
     layout->setSizeConstraint(QLayout::SetFixedSize);
     ShowUnsavedCharacters();

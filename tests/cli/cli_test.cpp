@@ -930,9 +930,9 @@ TEST_F(CliTest, CommandLine) {
         {{"export", "--json", "a", "b", "c"}, "", "", "corsavia-cli: export --json takes SAVE_FILE [OUT_FILE]\n", 2},
         {{"export", "--json", "a", ""}, "", "", "corsavia-cli: the OUT_FILE name is empty\n", 2},
         {{"export", "--json", tmp_ + "/none.sav"}, "", "", "corsavia-cli: ", 1},
-        {{"sheet", "a"}, "", "", "corsavia-cli: sheet takes SAVE_FILE OUT_FILE.pdf\n" + usage, 2},
-        {{"sheet", "a", ""}, "", "", "corsavia-cli: sheet takes SAVE_FILE OUT_FILE.pdf\n", 2},
-        // In-process there is no Qt to paint with, as in a build without the windowed program.
+        // In-process there is no Qt to paint with, as in a build without the windowed program;
+        // the sheet command's own words are checked with it (sheet_command_test.cpp).
+        {{"sheet", "a"}, "", "", "corsavia-cli: the sheet command is not built in", 1},
         {{"sheet", kFixtures + "/small_character.sav", tmp_ + "/x.pdf"}, "", "",
          "corsavia-cli: the sheet command is not built in (this corsavia-cli was built without Qt)\n", 1},
     };
