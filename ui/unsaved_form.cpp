@@ -99,7 +99,8 @@ void UnsavedForm::Fill() {
     entries_ = ListRecoveryCopies(CorePath(context_.Places.RecoveryFolder()), error);
     list_->clear();
     for (const RecoveryEntry& entry : entries_) {
-        auto* item = new QTreeWidgetItem(list_, {ShownName(entry), FromCp1252(entry.Nation), QString::number(entry.Points),
+        auto* item = new QTreeWidgetItem(list_, {ShownName(entry), FromCp1252(entry.Nation),
+                                                 QString::number(entry.Points),
                                                  QString::fromStdString(RecoveryTimeText(entry.Changed))});
         item->setTextAlignment(kPoints, Qt::AlignHCenter | Qt::AlignVCenter);
         item->setToolTip(kName, QString::fromLocal8Bit(entry.Path.c_str()));
@@ -110,7 +111,9 @@ void UnsavedForm::Fill() {
         item->setData(kPoints, Qt::AccessibleTextRole, PointsInWords(entry.Points));
         item->setData(kChanged, Qt::AccessibleTextRole, ChangedInWords(entry.Changed));
         const QString row = UnsavedRowInWords(entry);
-        for (int column = kName; column <= kChanged; ++column) item->setData(column, Qt::AccessibleDescriptionRole, row);
+        for (int column = kName; column <= kChanged; ++column) {
+            item->setData(column, Qt::AccessibleDescriptionRole, row);
+        }
     }
     // Each column as wide as its widest cell or heading, and a gap, so that no name runs into
     // the next column and the points do not read as part of the time.

@@ -105,7 +105,8 @@ public:
             ::close(ready[0]);
             ::close(release[1]);
             const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            const bool made = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::write(fd, kHalf.data(), kHalf.size()) == static_cast<ssize_t>(kHalf.size());
+            const bool made = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                              ::write(fd, kHalf.data(), kHalf.size()) == static_cast<ssize_t>(kHalf.size());
             if (!made || ::write(ready[1], "\n", 1) != 1) ::_exit(1);
             char go = 0;
             const ssize_t got = ::read(release[0], &go, 1);

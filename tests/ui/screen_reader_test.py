@@ -448,7 +448,8 @@ def walk_unsaved_characters(pyatspi, app, menu):
     undescribed = [name_of(c) for c in cells if not description_of(c).startswith(row)]
     if not cells or undescribed:
         fail("cells of the unsaved characters do not describe their row: %r" % undescribed)
-    for wanted_name, says in (("Open", "Opens the sheet on " + row), ("Discard", "Removes the unsaved changes of " + row),
+    for wanted_name, says in (("Open", "Opens the sheet on " + row),
+                              ("Discard", "Removes the unsaved changes of " + row),
                               ("Close", "Closes")):
         control = find(form, named(wanted_name, "push button"), "the %s button of the list" % wanted_name)
         if not description_of(control).startswith(says):
