@@ -23,7 +23,7 @@ QString ShownName(const RecoveryEntry& entry) {
 }
 
 // The time of the last change as it is spoken: "changed 21 December 2026, 17:40" (the list
-// shows "2026-12-21 17:40", which a screen reader reads as a sum).
+// shows "2026-12-21 17:40", which a screen reader reads as digits and dashes).
 QString ChangedInWords(std::time_t changed) {
     const QDateTime time = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(changed));
     return QStringLiteral("changed ") + time.toString(QStringLiteral("d MMMM yyyy, HH:mm"));
