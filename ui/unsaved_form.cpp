@@ -96,7 +96,7 @@ UnsavedForm::UnsavedForm(const AppContext& context, QWidget* parent) : QDialog(p
 
 void UnsavedForm::Fill() {
     std::string error;
-    entries_ = ListRecoveryCopies(CorePath(context_.Places.RecoveryFolder()), error);
+    entries_ = ListRecoveryCopies(context_.Places.RecoveryFolder(), error);
     list_->clear();
     for (const RecoveryEntry& entry : entries_) {
         auto* item = new QTreeWidgetItem(list_, {ShownName(entry), FromCp1252(entry.Nation),
