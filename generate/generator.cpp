@@ -1,0 +1,641 @@
+#include "generate/generator.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "model/catalogues.h"
+#include "rules/knack_picker.h"
+#include "rules/steps.h"
+#include "rules/table_access.h"
+
+namespace corsavia {
+
+namespace {
+
+using detail::SlotCount;
+using detail::SlotKnack;
+
+constexpr std::array<const char*, 3> kBloodNames = {"Full Blooded", "Mixed Blood", "Half Blood"};
+constexpr int kTraitStep = 8;
+constexpr int kVirtueValue = 10;
+constexpr int kReadWriteCost = 1;
+// Buy modes of a skill: every basic knack +1; one picked knack +2; three picked knacks +1 each.
+constexpr int kModeBasics = 0;
+constexpr int kModePickOne = 1;
+constexpr int kModePickThree = 2;
+// Things with many options (an advantage's, the 22 rows of an arcana list) weigh as one thing
+// shared between them: the weights are spread over this number, which each count divides.
+constexpr std::uint64_t kSpread = 27720;  // the least common multiple of 1..12
+// Each step spends a point or more, or makes a one-time purchase: far fewer than this.
+constexpr int kMaxSteps = 20000;
+
+// One purchase as the sheet would make it, with the knacks its pickers are answered with.
+struct Purchase {
+    StepKind Kind = StepKind::RaiseTrait;
+    int Index = 0;
+    int Sub = 0;
+    std::vector<std::string> Picks;
+};
+
+struct Candidate {
+    Purchase What;
+    std::uint64_t Weight = 1;
+};
+
+// Answers the pickers from the purchase's picks, in order, and counts what the rules had to say.
+class GeneratorHost final : public Host {
+public:
+    void Queue(const std::vector<std::string>& picks) {
+        picks_ = picks;
+        next_ = 0;
+    }
+    void ShowMessage(const std::string&) override { ++messages_; }
+    void PickKnacks(KnackPicker& picker) override {
+        while (!picker.Done() && next_ < picks_.size()) {
+            const std::string& wanted = picks_[next_++];
+            const auto& lines = picker.Lines();
+            for (std::size_t line = 0; line < lines.size(); ++line) {
+                if (TrimBlanks(lines[line]) == wanted) {
+                    picker.Pick(static_cast<int>(line));
+                    break;
+                }
+            }
+        }
+    }
+    int Messages() const { return messages_; }
+
+private:
+    std::vector<std::string> picks_;
+    std::size_t next_ = 0;
+    int messages_ = 0;
+};
+
+// The character being made and the purchases played on it.
+class Playground {
+public:
+    explicit Playground(Character& character) : c_(character) {}
+
+    const CharacterState& State() const { return c_.State; }
+
+    // Plays one purchase; false when the rules said something (a refusal, a warning) or a limit
+    // would be passed, and then the character is as it was.
+    bool Play(const Purchase& p) {
+        const bool checked = p.Kind == StepKind::BuySkill || p.Kind == StepKind::BuySchool;
+        if (checked) before_ = c_;
+        host_.Queue(p.Picks);
+        const int messagesBefore = host_.Messages();
+        CharacterState& s = c_.State;
+        switch (p.Kind) {
+            case StepKind::RaiseTrait: RaiseTrait(s, p.Index, host_); break;
+            case StepKind::BuySkill: BuySkill(s, p.Index, host_); break;
+            case StepKind::RaiseKnack: RaiseKnack(s, p.Index, p.Sub, host_); break;
+            case StepKind::BuyAdvantage: BuyAdvantageChecked(s, p.Index, p.Sub, host_); break;
+            case StepKind::BuySchool: BuySchool(s, p.Index, host_); break;
+            case StepKind::RaiseSchoolKnack: RaiseSchoolKnack(s, p.Index, p.Sub, host_); break;
+            case StepKind::BuySorcery: BuySorcery(s, p.Index, host_); break;
+            case StepKind::TakeVirtue: c_.Arcane = TakeArcane(s, ArcaneList::Vertus, p.Index, host_); break;
+            case StepKind::TakeHubris: c_.Arcane = TakeArcane(s, ArcaneList::Travers, p.Index, host_); break;
+            case StepKind::LearnLanguage: ClickLanguage(s, p.Index, true, host_); break;
+            case StepKind::ReadWriteLanguage: ClickReadWrite(s, p.Index, true, host_); break;
+            default: break;
+        }
+        const bool sound = host_.Messages() == messagesBefore && s.Points >= 0 && WithinRankLimit();
+        if (!sound && checked) c_ = before_;
+        return sound;
+    }
+
+private:
+    bool WithinRankLimit() const {
+        const CharacterState& s = c_.State;
+        for (int k = 0; k < s.KnackCount && k < kKnackCapacity; ++k) {
+            if (s.KnackTab[k].Rank > s.RankMax) return false;
+        }
+        return true;
+    }
+
+    Character& c_;
+    Character before_;
+    GeneratorHost host_;
+};
+
+// A weight of the profile as the draw uses it; never is kept out before this.
+std::uint64_t Scaled(int weight, std::uint64_t spread, std::uint64_t count) {
+    return static_cast<std::uint64_t>(weight) * spread / (count == 0 ? 1 : count);
+}
+
+// The ranks a set of skill purchases gives each knack, on top of the ranks the knacks hold.
+class RankPlan {
+public:
+    explicit RankPlan(const CharacterState& s) : s_(s) {}
+
+    int Rank(int knack) const {
+        const auto found = added_.find(knack);
+        return s_.KnackTab[knack].Rank + (found == added_.end() ? 0 : found->second);
+    }
+
+    // The slots of skill `skill` that a purchase with `picks` serves, with their ranks; false
+    // when one of them would stand at or past the limit, which the rules warn about or let pass.
+    bool AddSkill(int skill, const std::vector<std::string>& picks) {
+        const SkillRec& rec = s_.SkillTab[skill];
+        std::array<bool, kSkillSlotCapacity> served{};
+        bool any = false;
+        auto serve = [&](int slot, int ranks) {
+            if (served[slot]) return true;
+            served[slot] = true;
+            any = true;
+            const int k = rec.KnackIdx[slot];
+            if (Rank(k) + ranks > s_.RankMax) return false;
+            added_[k] += ranks;
+            return true;
+        };
+        if (rec.BuyMode == kModeBasics) {
+            for (int j = 0; j < SlotCount(rec); ++j) {
+                const KnackRec* knack = SlotKnack(s_, skill, j);
+                if (knack != nullptr && knack->Kind.Matches("B") && !serve(j, 1)) return false;
+            }
+        } else if (rec.BuyMode == kModePickOne || rec.BuyMode == kModePickThree) {
+            const int ranks = rec.BuyMode == kModePickOne ? 2 : 1;
+            for (const std::string& pick : picks) {
+                for (int j = 0; j < SlotCount(rec); ++j) {
+                    const KnackRec* knack = SlotKnack(s_, skill, j);
+                    if (knack != nullptr && knack->Name.Matches(pick) && !serve(j, ranks)) return false;
+                }
+            }
+        }
+        return any;
+    }
+
+private:
+    const CharacterState& s_;
+    std::map<int, int> added_;
+};
+
+class Spender {
+public:
+    Spender(const Profile& profile, Character& character, RandomSource& random)
+        : p_(profile), play_(character), random_(random) {
+        Weigh();
+    }
+
+    int Spend() {
+        int takenBack = 0;
+        for (int step = 0; step < kMaxSteps; ++step) {
+            Collect();
+            std::optional<Purchase> chosen = Choose();
+            if (!chosen) break;
+            if (!play_.Play(*chosen)) {
+                ++takenBack;
+                refused_.push_back(Key(*chosen));
+            }
+        }
+        return takenBack;
+    }
+
+private:
+    using CandidateLists = std::array<std::vector<Candidate>, kPurchaseKindCount>;
+
+    static std::uint64_t Key(const Purchase& p) {
+        return (static_cast<std::uint64_t>(p.Kind) << 40) | (static_cast<std::uint64_t>(p.Index & 0xFFFF) << 16) |
+               static_cast<std::uint64_t>(p.Sub & 0xFFFF);
+    }
+
+    // The profile's weights for the things of this character's tables, looked up once.
+    void Weigh() {
+        const CharacterState& s = play_.State();
+        for (int k = 0; k < kPurchaseKindCount; ++k) {
+            kindWeight_[k] = p_.Spend.WeightOf(PurchaseKindName(static_cast<PurchaseKind>(k)));
+        }
+        for (int t = 0; t < kTraitCount; ++t) traitWeight_[t] = p_.Traits.WeightOf(kTraitNames[t]);
+        for (int i = 0; detail::ValidSkill(s, i); ++i) {
+            const SkillRec& rec = s.SkillTab[i];
+            const int byKind = p_.Kinds.WeightOf(rec.Kind.Trimmed());
+            skillWeight_[i] = p_.Skills.WeightOf(rec.Name.Trimmed(), byKind);
+            for (int j = 0; j < SlotCount(rec); ++j) {
+                const KnackRec* knack = SlotKnack(s, i, j);
+                knackWeight_[i][j] = knack == nullptr ? kNever
+                                                      : p_.Knacks.WeightOf(knack->Name.Trimmed(), std::max(skillWeight_[i], 0));
+            }
+        }
+        for (int c = 0; detail::ValidSchool(s, c); ++c) {
+            const bool own = s.SchoolTab[c].Nation == s.NationIndex;
+            schoolWeight_[c] = p_.Schools.WeightOf(s.SchoolTab[c].Name.Trimmed(), p_.Schools.WeightOf(own ? "own" : "other"));
+        }
+        for (int a = 0; detail::ValidAdvantage(s, a); ++a) {
+            advantageWeight_[a] = p_.Advantages.WeightOf(s.AdvantageTab[a].Name.Trimmed());
+        }
+        for (int b = 0; b < 3; ++b) bloodWeight_[b] = p_.Sorcery.WeightOf(kBloodNames[b]);
+        const int virtue = p_.Arcane.WeightOf("virtue");
+        const int hubris = p_.Arcane.WeightOf("hubris");
+        for (int r = 0; r < kArcanaCount; ++r) {
+            virtueWeight_[r] = p_.Arcane.WeightOf(s.VertusTab[r].Trimmed(), virtue);
+            hubrisWeight_[r] = p_.Arcane.WeightOf(s.TraversTab[r].Trimmed(), hubris);
+        }
+        const int learn = p_.Languages.WeightOf("learn");
+        readWeight_ = p_.Languages.WeightOf("read");
+        for (int i = kFirstLanguage; i <= kLastLanguage; ++i) {
+            learnWeight_[i] = p_.Languages.WeightOf(s.LanguageTab[i].Name, learn);
+        }
+    }
+
+    bool Refused(const Purchase& p) const {
+        return std::find(refused_.begin(), refused_.end(), Key(p)) != refused_.end();
+    }
+
+    // Adds a candidate to its kind's list, or to the last resorts when it or its kind weighs 0.
+    void Offer(PurchaseKind kind, int weight, std::uint64_t scaled, Purchase what) {
+        const int k = static_cast<int>(kind);
+        if (weight == kNever || kindWeight_[k] == kNever || Refused(what)) return;
+        if (weight == 0 || kindWeight_[k] == 0 || scaled == 0) {
+            lastResort_[k].push_back(Candidate{std::move(what), 1});
+        } else {
+            lists_[k].push_back(Candidate{std::move(what), scaled});
+        }
+    }
+
+    void Collect() {
+        for (auto& list : lists_) list.clear();
+        for (auto& list : lastResort_) list.clear();
+        const CharacterState& s = play_.State();
+        const int points = s.Points;
+
+        for (int t = 0; t < kTraitCount; ++t) {
+            if (s.CaracValue[t] < s.CaracMax[t] && kTraitStep <= points) {
+                Offer(PurchaseKind::Traits, traitWeight_[t], Scaled(traitWeight_[t], kSpread, 1),
+                      Purchase{StepKind::RaiseTrait, t, -1, {}});
+            }
+        }
+        for (int i = 0; detail::ValidSkill(s, i); ++i) {
+            const SkillRec& rec = s.SkillTab[i];
+            if (!IsSet(rec.Bought)) {
+                if (rec.Cost <= points && rec.Cost >= 0 && SkillBuyable(i)) {
+                    Offer(PurchaseKind::Skills, skillWeight_[i], Scaled(skillWeight_[i], kSpread, 1),
+                          Purchase{StepKind::BuySkill, i, -1, {}});
+                }
+                continue;
+            }
+            for (int j = 0; j < SlotCount(rec); ++j) {
+                const KnackRec* knack = SlotKnack(s, i, j);
+                if (knack == nullptr || knack->Rank >= s.RankMax || knack->RankCost > points) continue;
+                Offer(PurchaseKind::Knacks, knackWeight_[i][j], Scaled(knackWeight_[i][j], kSpread, 1),
+                      Purchase{StepKind::RaiseKnack, i, j, {}});
+            }
+        }
+        for (int c = 0; detail::ValidSchool(s, c); ++c) {
+            const SchoolRec& rec = s.SchoolTab[c];
+            if (!IsSet(rec.Bought)) {
+                if (SchoolPrice(s, c) <= points) {
+                    Offer(PurchaseKind::Schools, schoolWeight_[c], Scaled(schoolWeight_[c], kSpread, 1),
+                          Purchase{StepKind::BuySchool, c, -1, {}});
+                }
+                continue;
+            }
+            // Further ranks in a school's knacks are bought with its own "+", as on the sheet.
+            for (int j = 0; j < kSchoolKnackSlots; ++j) {
+                const int k = rec.KnackIdx[j];
+                if (!detail::ValidKnack(s, k)) continue;
+                const KnackRec& knack = s.KnackTab[k];
+                if (knack.Rank >= s.RankMax || knack.RankCost > points) continue;
+                Offer(PurchaseKind::Knacks, schoolWeight_[c], Scaled(std::max(schoolWeight_[c], 1), kSpread, 1),
+                      Purchase{StepKind::RaiseSchoolKnack, c, j, {}});
+            }
+        }
+        for (int a = 0; detail::ValidAdvantage(s, a); ++a) {
+            const AdvantageRec& rec = s.AdvantageTab[a];
+            // One option of an advantage: a character is a sergeant or a lieutenant, not both.
+            bool held = false;
+            for (int o = 0; detail::ValidOption(s, a, o); ++o) held = held || IsSet(rec.Opt[o].Bought);
+            if (held || NationRestriction(s, a)) continue;
+            const int options = rec.OptUpper + 1;
+            for (int o = 0; detail::ValidOption(s, a, o); ++o) {
+                if (rec.Opt[o].Cost > points || rec.Opt[o].Cost < 0) continue;
+                Offer(PurchaseKind::Advantages, advantageWeight_[a],
+                      Scaled(advantageWeight_[a], kSpread, static_cast<std::uint64_t>(options)),
+                      Purchase{StepKind::BuyAdvantage, a, o, {}});
+            }
+        }
+        const bool magic = detail::ValidNation(s, s.NationIndex) && IsSet(s.NationTab[s.NationIndex].MagieAllowed);
+        if (magic && CanBuySorcery(s)) {
+            for (int b = 0; b < 3; ++b) {
+                if (SorceryPrice(b) > points) continue;
+                Offer(PurchaseKind::Sorcery, bloodWeight_[b], Scaled(bloodWeight_[b], kSpread, 1),
+                      Purchase{StepKind::BuySorcery, b, -1, {}});
+            }
+        }
+        if (!IsSet(s.ArcaneChosen)) {
+            for (int r = 0; r < kArcanaCount; ++r) {
+                if (kVirtueValue <= points) {
+                    Offer(PurchaseKind::Arcane, virtueWeight_[r], Scaled(virtueWeight_[r], kSpread, kArcanaCount),
+                          Purchase{StepKind::TakeVirtue, r, -1, {}});
+                }
+                Offer(PurchaseKind::Arcane, hubrisWeight_[r], Scaled(hubrisWeight_[r], kSpread, kArcanaCount),
+                      Purchase{StepKind::TakeHubris, r, -1, {}});
+            }
+        }
+        for (int i = kFirstLanguage; i <= kLastLanguage; ++i) {
+            const LanguageRec& lang = s.LanguageTab[i];
+            if (!IsSet(lang.Known)) {
+                if (lang.Cost >= 1 && lang.Cost <= points) {
+                    Offer(PurchaseKind::Languages, learnWeight_[i], Scaled(learnWeight_[i], kSpread, 1),
+                          Purchase{StepKind::LearnLanguage, i, -1, {}});
+                }
+            } else if (!IsSet(lang.ReadWrite) && kReadWriteCost <= points) {
+                Offer(PurchaseKind::Languages, readWeight_, Scaled(readWeight_, kSpread, 1),
+                      Purchase{StepKind::ReadWriteLanguage, i, -1, {}});
+            }
+        }
+    }
+
+    // Whether skill `skill` can be bought without a knack reaching past the limit: every basic
+    // knack of a skill that gives them all has room, or the picker has enough knacks with room.
+    bool SkillBuyable(int skill) {
+        RankPlan plan(play_.State());
+        const SkillRec& rec = play_.State().SkillTab[skill];
+        if (rec.BuyMode == kModeBasics) return plan.AddSkill(skill, {});
+        if (rec.BuyMode != kModePickOne && rec.BuyMode != kModePickThree) return false;
+        return PickableLines(skill, plan, {}).size() >= PickCount(rec);
+    }
+
+    static std::size_t PickCount(const SkillRec& rec) { return rec.BuyMode == kModePickOne ? 1 : 3; }
+
+    // The picker's lines that a pick can serve within the limit, as (name, weight): the knack's
+    // name fits the 20 characters a pick keeps, and every slot it names has room for the ranks.
+    // `keepBelow` are knacks that must stay under the limit (a school's, which it then raises).
+    std::vector<std::pair<std::string, int>> PickableLines(int skill, const RankPlan& plan,
+                                                           const std::vector<int>& keepBelow) {
+        const CharacterState& s = play_.State();
+        const SkillRec& rec = s.SkillTab[skill];
+        const int ranks = rec.BuyMode == kModePickOne ? 2 : 1;
+        KnackPicker picker(s, skill, static_cast<int>(PickCount(rec)));
+        std::vector<std::pair<std::string, int>> lines;
+        for (const std::string& line : picker.Lines()) {
+            const std::string name(TrimBlanks(line));
+            if (name.empty() || name.size() > FixedText<20>::kWidth) continue;
+            bool fits = true;
+            for (int j = 0; j < SlotCount(rec) && fits; ++j) {
+                const KnackRec* knack = SlotKnack(s, skill, j);
+                if (knack == nullptr || !knack->Name.Matches(name)) continue;
+                const int k = rec.KnackIdx[j];
+                const int limit = std::find(keepBelow.begin(), keepBelow.end(), k) != keepBelow.end() ? s.RankMax - 1
+                                                                                                   : s.RankMax;
+                fits = plan.Rank(k) + ranks <= limit;
+            }
+            if (!fits) continue;
+            bool twice = false;
+            for (const auto& taken : lines) twice = twice || taken.first == name;
+            if (twice) continue;
+            int weight = p_.Knacks.WeightOf(name, std::max(skillWeight_[skill], 1));
+            lines.emplace_back(name, weight <= 0 ? 1 : weight);
+        }
+        return lines;
+    }
+
+    // Draws `count` different lines by weight; false when there are not enough.
+    bool DrawPicks(std::vector<std::pair<std::string, int>> lines, std::size_t count, std::vector<std::string>& picks) {
+        if (lines.size() < count) return false;
+        for (std::size_t n = 0; n < count; ++n) {
+            std::uint64_t total = 0;
+            for (const auto& line : lines) total += static_cast<std::uint64_t>(line.second);
+            std::uint64_t r = random_.Below(total);
+            std::size_t at = 0;
+            while (r >= static_cast<std::uint64_t>(lines[at].second)) {
+                r -= static_cast<std::uint64_t>(lines[at].second);
+                ++at;
+            }
+            picks.push_back(lines[at].first);
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        return true;
+    }
+
+    // The picks of a skill purchase, or of the skills a school buys, drawn so that nothing
+    // reaches past the limit and each of the school's knacks still has room for its rank.
+    bool ChoosePicks(Purchase& p) {
+        const CharacterState& s = play_.State();
+        RankPlan plan(s);
+        if (p.Kind == StepKind::BuySkill) {
+            const SkillRec& rec = s.SkillTab[p.Index];
+            if (rec.BuyMode == kModeBasics) return true;
+            return DrawPicks(PickableLines(p.Index, plan, {}), PickCount(rec), p.Picks) && plan.AddSkill(p.Index, p.Picks);
+        }
+        const SchoolRec& school = s.SchoolTab[p.Index];
+        std::vector<int> schoolKnacks;
+        for (int j = 0; j < kSchoolKnackSlots; ++j) {
+            if (detail::ValidKnack(s, school.KnackIdx[j])) schoolKnacks.push_back(school.KnackIdx[j]);
+        }
+        for (int i = 0; i < kSchoolSkillSlots; ++i) {
+            const int n = school.SkillIdx[i];
+            if (!detail::ValidSkill(s, n) || IsSet(s.SkillTab[n].Bought)) continue;
+            // Two slots naming one skill buy it once.
+            if (i == 1 && school.SkillIdx[0] == n) continue;
+            const SkillRec& rec = s.SkillTab[n];
+            std::vector<std::string> picks;
+            if (rec.BuyMode == kModePickOne || rec.BuyMode == kModePickThree) {
+                if (!DrawPicks(PickableLines(n, plan, schoolKnacks), PickCount(rec), picks)) return false;
+            } else if (rec.BuyMode != kModeBasics) {
+                return false;
+            }
+            if (!plan.AddSkill(n, picks)) return false;
+            p.Picks.insert(p.Picks.end(), picks.begin(), picks.end());
+        }
+        // Each of the four knacks takes one rank with the school's own "+".
+        std::map<int, int> raised;
+        for (int k : schoolKnacks) {
+            if (plan.Rank(k) + raised[k] >= s.RankMax) return false;
+            ++raised[k];
+        }
+        return true;
+    }
+
+    std::optional<Purchase> Choose() {
+        for (CandidateLists* lists : {&lists_, &lastResort_}) {
+            while (true) {
+                std::uint64_t total = 0;
+                std::array<std::uint64_t, kPurchaseKindCount> weights{};
+                for (int k = 0; k < kPurchaseKindCount; ++k) {
+                    if ((*lists)[k].empty()) continue;
+                    weights[k] = lists == &lists_ ? static_cast<std::uint64_t>(kindWeight_[k]) : 1;
+                    total += weights[k];
+                }
+                if (total == 0) break;
+                std::uint64_t r = random_.Below(total);
+                int kind = 0;
+                while (r >= weights[kind]) r -= weights[kind++];
+                std::vector<Candidate>& list = (*lists)[kind];
+                std::uint64_t sum = 0;
+                for (const Candidate& c : list) sum += c.Weight;
+                std::uint64_t pick = random_.Below(sum);
+                std::size_t at = 0;
+                while (pick >= list[at].Weight) pick -= list[at++].Weight;
+                Purchase chosen = list[at].What;
+                if (chosen.Kind != StepKind::BuySkill && chosen.Kind != StepKind::BuySchool) return chosen;
+                if (ChoosePicks(chosen)) return chosen;
+                // No picks keep every knack within the limit: this school or skill is out for now.
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+            }
+        }
+        return std::nullopt;
+    }
+
+    const Profile& p_;
+    Playground play_;
+    RandomSource& random_;
+    CandidateLists lists_;
+    CandidateLists lastResort_;
+    std::vector<std::uint64_t> refused_;
+
+    std::array<int, kPurchaseKindCount> kindWeight_{};
+    std::array<int, kTraitCount> traitWeight_{};
+    std::array<int, kSkillCapacity> skillWeight_{};
+    std::array<std::array<int, kSkillSlotCapacity>, kSkillCapacity> knackWeight_{};
+    std::array<int, kSchoolCapacity> schoolWeight_{};
+    std::array<int, kAdvantageCapacity> advantageWeight_{};
+    std::array<int, 3> bloodWeight_{};
+    std::array<int, kArcanaCount> virtueWeight_{};
+    std::array<int, kArcanaCount> hubrisWeight_{};
+    std::array<int, kLanguageCapacity> learnWeight_{};
+    int readWeight_ = 1;
+};
+
+std::string Pick(const std::vector<std::string>& list, RandomSource& random) {
+    return list[static_cast<std::size_t>(random.Below(list.size()))];
+}
+
+constexpr std::array<const char*, 8> kNumerals = {"II", "III", "IV", "V", "VI", "VII", "VIII", "IX"};
+
+}  // namespace
+
+int BudgetFor(bool isPC, int budgetOption) {
+    if (isPC) return 100;
+    switch (budgetOption) {
+        case 0: return 50;
+        case 1: return 100;
+        case 2: return 200;
+        default: return 400;
+    }
+}
+
+std::string DrawName(const NameTable& table, RandomSource& random, const std::set<std::string>& usedNames) {
+    // A few dozen draws find a new name while the batch is small beside the syllables' reach;
+    // past that, the last one drawn takes a numeral, as families name their heirs.
+    constexpr int kDraws = 48;
+    std::string name;
+    for (int draw = 0; draw < kDraws; ++draw) {
+        name = Pick(table.Given, random) + Pick(table.GivenEnd, random) + " " + Pick(table.Family, random) +
+               Pick(table.FamilyEnd, random);
+        if (usedNames.count(name) == 0) return name;
+    }
+    for (const char* numeral : kNumerals) {
+        const std::string numbered = name + " " + numeral;
+        if (usedNames.count(numbered) == 0) return numbered;
+    }
+    for (int n = 10;; ++n) {
+        const std::string numbered = name + " " + std::to_string(n);
+        if (usedNames.count(numbered) == 0) return numbered;
+    }
+}
+
+bool GenerateCharacter(const NpcRequest& request, const ProfileBook& book, const std::string& rulesPath,
+                       std::set<std::string>& usedNames, NpcResult& result, NpcFailure& failure) {
+    RandomSource random(request.Seed);
+    if (book.Profiles.empty()) {
+        failure = NpcFailure{"the profile file holds no profile"};
+        return false;
+    }
+    const int nation =
+        request.Nation && *request.Nation >= 0 && *request.Nation < kNationCount ? *request.Nation
+                                                                                  : static_cast<int>(random.Below(kNationCount));
+    const Profile* profile = nullptr;
+    if (request.ProfileName) {
+        profile = book.Find(*request.ProfileName);
+        if (profile == nullptr) {
+            failure = NpcFailure{"no profile is named \"" + *request.ProfileName + "\""};
+            return false;
+        }
+    } else {
+        profile = &book.Profiles[static_cast<std::size_t>(random.Below(book.Profiles.size()))];
+    }
+
+    Character made;
+    const RulesReport report =
+        NewCharacter(made.State, NewChoices{nation, request.IsPC, request.BudgetOption}, rulesPath);
+    if (!report.Ok()) {
+        failure = NpcFailure{report.MessageText()};
+        return false;
+    }
+    Spender spender(*profile, made, random);
+    const int takenBack = spender.Spend();
+
+    const NameTable* names = book.NamesOf(made.State.NationTab[nation].Name.View());
+    made.Name = names != nullptr ? DrawName(*names, random, usedNames) : std::string(NationName(nation));
+    usedNames.insert(made.Name);
+
+    result.Made = std::move(made);
+    result.Nation = nation;
+    result.ProfileName = profile->Name;
+    result.Seed = request.Seed;
+    result.Budget = BudgetFor(request.IsPC, request.BudgetOption);
+    result.TakenBack = takenBack;
+    return true;
+}
+
+std::vector<ProfileError> UnknownProfileNames(const ProfileBook& book, const CharacterState& s, const std::string& path) {
+    std::vector<ProfileError> unknown;
+    auto check = [&](const WeightList& list, const char* what, auto&& known) {
+        for (const WeightList::Entry& entry : list.Entries) {
+            if (!known(entry.Name)) {
+                unknown.push_back(ProfileError{path, entry.Line, std::string("no ") + what + " is named \"" + entry.Name + "\""});
+            }
+        }
+    };
+    for (const Profile& p : book.Profiles) {
+        check(p.Kinds, "skill kind", [&](const std::string& name) {
+            for (int i = 0; detail::ValidSkill(s, i); ++i) {
+                if (s.SkillTab[i].Kind.Matches(name)) return true;
+            }
+            return false;
+        });
+        check(p.Skills, "skill", [&](const std::string& name) {
+            for (int i = 0; detail::ValidSkill(s, i); ++i) {
+                if (s.SkillTab[i].Name.Matches(name)) return true;
+            }
+            return false;
+        });
+        check(p.Knacks, "knack", [&](const std::string& name) {
+            for (int k = 0; detail::ValidKnack(s, k); ++k) {
+                if (s.KnackTab[k].Name.Matches(name)) return true;
+            }
+            return false;
+        });
+        check(p.Schools, "school", [&](const std::string& name) {
+            if (name == "own" || name == "other") return true;
+            for (int c = 0; detail::ValidSchool(s, c); ++c) {
+                if (s.SchoolTab[c].Name.Matches(name)) return true;
+            }
+            return false;
+        });
+        check(p.Advantages, "advantage", [&](const std::string& name) {
+            for (int a = 0; detail::ValidAdvantage(s, a); ++a) {
+                if (s.AdvantageTab[a].Name.Matches(name)) return true;
+            }
+            return false;
+        });
+        check(p.Arcane, "arcane", [&](const std::string& name) {
+            if (name == "virtue" || name == "hubris") return true;
+            for (int r = 0; r < kArcanaCount; ++r) {
+                if (s.VertusTab[r].Matches(name) || s.TraversTab[r].Matches(name)) return true;
+            }
+            return false;
+        });
+        check(p.Languages, "language", [&](const std::string& name) {
+            if (name == "learn" || name == "read") return true;
+            for (int i = kFirstLanguage; i <= kLastLanguage; ++i) {
+                if (s.LanguageTab[i].Name == name) return true;
+            }
+            return false;
+        });
+    }
+    return unknown;
+}
+
+}  // namespace corsavia
