@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 
 #include "model/catalogues.h"
 #include "rules/knack_picker.h"
+#include "session/session.h"
 #include "rules/steps.h"
 #include "rules/table_access.h"
 
@@ -43,80 +43,46 @@ struct Candidate {
     std::uint64_t Weight = 1;
 };
 
-// Answers the pickers from the purchase's picks, in order, and counts what the rules had to say.
-class GeneratorHost final : public Host {
+// Says nothing and picks nothing: every purchase that opens a picker brings its own picks, and
+// one the rules speak about is taken back.
+class SilentHost final : public Host {
 public:
-    void Queue(const std::vector<std::string>& picks) {
-        picks_ = picks;
-        next_ = 0;
-    }
-    void ShowMessage(const std::string&) override { ++messages_; }
-    void PickKnacks(KnackPicker& picker) override {
-        while (!picker.Done() && next_ < picks_.size()) {
-            const std::string& wanted = picks_[next_++];
-            const auto& lines = picker.Lines();
-            for (std::size_t line = 0; line < lines.size(); ++line) {
-                if (TrimBlanks(lines[line]) == wanted) {
-                    picker.Pick(static_cast<int>(line));
-                    break;
-                }
-            }
-        }
-    }
-    int Messages() const { return messages_; }
-
-private:
-    std::vector<std::string> picks_;
-    std::size_t next_ = 0;
-    int messages_ = 0;
+    void ShowMessage(const std::string&) override {}
+    void PickKnacks(KnackPicker&) override {}
 };
 
-// The character being made and the purchases played on it.
+// The character being made, in an editing session: every purchase is a click of the sheet.
 class Playground {
 public:
-    explicit Playground(Character& character) : c_(character) {}
+    explicit Playground(Session& session) : session_(session) {}
 
-    const CharacterState& State() const { return c_.State; }
+    const CharacterState& State() const { return session_.State(); }
 
-    // Plays one purchase; false when the rules said something (a refusal, a warning) or a limit
-    // would be passed, and then the character is as it was.
+    // Plays one purchase; false when it was disabled, did nothing, was refused, made the rules
+    // say something (a warning) or would pass a limit, and then the character is as it was.
     bool Play(const Purchase& p) {
-        const bool checked = p.Kind == StepKind::BuySkill || p.Kind == StepKind::BuySchool;
-        if (checked) before_ = c_;
-        host_.Queue(p.Picks);
-        const int messagesBefore = host_.Messages();
-        CharacterState& s = c_.State;
-        switch (p.Kind) {
-            case StepKind::RaiseTrait: RaiseTrait(s, p.Index, host_); break;
-            case StepKind::BuySkill: BuySkill(s, p.Index, host_); break;
-            case StepKind::RaiseKnack: RaiseKnack(s, p.Index, p.Sub, host_); break;
-            case StepKind::BuyAdvantage: BuyAdvantageChecked(s, p.Index, p.Sub, host_); break;
-            case StepKind::BuySchool: BuySchool(s, p.Index, host_); break;
-            case StepKind::RaiseSchoolKnack: RaiseSchoolKnack(s, p.Index, p.Sub, host_); break;
-            case StepKind::BuySorcery: BuySorcery(s, p.Index, host_); break;
-            case StepKind::TakeVirtue: c_.Arcane = TakeArcane(s, ArcaneList::Vertus, p.Index, host_); break;
-            case StepKind::TakeHubris: c_.Arcane = TakeArcane(s, ArcaneList::Travers, p.Index, host_); break;
-            case StepKind::LearnLanguage: ClickLanguage(s, p.Index, true, host_); break;
-            case StepKind::ReadWriteLanguage: ClickReadWrite(s, p.Index, true, host_); break;
-            default: break;
+        const Action action{p.Kind, p.Index, p.Sub, p.Picks};
+        if (!session_.CanPlay(action)) return false;
+        const PlayResult result = session_.Play(action, host_);
+        if (result.Status != PlayStatus::Changed) return false;
+        if (!result.Messages.empty() || State().Points < 0 || !WithinRankLimit()) {
+            session_.Undo();
+            return false;
         }
-        const bool sound = host_.Messages() == messagesBefore && s.Points >= 0 && WithinRankLimit();
-        if (!sound && checked) c_ = before_;
-        return sound;
+        return true;
     }
 
 private:
     bool WithinRankLimit() const {
-        const CharacterState& s = c_.State;
+        const CharacterState& s = State();
         for (int k = 0; k < s.KnackCount && k < kKnackCapacity; ++k) {
             if (s.KnackTab[k].Rank > s.RankMax) return false;
         }
         return true;
     }
 
-    Character& c_;
-    Character before_;
-    GeneratorHost host_;
+    Session& session_;
+    SilentHost host_;
 };
 
 // A weight of the profile as the draw uses it; never is kept out before this.
@@ -130,13 +96,18 @@ public:
     explicit RankPlan(const CharacterState& s) : s_(s) {}
 
     int Rank(int knack) const {
-        const auto found = added_.find(knack);
-        return s_.KnackTab[knack].Rank + (found == added_.end() ? 0 : found->second);
+        int rank = s_.KnackTab[knack].Rank;
+        for (const auto& [k, ranks] : added_) {
+            if (k == knack) rank += ranks;
+        }
+        return rank;
     }
 
-    // The slots of skill `skill` that a purchase with `picks` serves, with their ranks; false
-    // when one of them would stand at or past the limit, which the rules warn about or let pass.
-    bool AddSkill(int skill, const std::vector<std::string>& picks) {
+    // Serves the slots of skill `skill` as its purchase would: every basic knack for a skill that
+    // gives them all, else the slots of the knacks picked (a pick names a knack, and with it every
+    // slot of that knack). False when a knack would stand at or past the limit, which the rules
+    // warn about or let pass, or when no slot is served.
+    bool AddSkill(int skill, const std::vector<int>& pickedKnacks) {
         const SkillRec& rec = s_.SkillTab[skill];
         std::array<bool, kSkillSlotCapacity> served{};
         bool any = false;
@@ -146,20 +117,19 @@ public:
             any = true;
             const int k = rec.KnackIdx[slot];
             if (Rank(k) + ranks > s_.RankMax) return false;
-            added_[k] += ranks;
+            added_.emplace_back(k, ranks);
             return true;
         };
         if (rec.BuyMode == kModeBasics) {
             for (int j = 0; j < SlotCount(rec); ++j) {
                 const KnackRec* knack = SlotKnack(s_, skill, j);
-                if (knack != nullptr && knack->Kind.Matches("B") && !serve(j, 1)) return false;
+                if (knack != nullptr && knack->Kind[0] == 'B' && !serve(j, 1)) return false;
             }
         } else if (rec.BuyMode == kModePickOne || rec.BuyMode == kModePickThree) {
             const int ranks = rec.BuyMode == kModePickOne ? 2 : 1;
-            for (const std::string& pick : picks) {
+            for (int picked : pickedKnacks) {
                 for (int j = 0; j < SlotCount(rec); ++j) {
-                    const KnackRec* knack = SlotKnack(s_, skill, j);
-                    if (knack != nullptr && knack->Name.Matches(pick) && !serve(j, ranks)) return false;
+                    if (rec.KnackIdx[j] == picked && SlotKnack(s_, skill, j) != nullptr && !serve(j, ranks)) return false;
                 }
             }
         }
@@ -168,13 +138,13 @@ public:
 
 private:
     const CharacterState& s_;
-    std::map<int, int> added_;
+    std::vector<std::pair<int, int>> added_;
 };
 
 class Spender {
 public:
-    Spender(const Profile& profile, Character& character, RandomSource& random)
-        : p_(profile), play_(character), random_(random) {
+    Spender(const Profile& profile, Session& session, RandomSource& random)
+        : p_(profile), play_(session), random_(random) {
         Weigh();
     }
 
@@ -213,8 +183,18 @@ private:
             skillWeight_[i] = p_.Skills.WeightOf(rec.Name.Trimmed(), byKind);
             for (int j = 0; j < SlotCount(rec); ++j) {
                 const KnackRec* knack = SlotKnack(s, i, j);
-                knackWeight_[i][j] = knack == nullptr ? kNever
-                                                      : p_.Knacks.WeightOf(knack->Name.Trimmed(), std::max(skillWeight_[i], 0));
+                if (knack == nullptr) {
+                    knackWeight_[i][j] = kNever;
+                    continue;
+                }
+                const std::string name = knack->Name.Trimmed();
+                knackWeight_[i][j] = p_.Knacks.WeightOf(name, std::max(skillWeight_[i], 0));
+                // The picker offers the basic knacks; a pick keeps 20 characters of the name, so
+                // a longer one would no longer find its knack.
+                if (knack->Kind.Matches("B") && !name.empty() && name.size() <= FixedText<20>::kWidth) {
+                    pickName_[i][j] = true;
+                    pickWeight_[i][j] = std::max(p_.Knacks.WeightOf(name, std::max(skillWeight_[i], 1)), 1);
+                }
             }
         }
         for (int c = 0; detail::ValidSchool(s, c); ++c) {
@@ -222,7 +202,8 @@ private:
             schoolWeight_[c] = p_.Schools.WeightOf(s.SchoolTab[c].Name.Trimmed(), p_.Schools.WeightOf(own ? "own" : "other"));
         }
         for (int a = 0; detail::ValidAdvantage(s, a); ++a) {
-            advantageWeight_[a] = p_.Advantages.WeightOf(s.AdvantageTab[a].Name.Trimmed());
+            // An advantage reserved to another nation is refused with a warning: never offered.
+            advantageWeight_[a] = NationRestriction(s, a) ? kNever : p_.Advantages.WeightOf(s.AdvantageTab[a].Name.Trimmed());
         }
         for (int b = 0; b < 3; ++b) bloodWeight_[b] = p_.Sorcery.WeightOf(kBloodNames[b]);
         const int virtue = p_.Arcane.WeightOf("virtue");
@@ -305,7 +286,7 @@ private:
             // One option of an advantage: a character is a sergeant or a lieutenant, not both.
             bool held = false;
             for (int o = 0; detail::ValidOption(s, a, o); ++o) held = held || IsSet(rec.Opt[o].Bought);
-            if (held || NationRestriction(s, a)) continue;
+            if (held || advantageWeight_[a] == kNever) continue;
             const int options = rec.OptUpper + 1;
             for (int o = 0; detail::ValidOption(s, a, o); ++o) {
                 if (rec.Opt[o].Cost > points || rec.Opt[o].Cost < 0) continue;
@@ -358,40 +339,28 @@ private:
 
     static std::size_t PickCount(const SkillRec& rec) { return rec.BuyMode == kModePickOne ? 1 : 3; }
 
-    // The picker's lines that a pick can serve within the limit, as (name, weight): the knack's
-    // name fits the 20 characters a pick keeps, and every slot it names has room for the ranks.
+    // The picker's lines that a pick can serve within the limit, as (knack, weight): a basic
+    // knack whose name fits the 20 characters a pick keeps, with room for the ranks.
     // `keepBelow` are knacks that must stay under the limit (a school's, which it then raises).
-    std::vector<std::pair<std::string, int>> PickableLines(int skill, const RankPlan& plan,
-                                                           const std::vector<int>& keepBelow) {
+    std::vector<std::pair<int, int>> PickableLines(int skill, const RankPlan& plan, const std::vector<int>& keepBelow) {
         const CharacterState& s = play_.State();
         const SkillRec& rec = s.SkillTab[skill];
         const int ranks = rec.BuyMode == kModePickOne ? 2 : 1;
-        KnackPicker picker(s, skill, static_cast<int>(PickCount(rec)));
-        std::vector<std::pair<std::string, int>> lines;
-        for (const std::string& line : picker.Lines()) {
-            const std::string name(TrimBlanks(line));
-            if (name.empty() || name.size() > FixedText<20>::kWidth) continue;
-            bool fits = true;
-            for (int j = 0; j < SlotCount(rec) && fits; ++j) {
-                const KnackRec* knack = SlotKnack(s, skill, j);
-                if (knack == nullptr || !knack->Name.Matches(name)) continue;
-                const int k = rec.KnackIdx[j];
-                const int limit = std::find(keepBelow.begin(), keepBelow.end(), k) != keepBelow.end() ? s.RankMax - 1
-                                                                                                   : s.RankMax;
-                fits = plan.Rank(k) + ranks <= limit;
-            }
-            if (!fits) continue;
+        std::vector<std::pair<int, int>> lines;
+        for (int j = 0; j < SlotCount(rec); ++j) {
+            if (!pickName_[skill][j]) continue;
+            const int k = rec.KnackIdx[j];
+            const bool kept = std::find(keepBelow.begin(), keepBelow.end(), k) != keepBelow.end();
+            if (plan.Rank(k) + ranks > (kept ? s.RankMax - 1 : s.RankMax)) continue;
             bool twice = false;
-            for (const auto& taken : lines) twice = twice || taken.first == name;
-            if (twice) continue;
-            int weight = p_.Knacks.WeightOf(name, std::max(skillWeight_[skill], 1));
-            lines.emplace_back(name, weight <= 0 ? 1 : weight);
+            for (const auto& taken : lines) twice = twice || taken.first == k;
+            if (!twice) lines.emplace_back(k, pickWeight_[skill][j]);
         }
         return lines;
     }
 
     // Draws `count` different lines by weight; false when there are not enough.
-    bool DrawPicks(std::vector<std::pair<std::string, int>> lines, std::size_t count, std::vector<std::string>& picks) {
+    bool DrawPicks(std::vector<std::pair<int, int>> lines, std::size_t count, std::vector<int>& picks) {
         if (lines.size() < count) return false;
         for (std::size_t n = 0; n < count; ++n) {
             std::uint64_t total = 0;
@@ -408,6 +377,10 @@ private:
         return true;
     }
 
+    void Name(const std::vector<int>& knacks, Purchase& p) const {
+        for (int k : knacks) p.Picks.push_back(play_.State().KnackTab[k].Name.Trimmed());
+    }
+
     // The picks of a skill purchase, or of the skills a school buys, drawn so that nothing
     // reaches past the limit and each of the school's knacks still has room for its rank.
     bool ChoosePicks(Purchase& p) {
@@ -416,7 +389,12 @@ private:
         if (p.Kind == StepKind::BuySkill) {
             const SkillRec& rec = s.SkillTab[p.Index];
             if (rec.BuyMode == kModeBasics) return true;
-            return DrawPicks(PickableLines(p.Index, plan, {}), PickCount(rec), p.Picks) && plan.AddSkill(p.Index, p.Picks);
+            std::vector<int> picks;
+            if (!DrawPicks(PickableLines(p.Index, plan, {}), PickCount(rec), picks) || !plan.AddSkill(p.Index, picks)) {
+                return false;
+            }
+            Name(picks, p);
+            return true;
         }
         const SchoolRec& school = s.SchoolTab[p.Index];
         std::vector<int> schoolKnacks;
@@ -429,20 +407,20 @@ private:
             // Two slots naming one skill buy it once.
             if (i == 1 && school.SkillIdx[0] == n) continue;
             const SkillRec& rec = s.SkillTab[n];
-            std::vector<std::string> picks;
+            std::vector<int> picks;
             if (rec.BuyMode == kModePickOne || rec.BuyMode == kModePickThree) {
                 if (!DrawPicks(PickableLines(n, plan, schoolKnacks), PickCount(rec), picks)) return false;
             } else if (rec.BuyMode != kModeBasics) {
                 return false;
             }
             if (!plan.AddSkill(n, picks)) return false;
-            p.Picks.insert(p.Picks.end(), picks.begin(), picks.end());
+            Name(picks, p);
         }
         // Each of the four knacks takes one rank with the school's own "+".
-        std::map<int, int> raised;
-        for (int k : schoolKnacks) {
-            if (plan.Rank(k) + raised[k] >= s.RankMax) return false;
-            ++raised[k];
+        for (std::size_t i = 0; i < schoolKnacks.size(); ++i) {
+            const int k = schoolKnacks[i];
+            const int before = static_cast<int>(std::count(schoolKnacks.begin(), schoolKnacks.begin() + static_cast<std::ptrdiff_t>(i), k));
+            if (plan.Rank(k) + before >= s.RankMax) return false;
         }
         return true;
     }
@@ -488,6 +466,8 @@ private:
     std::array<int, kTraitCount> traitWeight_{};
     std::array<int, kSkillCapacity> skillWeight_{};
     std::array<std::array<int, kSkillSlotCapacity>, kSkillCapacity> knackWeight_{};
+    std::array<std::array<bool, kSkillSlotCapacity>, kSkillCapacity> pickName_{};
+    std::array<std::array<int, kSkillSlotCapacity>, kSkillCapacity> pickWeight_{};
     std::array<int, kSchoolCapacity> schoolWeight_{};
     std::array<int, kAdvantageCapacity> advantageWeight_{};
     std::array<int, 3> bloodWeight_{};
@@ -556,21 +536,24 @@ bool GenerateCharacter(const NpcRequest& request, const ProfileBook& book, const
         profile = &book.Profiles[static_cast<std::size_t>(random.Below(book.Profiles.size()))];
     }
 
-    Character made;
-    const RulesReport report =
-        NewCharacter(made.State, NewChoices{nation, request.IsPC, request.BudgetOption}, rulesPath);
+    Session session;
+    const RulesReport report = session.New(NewChoices{nation, request.IsPC, request.BudgetOption}, rulesPath);
     if (!report.Ok()) {
         failure = NpcFailure{report.MessageText()};
         return false;
     }
-    Spender spender(*profile, made, random);
+    Spender spender(*profile, session, random);
     const int takenBack = spender.Spend();
 
-    const NameTable* names = book.NamesOf(made.State.NationTab[nation].Name.View());
-    made.Name = names != nullptr ? DrawName(*names, random, usedNames) : std::string(NationName(nation));
-    usedNames.insert(made.Name);
+    const NameTable* names = book.NamesOf(session.State().NationTab[nation].Name.View());
+    const std::string name = names != nullptr ? DrawName(*names, random, usedNames) : std::string(NationName(nation));
+    if (session.SetText(TextField::Name, name) != TextRefusal::None) {
+        failure = NpcFailure{"the name \"" + name + "\" cannot be kept in a save file"};
+        return false;
+    }
+    usedNames.insert(name);
 
-    result.Made = std::move(made);
+    result.Made = session.Current();
     result.Nation = nation;
     result.ProfileName = profile->Name;
     result.Seed = request.Seed;
