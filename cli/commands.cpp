@@ -8,6 +8,7 @@
 
 #include "cli/cli.h"
 #include "cli/descriptor_reader.h"
+#include "cli/npc.h"
 #include "cli/script_player.h"
 #include "cli/script_words.h"
 #include "cli/terminal.h"
@@ -33,6 +34,9 @@ const char* const kUsage =
     "       corsavia-cli export [--json] SAVE_FILE [OUT_FILE|-]\n"
     "       corsavia-cli sheet SAVE_FILE OUT_FILE.pdf\n"
     "       corsavia-cli run SCRIPT_FILE|-\n"
+    "       corsavia-cli check --profiles [PROFILE_FILE]\n"
+    "       corsavia-cli npc [--nation N|NAME|any] [--pc | --npc 50|100|200|400] [--profile NAME|any]\n"
+    "                        [--seed S] [--count K] [--out DIR]\n"
     "       corsavia-cli --help | --version\n";
 
 const char* const kHelp =
@@ -42,6 +46,13 @@ const char* const kHelp =
     "          --json writes the character as JSON instead (docs/JSON.md)\n"
     "  sheet   the printable character sheet of a saved character, as a PDF file\n"
     "  run     play a script of sheet actions, one per line; - reads standard input\n"
+    "  npc     make K random characters (1 unless --count says) and save each in DIR (the save\n"
+    "          folder unless --out says) under its name, never over a file; print for each the\n"
+    "          file, name, nation, profile, points left and seed. Without --seed one is drawn;\n"
+    "          the same seed and options make the same characters again. An NPC of 100 points\n"
+    "          of any nation and any profile unless told otherwise\n"
+    "  check --profiles  read the random characters' profile file (the program's own without a\n"
+    "          file); check without a file reads it too\n"
     "\n"
     "Script actions (words in double quotes may hold blanks; indexes count from 0):\n";
 
@@ -216,9 +227,20 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             << "working folder: " << ForTerminal(options.WorkingFolder) << '\n';
         return 0;
     }
+    if (command == "check" && operands >= 1 && args[1] == "--profiles") {
+        if (operands > 2) return WrongCommandLine(err, "check --profiles takes one PROFILE_FILE, or none for the program's own");
+        return CheckProfiles(operands == 2 ? args[2] : ProfilePathFor(options), options.RulesPath, false, out);
+    }
     if (command == "check") {
         if (operands > 1) return WrongCommandLine(err, "check takes one RULES_FILE, or none for the program's own");
-        return CheckRules(operands == 1 ? args[1] : options.RulesPath, out, err);
+        if (operands == 1) return CheckRules(args[1], out, err);
+        // The program's own data: its rules, and the profiles beside them when it has them.
+        const int rules = CheckRules(options.RulesPath, out, err);
+        const int profiles = CheckProfiles(ProfilePathFor(options), options.RulesPath, true, out);
+        return rules != 0 ? rules : profiles;
+    }
+    if (command == "npc") {
+        return RunNpc(std::vector<std::string>(args.begin() + 1, args.end()), out, err, options);
     }
     if (command == "export" && operands >= 1 && args[1] == "--json") {
         if (operands < 2 || operands > 3) return WrongCommandLine(err, "export --json takes SAVE_FILE [OUT_FILE]");
