@@ -28,6 +28,7 @@
 #include "ui/help_form.h"
 #include "ui/load_file.h"
 #include "ui/perso.h"
+#include "ui/random_form.h"
 
 namespace corsavia {
 
@@ -110,6 +111,14 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     connect(commandAide_, &QPushButton::clicked, this, &MenuForm::CommandAideClick);
     connect(commandeAbout_, &QPushButton::clicked, this, &MenuForm::CommandeAboutClick);
     connect(commandQuitter_, &QPushButton::clicked, this, &MenuForm::CommandQuitterClick);
+    // A random character, beside New, from the same choices.
+    commandRandom_ = new QPushButton(QStringLiteral("&Random..."), this);
+    commandRandom_->setObjectName(QStringLiteral("CommandRandom"));
+    commandRandom_->setAutoDefault(true);
+    connect(commandRandom_, &QPushButton::clicked, this, &MenuForm::CommandRandomClick);
+    AddShortcut(commandRandom_, QKeySequence(Qt::CTRL | Qt::Key_R));
+    setTabOrder(commandNouveau_, commandRandom_);
+    setTabOrder(commandRandom_, commandCharger_);
     // Enter presses the focused button, and New from anywhere else (keyPressEvent).
     for (QPushButton* button : {commandNouveau_, commandCharger_, commandAide_, commandeAbout_, commandQuitter_}) {
         button->setAutoDefault(true);
@@ -134,7 +143,7 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     right->addLayout(choices, 1);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {commandNouveau_, commandCharger_, commandAide_, commandeAbout_, commandQuitter_}) {
+    for (QPushButton* button : {commandNouveau_, commandRandom_, commandCharger_, commandAide_, commandeAbout_, commandQuitter_}) {
         buttons->addWidget(button);
     }
 
@@ -218,6 +227,25 @@ void MenuForm::CommandNouveauClick() {
     character.Player.clear();
     character.Arcane.clear();
     if (context_.Unsaved != nullptr) context_.Unsaved->Start(character);
+    OpenSheet();
+}
+
+void MenuForm::CommandRandomClick() {
+    NewChoices choices;
+    if (nations_->checkedId() >= 0) choices.Nation = nations_->checkedId();
+    choices.IsPC = typeOpt_[0]->isChecked();
+    choices.BudgetOption = budgets_->checkedId() >= 0 ? budgets_->checkedId() : 3;
+    RandomForm dialog(choices, CorePath(context_.Places.DataFolder), this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.Made()) return;
+    // As New opens a character, with a fresh history; no file holds it, so the unsaved copy
+    // keeps it until it is saved.
+    Character& character = context_.Current;
+    character = dialog.Made()->Made;
+    if (context_.Unsaved != nullptr) {
+        context_.Unsaved->Start(Character{});
+        FileError error;
+        if (!context_.Unsaved->AfterStep(character, error)) ShowMessageBox(this, CoreMessage(error.MessageText()));
+    }
     OpenSheet();
 }
 

@@ -44,6 +44,7 @@ protected:
 private:
     void EnsureWorkingFolders();
     void CommandNouveauClick();
+    void CommandRandomClick();
     void CommandChargerClick();
     void CommandAideClick();
     void CommandeAboutClick();
@@ -60,6 +61,7 @@ private:
     QButtonGroup* budgets_ = nullptr;
     std::array<QRadioButton*, 4> pnjOpt_{};
     QPushButton* commandNouveau_ = nullptr;
+    QPushButton* commandRandom_ = nullptr;
     QPushButton* commandCharger_ = nullptr;
     QPushButton* commandAide_ = nullptr;
     QPushButton* commandeAbout_ = nullptr;
