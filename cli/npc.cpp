@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <filesystem>
 #include <cstring>
 #include <ostream>
 #include <set>
@@ -256,11 +257,13 @@ int RunNpc(const std::vector<std::string>& words, std::ostream& out, std::ostrea
             return 1;
         }
     } else {
-        // The windowed program makes its save folder on its first start; this may come first.
+        // The windowed program makes its working and save folders on its first start; this
+        // may come first.
         folder = cli.WorkingFolder + "/SAVE";
-        if (!IsFolder(folder) && ::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
-            err << kProgram << ": cannot make the save folder " << ForTerminal(folder) << ": " << std::strerror(errno)
-                << '\n';
+        std::error_code ec;
+        if (!IsFolder(folder) && !std::filesystem::create_directories(folder, ec) && !IsFolder(folder)) {
+            err << kProgram << ": cannot make the save folder " << ForTerminal(folder) << ": "
+                << (ec ? ec.message() : std::string("it is not a folder")) << '\n';
             return 1;
         }
     }

@@ -180,10 +180,12 @@ TEST_F(Npc, WithoutASeedOneIsDrawnAndSaid) {
 }
 
 TEST_F(Npc, TheSaveFolderIsTheDefaultAndIsMadeWhenMissing) {
+    // An installed program's working folder is made on the first start, which may not have come.
+    options_.WorkingFolder = (tmp_ / "home" / "corsavia").string();
     const Run run = Cli({"npc", "--seed", "5", "--pc", "--nation", "1", "--profile", "scholar"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> f = Fields(Lines(run.out)[0]);
-    EXPECT_EQ(fs::path(f[0]).parent_path(), tmp_ / "SAVE");
+    EXPECT_EQ(fs::path(f[0]).parent_path(), tmp_ / "home" / "corsavia" / "SAVE");
     EXPECT_EQ(f[2], "Solmera");
     EXPECT_EQ(f[3], "scholar");
     EXPECT_TRUE(fs::is_regular_file(f[0]));
@@ -198,6 +200,11 @@ TEST_F(Npc, FailuresSayWhyAndWriteNothing) {
         {{"npc", "--seed", "1", "--out", Out() + "/missing"}, Out() + "/missing is not a folder"},
         {{"npc", "--seed", "1", "--out", Out(), "--profile", "pirate"}, "no profile is named \"pirate\"; the profiles are: duellist"},
     };
+    // A file where the save folder should be.
+    std::ofstream(tmp_ / "SAVE") << "not a folder";
+    const Run blocked = Cli({"npc", "--seed", "1"});
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_NE(blocked.err.find("cannot make the save folder " + (tmp_ / "SAVE").string()), std::string::npos) << blocked.err;
     for (const Case& c : cases) {
         const Run run = Cli(c.args);
         EXPECT_EQ(run.status, 1);
