@@ -36,7 +36,7 @@ struct Action {
     StepKind Kind = StepKind::RaiseTrait;
     int Index = -1;
     int Sub = -1;
-    std::vector<std::string> Picks;
+    std::vector<std::string> Picks{};
 };
 
 // The frames of the sheet, each with its list and its buttons.
