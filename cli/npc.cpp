@@ -205,6 +205,9 @@ bool ParseNpcOptions(const std::vector<std::string>& words, bool batch, NpcOptio
                 return false;
             }
             parsed.OutFolder = v;
+        } else if (word == "--count" || word == "--out") {
+            error = "a script's npc makes one character and opens it: " + word + " is for the npc command";
+            return false;
         } else if (word.starts_with("-")) {
             error = "unknown option \"" + word + "\" for npc";
             return false;

@@ -11,6 +11,7 @@
 
 #include "cli/cli.h"
 #include "cli/npc.h"
+#include "cli/script_player.h"
 #include "files/save_file.h"
 
 namespace corsavia::cli {
@@ -246,6 +247,54 @@ TEST_F(Npc, CheckReadsTheProfileFile) {
     const Run beside = Cli({"check"});
     EXPECT_EQ(beside.status, 1);
     EXPECT_EQ(beside.out, "skills: 41, knacks: 210, schools: 10\n" + broken.string() + ":2: no skill is named \"Rapier Ply\"\n");
+}
+
+TEST_F(Npc, AScriptsNpcReplacesTheCharacterWithAFreshHistory) {
+    const std::string saved = (tmp_ / "made.sav").string();
+    std::istringstream script("new 0 pc\ntrait raise 1\n"
+                              "npc --nation 3 --npc 400 --profile duellist --seed 20261221\n"
+                              "undo\npoints\nsave \"" + saved + "\"\n");
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(RunScript(script, "play.txt", out, err, options_), 0) << err.str();
+    EXPECT_EQ(out.str(), "npc: Celorine Fonette, Orvanne, duellist, seed 20261221\npoints: 0\n");
+    // The same character as the generator's pinned one: undo found nothing of the old one to
+    // take back, and the character is the generator's own.
+    EXPECT_EQ(ReadFile(saved), ReadFile(std::string(CORSAVIA_FIXTURES_DIR) + "/npc-seed-20261221.sav"));
+
+    ScriptPlayer player(options_);
+    ASSERT_FALSE(player.Play({"npc", "--seed", "9", "--pc"}).Error);
+    EXPECT_TRUE(player.SheetOpen());
+    EXPECT_FALSE(player.Steps().CanUndo());
+    EXPECT_TRUE(player.Edited().IsModified()) << "no file holds the character";
+    EXPECT_EQ(player.Budget(), 100);
+    EXPECT_TRUE(IsSet(player.State().IsPC));
+}
+
+TEST_F(Npc, AScriptsNpcRefusesWhatItCannotDo) {
+    struct Case {
+        std::vector<std::string> words;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"npc", "--count", "3"}, "a script's npc makes one character and opens it: --count is for the npc command"},
+        {{"npc", "--out", "/tmp"}, "a script's npc makes one character and opens it: --out is for the npc command"},
+        {{"npc", "--nation", "9"}, "--nation takes 0 to 6, a nation's name or any, not \"9\""},
+        {{"npc", "--profile", "pirate"}, "no profile is named \"pirate\""},
+    };
+    for (const Case& c : cases) {
+        ScriptPlayer player(options_);
+        const PlayResult result = player.Play(c.words);
+        ASSERT_TRUE(result.Error) << c.says;
+        EXPECT_NE(result.Error->find(c.says), std::string::npos) << *result.Error;
+        EXPECT_FALSE(player.SheetOpen()) << c.says;
+    }
+    // The profiles are looked for beside the rules the script reads.
+    ScriptPlayer player(options_);
+    ASSERT_FALSE(player.Play({"rules", (tmp_ / "corsavia.ini").string()}).Error);
+    const PlayResult result = player.Play({"npc", "--seed", "1"});
+    ASSERT_TRUE(result.Error);
+    EXPECT_NE(result.Error->find((tmp_ / "profiles.ini").string()), std::string::npos) << *result.Error;
 }
 
 }  // namespace
