@@ -58,6 +58,10 @@ public:
 
     const CharacterState& State() const { return session_.State(); }
 
+    // What the purchase would cost now, everything it settles included; none when it would be
+    // refused.
+    std::optional<int> Price(const Purchase& p) const { return session_.Price(Action{p.Kind, p.Index, p.Sub, p.Picks}); }
+
     // Plays one purchase; false when it was disabled, did nothing, was refused, made the rules
     // say something (a warning) or would pass a limit, and then the character is as it was.
     bool Play(const Purchase& p) {
@@ -151,7 +155,6 @@ public:
     int Spend() {
         int takenBack = 0;
         for (int step = 0; step < kMaxSteps; ++step) {
-            Collect();
             std::optional<Purchase> chosen = Choose();
             if (!chosen) break;
             if (!play_.Play(*chosen)) {
@@ -234,27 +237,50 @@ private:
         }
     }
 
-    void Collect() {
-        for (auto& list : lists_) list.clear();
-        for (auto& list : lastResort_) list.clear();
+    // The candidates of one kind of purchase, for the character as it stands now.
+    void Collect(PurchaseKind kind) {
+        lists_[static_cast<int>(kind)].clear();
+        lastResort_[static_cast<int>(kind)].clear();
+        switch (kind) {
+            case PurchaseKind::Traits: CollectTraits(); break;
+            case PurchaseKind::Skills: CollectSkills(false); break;
+            case PurchaseKind::Knacks:
+                CollectSkills(true);
+                CollectSchools(true);
+                break;
+            case PurchaseKind::Schools: CollectSchools(false); break;
+            case PurchaseKind::Advantages: CollectAdvantages(); break;
+            case PurchaseKind::Sorcery: CollectSorcery(); break;
+            case PurchaseKind::Arcane: CollectArcane(); break;
+            case PurchaseKind::Languages: CollectLanguages(); break;
+        }
+    }
+
+    void CollectTraits() {
         const CharacterState& s = play_.State();
         const int points = s.Points;
-
         for (int t = 0; t < kTraitCount; ++t) {
             if (s.CaracValue[t] < s.CaracMax[t] && kTraitStep <= points) {
                 Offer(PurchaseKind::Traits, traitWeight_[t], Scaled(traitWeight_[t], kSpread, 1),
                       Purchase{StepKind::RaiseTrait, t, -1, {}});
             }
         }
+    }
+
+    // The skills to buy, or the knacks of the skills held to raise.
+    void CollectSkills(bool knacks) {
+        const CharacterState& s = play_.State();
+        const int points = s.Points;
         for (int i = 0; detail::ValidSkill(s, i); ++i) {
             const SkillRec& rec = s.SkillTab[i];
             if (!IsSet(rec.Bought)) {
-                if (rec.Cost <= points && rec.Cost >= 0 && SkillBuyable(i)) {
+                if (!knacks && rec.Cost <= points && rec.Cost >= 0 && SkillBuyable(i)) {
                     Offer(PurchaseKind::Skills, skillWeight_[i], Scaled(skillWeight_[i], kSpread, 1),
                           Purchase{StepKind::BuySkill, i, -1, {}});
                 }
                 continue;
             }
+            if (!knacks) continue;
             for (int j = 0; j < SlotCount(rec); ++j) {
                 const KnackRec* knack = SlotKnack(s, i, j);
                 if (knack == nullptr || knack->Rank >= s.RankMax || knack->RankCost > points) continue;
@@ -262,15 +288,22 @@ private:
                       Purchase{StepKind::RaiseKnack, i, j, {}});
             }
         }
+    }
+
+    // The schools to buy, or the knacks of the schools held to raise.
+    void CollectSchools(bool knacks) {
+        const CharacterState& s = play_.State();
+        const int points = s.Points;
         for (int c = 0; detail::ValidSchool(s, c); ++c) {
             const SchoolRec& rec = s.SchoolTab[c];
             if (!IsSet(rec.Bought)) {
-                if (SchoolPrice(s, c) <= points) {
+                if (!knacks && SchoolPrice(s, c) <= points) {
                     Offer(PurchaseKind::Schools, schoolWeight_[c], Scaled(schoolWeight_[c], kSpread, 1),
                           Purchase{StepKind::BuySchool, c, -1, {}});
                 }
                 continue;
             }
+            if (!knacks) continue;
             // Further ranks in a school's knacks are bought with its own "+", as on the sheet.
             for (int j = 0; j < kSchoolKnackSlots; ++j) {
                 const int k = rec.KnackIdx[j];
@@ -281,6 +314,11 @@ private:
                       Purchase{StepKind::RaiseSchoolKnack, c, j, {}});
             }
         }
+    }
+
+    void CollectAdvantages() {
+        const CharacterState& s = play_.State();
+        const int points = s.Points;
         for (int a = 0; detail::ValidAdvantage(s, a); ++a) {
             const AdvantageRec& rec = s.AdvantageTab[a];
             // One option of an advantage: a character is a sergeant or a lieutenant, not both.
@@ -295,6 +333,11 @@ private:
                       Purchase{StepKind::BuyAdvantage, a, o, {}});
             }
         }
+    }
+
+    void CollectSorcery() {
+        const CharacterState& s = play_.State();
+        const int points = s.Points;
         const bool magic = detail::ValidNation(s, s.NationIndex) && IsSet(s.NationTab[s.NationIndex].MagieAllowed);
         if (magic && CanBuySorcery(s)) {
             for (int b = 0; b < 3; ++b) {
@@ -303,6 +346,11 @@ private:
                       Purchase{StepKind::BuySorcery, b, -1, {}});
             }
         }
+    }
+
+    void CollectArcane() {
+        const CharacterState& s = play_.State();
+        const int points = s.Points;
         if (!IsSet(s.ArcaneChosen)) {
             for (int r = 0; r < kArcanaCount; ++r) {
                 if (kVirtueValue <= points) {
@@ -313,6 +361,11 @@ private:
                       Purchase{StepKind::TakeHubris, r, -1, {}});
             }
         }
+    }
+
+    void CollectLanguages() {
+        const CharacterState& s = play_.State();
+        const int points = s.Points;
         for (int i = kFirstLanguage; i <= kLastLanguage; ++i) {
             const LanguageRec& lang = s.LanguageTab[i];
             if (!IsSet(lang.Known)) {
@@ -425,33 +478,65 @@ private:
         return true;
     }
 
+    // Draws a kind of purchase by the profile's weights, then a thing of that kind by its weight.
+    // Only the kinds drawn are looked at, so a step costs what one kind's candidates cost. When
+    // no kind with a weight has anything left, the last resorts of every kind are drawn from,
+    // evenly.
     std::optional<Purchase> Choose() {
-        for (CandidateLists* lists : {&lists_, &lastResort_}) {
-            while (true) {
-                std::uint64_t total = 0;
-                std::array<std::uint64_t, kPurchaseKindCount> weights{};
-                for (int k = 0; k < kPurchaseKindCount; ++k) {
-                    if ((*lists)[k].empty()) continue;
-                    weights[k] = lists == &lists_ ? static_cast<std::uint64_t>(kindWeight_[k]) : 1;
-                    total += weights[k];
-                }
-                if (total == 0) break;
-                std::uint64_t r = random_.Below(total);
-                int kind = 0;
-                while (r >= weights[kind]) r -= weights[kind++];
-                std::vector<Candidate>& list = (*lists)[kind];
-                std::uint64_t sum = 0;
-                for (const Candidate& c : list) sum += c.Weight;
-                std::uint64_t pick = random_.Below(sum);
-                std::size_t at = 0;
-                while (pick >= list[at].Weight) pick -= list[at++].Weight;
-                Purchase chosen = list[at].What;
-                if (chosen.Kind != StepKind::BuySkill && chosen.Kind != StepKind::BuySchool) return chosen;
-                if (ChoosePicks(chosen)) return chosen;
-                // No picks keep every knack within the limit: this school or skill is out for now.
-                list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+        std::array<bool, kPurchaseKindCount> collected{};
+        while (true) {
+            std::uint64_t total = 0;
+            std::array<std::uint64_t, kPurchaseKindCount> weights{};
+            for (int k = 0; k < kPurchaseKindCount; ++k) {
+                if (kindWeight_[k] <= 0 || (collected[k] && lists_[k].empty())) continue;
+                weights[k] = static_cast<std::uint64_t>(kindWeight_[k]);
+                total += weights[k];
             }
+            if (total == 0) break;
+            int kind = 0;
+            for (std::uint64_t r = random_.Below(total); r >= weights[kind]; r -= weights[kind++]) {
+            }
+            if (!collected[kind]) {
+                Collect(static_cast<PurchaseKind>(kind));
+                collected[kind] = true;
+            }
+            if (auto chosen = Draw(lists_[kind])) return chosen;
         }
+        for (int k = 0; k < kPurchaseKindCount; ++k) {
+            if (!collected[k]) Collect(static_cast<PurchaseKind>(k));
+        }
+        while (true) {
+            std::vector<int> kinds;
+            for (int k = 0; k < kPurchaseKindCount; ++k) {
+                if (!lastResort_[k].empty()) kinds.push_back(k);
+            }
+            if (kinds.empty()) return std::nullopt;
+            const int kind = kinds[static_cast<std::size_t>(random_.Below(kinds.size()))];
+            if (auto chosen = Draw(lastResort_[kind])) return chosen;
+        }
+    }
+
+    // One candidate of `list` by weight, its picks drawn; a school or skill whose picks cannot
+    // keep every knack within the limit leaves the list, and nothing is returned this time.
+    std::optional<Purchase> Draw(std::vector<Candidate>& list) {
+        if (list.empty()) return std::nullopt;
+        std::uint64_t sum = 0;
+        for (const Candidate& c : list) sum += c.Weight;
+        std::uint64_t pick = random_.Below(sum);
+        std::size_t at = 0;
+        while (pick >= list[at].Weight) pick -= list[at++].Weight;
+        Purchase chosen = list[at].What;
+        bool fits = true;
+        if (chosen.Kind == StepKind::BuySkill || chosen.Kind == StepKind::BuySchool) {
+            fits = ChoosePicks(chosen);
+        } else if (chosen.Kind == StepKind::BuyAdvantage) {
+            // An advantage that reprices what is held settles the difference, which the schools'
+            // credits can turn into a charge: its option's price is then not all it costs.
+            const std::optional<int> price = play_.Price(chosen);
+            fits = price && *price <= play_.State().Points;
+        }
+        if (fits) return chosen;
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
         return std::nullopt;
     }
 

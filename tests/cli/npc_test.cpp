@@ -257,7 +257,7 @@ TEST_F(Npc, AScriptsNpcReplacesTheCharacterWithAFreshHistory) {
     std::ostringstream out;
     std::ostringstream err;
     ASSERT_EQ(RunScript(script, "play.txt", out, err, options_), 0) << err.str();
-    EXPECT_EQ(out.str(), "npc: Celorine Fonette, Orvanne, duellist, seed 20261221\npoints: 0\n");
+    EXPECT_EQ(out.str(), "npc: Florard du Pr\xC3\xA9" "ard, Orvanne, duellist, seed 20261221\npoints: 0\n");
     // The same character as the generator's pinned one: undo found nothing of the old one to
     // take back, and the character is the generator's own.
     EXPECT_EQ(ReadFile(saved), ReadFile(std::string(CORSAVIA_FIXTURES_DIR) + "/npc-seed-20261221.sav"));
