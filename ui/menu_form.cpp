@@ -143,8 +143,13 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     right->addLayout(choices, 1);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {commandNouveau_, commandRandom_, commandCharger_, commandAide_, commandeAbout_, commandQuitter_}) {
-        buttons->addWidget(button);
+    // Random sits under New, so that the row keeps its width and every button its place.
+    auto* newColumn = new QVBoxLayout;
+    newColumn->addWidget(commandNouveau_);
+    newColumn->addWidget(commandRandom_);
+    buttons->addLayout(newColumn);
+    for (QPushButton* button : {commandCharger_, commandAide_, commandeAbout_, commandQuitter_}) {
+        buttons->addWidget(button, 0, Qt::AlignTop);
     }
 
     auto* layout = new QGridLayout(this);

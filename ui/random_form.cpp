@@ -75,6 +75,8 @@ RandomForm::RandomForm(const NewChoices& choices, const std::string& dataFolder,
     seed_->setObjectName(QStringLiteral("RandomSeed"));
     seed_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{1,20}")), seed_));
     seed_->setToolTip(QStringLiteral("The same seed and choices make the same character again"));
+    // Room for the longest seed, twenty digits.
+    seed_->setMinimumWidth(seed_->fontMetrics().horizontalAdvance(QString(22, QLatin1Char('0'))));
     another_ = new QPushButton(QStringLiteral("A&nother"), this);
     another_->setObjectName(QStringLiteral("RandomAnother"));
     another_->setAutoDefault(false);
