@@ -94,6 +94,7 @@ bool KnownProfile(const NpcOptions& options, const ProfileBook& book, std::strin
     if (!options.Profile || book.Find(*options.Profile) != nullptr) return true;
     error = "no profile is named \"" + *options.Profile + "\"; the profiles are:";
     for (const Profile& p : book.Profiles) error += " " + p.Name;
+    // Windows-1252 like the names it quotes; the caller converts it for the terminal.
     return false;
 }
 
@@ -180,7 +181,13 @@ bool ParseNpcOptions(const std::vector<std::string>& words, bool batch, NpcOptio
             if (v == "any") {
                 parsed.Profile.reset();
             } else {
-                parsed.Profile = v;
+                // The profile file is Windows-1252, like every data file; the terminal is UTF-8.
+                std::optional<std::string> name = Utf8ToCp1252(v);
+                if (!name) {
+                    error = "--profile \"" + v + "\" holds a character no profile name can hold";
+                    return false;
+                }
+                parsed.Profile = std::move(*name);
             }
         } else if (word == "--seed") {
             if (!take(v)) return false;
@@ -313,7 +320,7 @@ int RunNpc(const std::vector<std::string>& words, std::ostream& out, std::ostrea
             return 1;
         }
         out << ForTerminal(path) << '\t' << ToTerminal(c.Name) << '\t' << NationName(made.Nation) << '\t'
-            << ForTerminal(made.ProfileName) << '\t' << c.State.Points << '\t' << own << '\n';
+            << ToTerminal(made.ProfileName) << '\t' << c.State.Points << '\t' << own << '\n';
     }
     return 0;
 }

@@ -201,7 +201,7 @@ Outcome PlayNpc(Step& step) {
     if (!MakeOneNpc(options, where, made, error)) return Failure{ToTerminal(error, ProfilePathFor(where))};
     step.session.Open(made.Made, made.Budget);
     step.output.push_back("npc: " + ToTerminal(made.Made.Name) + ", " + NationName(made.Nation) + ", " +
-                          ForTerminal(made.ProfileName) + ", seed " + std::to_string(made.Seed));
+                          ToTerminal(made.ProfileName) + ", seed " + std::to_string(made.Seed));
     return std::nullopt;
 }
 

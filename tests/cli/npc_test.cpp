@@ -249,6 +249,29 @@ TEST_F(Npc, CheckReadsTheProfileFile) {
     EXPECT_EQ(beside.out, "skills: 41, knacks: 210, schools: 10\n" + broken.string() + ":2: no skill is named \"Rapier Ply\"\n");
 }
 
+TEST_F(Npc, AProfileNameWithAccentsIsTypedAndShownInUtf8) {
+    // The profile file is Windows-1252: \xE9 is e acute.
+    std::string book = "[PROFILE] \xE9p\xE9\x65\nspend = knacks 3\n";
+    for (const char* n : {"Brennach", "Solmera", "Dravenn", "Orvanne", "Norrvik", "Lissara", "Zhevria"}) {
+        book += std::string("[NAMES] ") + n + "\ngiven = \xC9lo\ngiven end = di\nfamily = Mar\nfamily end = ek\n";
+    }
+    std::ofstream(tmp_ / "profiles.ini", std::ios::binary) << book;
+    fs::copy_file(kData + "/corsavia.ini", tmp_ / "corsavia.ini");
+    options_.RulesPath = (tmp_ / "corsavia.ini").string();
+    const Run run = Cli({"npc", "--seed", "3", "--profile", "\xC3\xA9p\xC3\xA9\x65", "--out", Out()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> f = Fields(Lines(run.out)[0]);
+    ASSERT_EQ(f.size(), 6u);
+    EXPECT_EQ(f[3], "\xC3\xA9p\xC3\xA9\x65");
+    EXPECT_EQ(f[1], "\xC3\x89lodi Marek");
+    EXPECT_EQ(f[0], Out() + "/\xC3\x89lodi Marek.sav");
+    EXPECT_TRUE(fs::is_regular_file(f[0]));
+    const Run unknown = Cli({"npc", "--seed", "3", "--profile", "\xC3\xA9", "--out", Out()});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("no profile is named \"\xC3\xA9\"; the profiles are: \xC3\xA9p\xC3\xA9\x65"), std::string::npos)
+        << unknown.err;
+}
+
 TEST_F(Npc, AScriptsNpcReplacesTheCharacterWithAFreshHistory) {
     const std::string saved = (tmp_ / "made.sav").string();
     std::istringstream script("new 0 pc\ntrait raise 1\n"
