@@ -12,6 +12,7 @@
 #include "cli/terminal.h"
 #include "files/export_sheet.h"
 #include "files/output_guard.h"
+#include "files/recovery_copies.h"
 #include "files/save_file.h"
 #include "files/sheet_json.h"
 #include "model/catalogues.h"
@@ -31,8 +32,9 @@ constexpr std::size_t kMaxScriptFileSize = 16u << 20;
 const char* const kUsage =
     "usage: corsavia-cli check [RULES_FILE]\n"
     "       corsavia-cli export [--json] SAVE_FILE [OUT_FILE|-]\n"
-    "       corsavia-cli sheet SAVE_FILE OUT_FILE.pdf\n"
+    "       corsavia-cli sheet [--compact] [--held-only] SAVE_FILE|FOLDER... OUT_FILE.pdf|-\n"
     "       corsavia-cli run SCRIPT_FILE|-\n"
+    "       corsavia-cli unsaved\n"
     "       corsavia-cli check --profiles [PROFILE_FILE]\n"
     "       corsavia-cli npc [--nation N|NAME|any] [--pc | --npc 50|100|200|400] [--profile NAME|any]\n"
     "                        [--seed S] [--count K] [--out DIR]\n"
@@ -43,8 +45,14 @@ const char* const kHelp =
     "  check   read a rules data file; print its counts, or each problem as FILE:LINE: message\n"
     "  export  the text export of a saved character, to OUT_FILE, or to the terminal (none or -);\n"
     "          --json writes the character as JSON instead (docs/JSON.md)\n"
-    "  sheet   the printable character sheet of a saved character, as a PDF file\n"
+    "  sheet   the printable character sheet of saved characters, as one PDF file (- for standard\n"
+    "          output); several make a party: a page that sums them up, then each one's sheet.\n"
+    "          A FOLDER stands for its .sav files. --compact prints stat blocks instead, several\n"
+    "          to a page; --held-only leaves the knacks at rank 0 out of the full sheet\n"
     "  run     play a script of sheet actions, one per line; - reads standard input\n"
+    "  unsaved list the characters whose changes were never saved, one per line: FILE, name,\n"
+    "          nation, points left and time of the last change, separated by tabs; each FILE is\n"
+    "          a save file that export and a script's load read\n"
     "  npc     make K random characters (1 unless --count says) and save each in DIR (the save\n"
     "          folder unless --out says) under its name, never over a file; print for each the\n"
     "          file, name, nation, profile, points left and seed. Without --seed one is drawn;\n"
@@ -82,6 +90,28 @@ bool LoadSaved(const std::string& savePath, CharacterState& state, SheetTexts& t
 }  // namespace
 
 std::string UsageText() { return kUsage; }
+
+int ListUnsaved(const std::string& workingFolder, std::ostream& out, std::ostream& err) {
+    std::string error;
+    const std::vector<RecoveryEntry> entries = ListRecoveryCopies(RecoveryFolderIn(workingFolder), error);
+    if (!error.empty()) {
+        err << kProgram << ": " << ForTerminal(error) << '\n';
+        return kFailed;
+    }
+    // Texts from the files may hold anything, a tab included, which would split the line wrong.
+    const auto field = [](std::string text) {
+        for (std::size_t at = text.find('\t'); at != std::string::npos; at = text.find('\t', at + 2)) {
+            text.replace(at, 1, "\\t");
+        }
+        return text;
+    };
+    for (const RecoveryEntry& entry : entries) {
+        out << field(ForTerminal(entry.Path)) << '\t' << field(ToTerminal(entry.Name)) << '\t'
+            << field(ToTerminal(entry.Nation)) << '\t' << entry.Points << '\t' << RecoveryTimeText(entry.Changed)
+            << '\n';
+    }
+    return 0;
+}
 
 int CheckRules(const std::string& path, std::ostream& out, std::ostream& err) {
     (void)err;
@@ -123,14 +153,14 @@ bool OverASaveFile(const std::string& savePath, const std::string& outPath, std:
     return true;
 }
 
+}  // namespace
+
 // Every output of a save file: refused over a save file, its own above all, then the character
 // loaded.
 bool LoadForOutput(const std::string& savePath, const std::string& outPath, CharacterState& state, SheetTexts& texts,
                    std::ostream& err) {
     return !OverASaveFile(savePath, outPath, err) && LoadSaved(savePath, state, texts, err);
 }
-
-}  // namespace
 
 int ExportSaved(const std::string& savePath, const std::string& outPath, std::ostream& out,
                 std::ostream& err) {
@@ -244,25 +274,20 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         return ExportSavedJson(args[2], operands == 3 ? args[3] : std::string(), out, err);
     }
     if (command == "sheet") {
-        if (operands != 2 || args[2].empty()) return WrongCommandLine(err, "sheet takes SAVE_FILE OUT_FILE.pdf");
-        if (!options.WriteSheetPdf) {
+        if (!options.SheetCommand) {
             err << kProgram << ": the sheet command is not built in (this corsavia-cli was built without Qt)\n";
             return kFailed;
         }
-        CharacterState state;
-        SheetTexts texts;
-        if (!LoadForOutput(args[1], args[2], state, texts, err)) return kFailed;
-        std::string reason;
-        if (!options.WriteSheetPdf(DescribeSheet(state, texts, std::nullopt), args[2], reason)) {
-            err << kProgram << ": " << ForTerminal(args[2]) << ": " << ForTerminal(reason) << "\n";
-            return kFailed;
-        }
-        return 0;
+        return options.SheetCommand(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
     }
     if (command == "export") {
         if (operands < 1 || operands > 2) return WrongCommandLine(err, "export takes SAVE_FILE [OUT_FILE|-]");
         if (operands == 2 && args[2].empty()) return WrongCommandLine(err, "the OUT_FILE name is empty");
         return ExportSaved(args[1], operands == 2 ? args[2] : std::string(), out, err);
+    }
+    if (command == "unsaved") {
+        if (operands != 0) return WrongCommandLine(err, "unsaved takes nothing");
+        return ListUnsaved(options.WorkingFolder, out, err);
     }
     if (command == "run") {
         if (operands != 1) return WrongCommandLine(err, "run takes one SCRIPT_FILE, or - for standard input");

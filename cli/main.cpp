@@ -17,9 +17,7 @@
 #include "cli/descriptor_reader.h"
 
 #ifdef CORSAVIA_SHEET_PDF
-#include <QGuiApplication>
-
-#include "print/sheet_print.h"
+#include "cli/sheet_command.h"
 #endif
 
 namespace {
@@ -58,26 +56,6 @@ void FindLocations(const fs::path& program, corsavia::cli::CliOptions& options) 
     options.RulesPath = (data / "corsavia.ini").string();
 }
 
-#ifdef CORSAVIA_SHEET_PDF
-// Paints the PDF without a display: Qt is started, offscreen unless told otherwise, only when
-// the sheet command asks for it.
-bool WriteSheetPdfFile(const std::string& folder, const corsavia::SheetContent& sheet, const std::string& path,
-                       std::string& reason) {
-    if (QGuiApplication::instance() == nullptr) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "corsavia-cli";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication app(argc, argv);
-    }
-    QString why;
-    const QImage emblem = corsavia::NationEmblem(QString::fromStdString(folder), sheet.NationIndex);
-    if (corsavia::WriteSheetPdf(sheet, emblem, QString::fromStdString(path), why)) return true;
-    reason = why.toStdString();
-    return false;
-}
-#endif
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,9 +77,9 @@ int main(int argc, char** argv) {
     options.Version = corsavia::kVersion;
     FindLocations(ProgramFolder(argc > 0 ? argv[0] : nullptr), options);
 #ifdef CORSAVIA_SHEET_PDF
-    options.WriteSheetPdf = [folder = options.DataFolder](const corsavia::SheetContent& sheet, const std::string& path,
-                                                          std::string& reason) {
-        return WriteSheetPdfFile(folder, sheet, path, reason);
+    options.SheetCommand = [folder = options.DataFolder](const std::vector<std::string>& words, std::ostream& out,
+                                                         std::ostream& err) {
+        return corsavia::cli::RunSheetCommand(words, folder, out, err);
     };
 #endif
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

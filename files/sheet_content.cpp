@@ -78,7 +78,7 @@ SheetContent DescribeSheet(const CharacterState& s, const SheetTexts& texts, std
     SheetContent out;
     out.Name = Outside(texts.Name);
     out.PlayerCharacter = IsSet(s.IsPC);
-    if (out.PlayerCharacter) out.Player = Outside(texts.Player);
+    out.Player = Outside(texts.Player);
     out.NationIndex = s.NationIndex;
     if (s.NationIndex >= 0 && s.NationIndex < kNationCapacity) out.Nation = Outside(s.NationTab[s.NationIndex].Name.View());
     out.RankMax = s.RankMax;

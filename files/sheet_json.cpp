@@ -69,7 +69,8 @@ std::string SheetJson(const SheetContent& sheet) {
     doc["format"] = kJsonFormat;
     doc["version"] = kJsonVersion;
     doc["name"] = sheet.Name;
-    doc["player"] = sheet.Player;
+    // The file has always left a non-player character's player empty; readers rely on it.
+    doc["player"] = sheet.PlayerCharacter ? sheet.Player : std::string();
     doc["type"] = sheet.PlayerCharacter ? "PC" : "NPC";
     doc["nation"] = {{"index", sheet.NationIndex}, {"name", sheet.Nation}};
     doc["rankMax"] = sheet.RankMax;

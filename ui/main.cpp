@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QStandardPaths>
 #include <QTimer>
@@ -9,12 +10,12 @@
 #include <string>
 
 #include "build_info.h"
-#include "files/unsaved_copy.h"
 #include "model/character.h"
 #include "ui/banded_style.h"
 #include "ui/app.h"
 #include "ui/locations.h"
 #include "ui/menu_form.h"
+#include "ui/sheet_output.h"
 #include "ui/quit_when_painted.h"
 
 namespace {
@@ -76,9 +77,8 @@ int main(int argc, char* argv[]) {
     corsavia::Character character;
     corsavia::HandOver handOver;
     const corsavia::Locations places = FindProgramLocations();
-    corsavia::UnsavedCopy unsaved(corsavia::UnsavedCopyPath(places.WorkingFolder),
-                                  corsavia::UnsavedCopy::Writing::InTheBackground);
-    corsavia::MenuForm menu(corsavia::AppContext{character, places, handOver, &unsaved});
+    corsavia::RememberPrintChoicesIn(QDir(places.WorkingFolder).filePath(QStringLiteral("print.ini")));
+    corsavia::MenuForm menu(corsavia::AppContext{character, places, handOver, true});
     corsavia::QuitWhenPainted quitter;
     if (qEnvironmentVariableIsSet("CORSAVIA_EXIT_WHEN_SHOWN")) menu.installEventFilter(&quitter);
     menu.show();
