@@ -8,8 +8,10 @@
 // fresh history) and is discarded when it closes; the character lives on.
 //
 // The name, player and arcane boxes show the character's texts; typing in them changes the
-// character but is no step (the boxes keep their own undo while one has the focus).
+// character but is no step (the boxes keep their own undo while one has the focus); the copy
+// gets the typed text a moment after the typing stops.
 
+#include <memory>
 #include <string>
 
 #include <QDialog>
@@ -24,6 +26,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QScrollArea;
+class QTimer;
 
 namespace corsavia {
 
@@ -33,11 +36,19 @@ class MiscFrame;
 class SchoolFrame;
 class SkillFrame;
 class TraitsPanel;
+class RecoveryCopy;
+class UnsavedCopy;
 
 class Perso final : public QDialog {
     Q_OBJECT
 public:
     explicit Perso(const AppContext& context, QWidget* parent = nullptr);
+    ~Perso() override;
+
+    // A recovered character: the sheet carries its copy on until it is saved.
+    void CarryOn(std::unique_ptr<RecoveryCopy> copy);
+    // This sheet's unsaved copy; none when the program keeps no copies (tests of one window).
+    UnsavedCopy* Unsaved() const { return unsaved_.get(); }
 
     QLineEdit* NameText() const;
     QLineEdit* PlayerText() const { return playerText_; }
@@ -59,6 +70,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildIdentity();
@@ -75,6 +87,7 @@ private:
     // written), then the redraw.
     void Settle(const std::string& step);
     void WriteUnsavedCopy();
+    void ReportUnsavedFailure(const QString& why);
 
     void UndoClick();
     void RedoClick();
@@ -114,6 +127,9 @@ private:
     // The character after the last step, undo or redo: what the next step starts from.
     Character settled_;
     History history_;
+    // The copy of this sheet's character, and the pause after typing before it is written.
+    std::unique_ptr<UnsavedCopy> unsaved_;
+    QTimer* textPause_ = nullptr;
     bool unsavedFailureShown_ = false;
 
     TraitsPanel* traits_ = nullptr;

@@ -243,8 +243,6 @@ private:
     Character character_;
     CharacterState& state_ = character_.State;
     corsavia::HandOver session_;
-    // Every step of a click writes the character's unsaved copy, as in the program.
-    std::unique_ptr<UnsavedCopy> unsaved_;
     SheetTexts texts_;
     std::unique_ptr<PickerAnswerer> picker_;
     UnexpectedDialogs dialogs_;
@@ -266,7 +264,6 @@ void SheetBench::initTestCase() {
     QVERIFY(QFile::link(QString::fromStdString(FullCapacityRulesPath()),
                         program.filePath(QStringLiteral("system/corsavia.ini"))));
     QVERIFY(program.mkpath(QStringLiteral("SAVE")));
-    unsaved_ = std::make_unique<UnsavedCopy>(UnsavedCopyPath(folder_.path()), UnsavedCopy::Writing::InTheBackground);
     qApp->installEventFilter(&dialogs_);
 }
 
@@ -285,7 +282,7 @@ void SheetBench::cleanup() {
 }
 
 std::unique_ptr<Perso> SheetBench::OpenSheet() {
-    auto sheet = std::make_unique<Perso>(AppContext{character_, Locations::Portable(folder_.path()), session_, unsaved_.get()});
+    auto sheet = std::make_unique<Perso>(AppContext{character_, Locations::Portable(folder_.path()), session_, true});
     sheet->show();
     if (!QTest::qWaitForWindowExposed(sheet.get())) qFatal("the sheet was never shown");
     Redraw();
@@ -301,7 +298,7 @@ void SheetBench::openSheet() {
     std::vector<double> build, show, paint, close;
     QBENCHMARK {
         const double t0 = Now();
-        auto* sheet = new Perso(AppContext{character_, Locations::Portable(folder_.path()), session_, unsaved_.get()});
+        auto* sheet = new Perso(AppContext{character_, Locations::Portable(folder_.path()), session_, true});
         sheet->installEventFilter(&paints);
         const double t1 = Now();
         sheet->show();
@@ -346,7 +343,7 @@ void SheetBench::emptyWindow() {
 // New on the start-up window with the full-capacity rules data: the character set up and the
 // sheet opened and painted over the start-up window.
 void SheetBench::newCharacter() {
-    MenuForm menu(AppContext{character_, Locations::Portable(folder_.path()), session_, unsaved_.get()});
+    MenuForm menu(AppContext{character_, Locations::Portable(folder_.path()), session_, true});
     menu.show();
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
     Child<QRadioButton>(&menu, "TypeOpt(1)")->click();
@@ -480,8 +477,9 @@ void SheetBench::undoRedo() {
     }
     QVERIFY(character_ == after);
     FileError error;
-    QVERIFY(unsaved_->Flush(error));
-    QVERIFY(QFileInfo::exists(QString::fromStdString(unsaved_->Path())));
+    // Every step of a click writes the sheet's unsaved copy, as in the program.
+    QVERIFY(sheet->Unsaved()->Flush(error));
+    QVERIFY(QFileInfo::exists(QString::fromStdString(sheet->Unsaved()->Path())));
     undo.Print();
     redo.Print();
 }
