@@ -8,6 +8,7 @@
 //   - Play did what CanPlay said: a disabled click is refused as disabled; a click that changed
 //     the character was enabled and is the step Undo now names;
 //   - a refused or idle click changed nothing, the history included;
+//   - Undo and Redo know where each of their steps was played;
 //   - the character saves, loads back equal and saves the same bytes again.
 
 #include <cstdint>
@@ -124,6 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 FUZZ_CHECK(session.UndoName() == played.StepName && !played.StepName.empty(),
                            "the step played is not the one Undo names");
                 FUZZ_CHECK(!session.CanRedo(), "a step left something to redo");
+                FUZZ_CHECK(session.UndoSelection() && session.UndoSelection()->Frame == played.Selected.Frame &&
+                               session.UndoSelection()->Row == played.Selected.Row,
+                           "Undo would not say where the step was played");
                 // A click that opened no picker pays what its price said.
                 if (played.Pickers.empty() && price) {
                     FUZZ_CHECK(before.State.Points - session.State().Points == *price, "the price was not what the click cost");
@@ -134,6 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 FUZZ_CHECK(played.Status != PlayStatus::Refused || !played.Reason.empty(), "a refusal says no reason");
             }
         }
+        FUZZ_CHECK(session.UndoSelection().has_value() == session.CanUndo() &&
+                       session.RedoSelection().has_value() == session.CanRedo(),
+                   "undo or redo without the place of its step");
         if (checked && *checked == session.Current()) continue;
         CheckRoundTrip(session);
         checked = session.Current();

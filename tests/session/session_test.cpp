@@ -397,6 +397,52 @@ TEST(Session, PicksThatFailTakeTheClickBackBeforeAnythingIsSaid) {
     EXPECT_EQ(session.Current(), before);
 }
 
+TEST(Session, UndoAndRedoSayWhereTheirStepWasPlayed) {
+    Session session = Opened();
+    EXPECT_FALSE(session.UndoSelection().has_value());
+    const int lamp = SkillNamed(session.State(), "Lamplighting");
+    const int linguist = AdvantageNamed(session.State(), "Linguist");
+    Must(session, A(StepKind::BuySkill, lamp));
+    Must(session, A(StepKind::RaiseTrait, 2));
+    Must(session, A(StepKind::BuyAdvantage, linguist, 0));
+
+    EXPECT_EQ(session.UndoSelection(), Sel(SheetFrame::Advantages, linguist, 0, -1, FocusOn::List));
+    ASSERT_TRUE(session.Undo());
+    EXPECT_EQ(session.RedoSelection(), Sel(SheetFrame::Advantages, linguist, 0, -1, FocusOn::List));
+    EXPECT_EQ(session.UndoSelection(), Sel(SheetFrame::Traits, 2, -1, -1, FocusOn::Stay));
+    ASSERT_TRUE(session.Undo());
+    EXPECT_EQ(session.UndoSelection(), Sel(SheetFrame::Skills, lamp, -1, -1, FocusOn::List));
+    ASSERT_TRUE(session.Redo());
+    EXPECT_EQ(session.UndoSelection(), Sel(SheetFrame::Traits, 2, -1, -1, FocusOn::Stay));
+
+    // A new step forgets what could have been redone, its place with it.
+    Must(session, A(StepKind::LearnLanguage, kLunarel));
+    EXPECT_FALSE(session.RedoSelection().has_value());
+    EXPECT_EQ(session.UndoSelection(), Sel(SheetFrame::Languages, kLunarel, -1, -1, FocusOn::Stay));
+    ASSERT_TRUE(session.New(NewChoices{kNorrvik, true, 1}, kRules).Ok());
+    EXPECT_FALSE(session.UndoSelection().has_value());
+}
+
+TEST(Session, TheStepsPlacesFollowTheHistoryPastItsBound) {
+    Session session(128 * 1024);
+    ASSERT_TRUE(session.New(NewChoices{kNorrvik, false, 3}, kRules).Ok());
+    // Raise and lower each trait in turn: the step's name says its trait, its place must too.
+    for (int i = 0; i < 4000; ++i) Must(session, A(i % 2 == 0 ? StepKind::RaiseTrait : StepKind::LowerTrait, i % 10 / 2));
+    ASSERT_LT(session.Steps().Size(), 4000u);
+    int undone = 0;
+    while (session.CanUndo()) {
+        const std::optional<Selection> where = session.UndoSelection();
+        ASSERT_TRUE(where.has_value());
+        ASSERT_EQ(session.UndoName().substr(session.UndoName().find(' ') + 1), kTraitNames[where->Row]);
+        ASSERT_TRUE(session.Undo());
+        ++undone;
+    }
+    EXPECT_EQ(undone, static_cast<int>(session.Steps().Size()));
+    EXPECT_FALSE(session.UndoSelection().has_value());
+    ASSERT_TRUE(session.Redo());
+    EXPECT_EQ(session.UndoSelection()->Frame, SheetFrame::Traits);
+}
+
 // ---- Modified, saved, undone ------------------------------------------------------------------
 
 class SessionFiles : public ::testing::Test {
