@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "cli/command_line.h"
 #include "cli/descriptor_reader.h"
 #include "cli/npc.h"
 #include "cli/script_player.h"
@@ -66,7 +67,9 @@ const char* const kHelp =
 const char* const kHelpEnd =
     "\n"
     "Without a RULES_FILE, check reads the program's own rules data file; so does new in a script\n"
-    "without a rules line. --version tells where that file is.\n";
+    "without a rules line. --version tells where that file is.\n"
+    "Options may stand anywhere after the command; -- ends them, so that a file whose name starts\n"
+    "with - goes after it. An option a command does not take is refused.\n";
 
 int WrongCommandLine(std::ostream& err, const std::string& what) {
     err << kProgram << ": " << ForTerminal(what) << '\n' << kUsage;
@@ -216,8 +219,13 @@ int RunScript(std::istream& in, const std::string& scriptName, std::ostream& out
         err << ForTerminal(scriptName) << ':' << number << ": " << ForTerminal(what) << '\n';
         return kFailed;
     };
-    while (std::getline(in, line)) {
+    LineRead read = LineRead::End;
+    while ((read = ReadLine(in, line)) != LineRead::End) {
         ++number;
+        if (read == LineRead::TooLong) {
+            return stop("line " + std::to_string(number) + " is too long (more than " + SizeText(kLongestScriptLine) +
+                        "; no script line is that long)");
+        }
         if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
         std::string error;
         if (!SplitScriptLine(line, words, error)) return stop(error);
@@ -242,7 +250,6 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
            std::ostream& err, const CliOptions& options) {
     if (args.empty()) return WrongCommandLine(err, "a command is needed");
     const std::string& command = args[0];
-    const std::size_t operands = args.size() - 1;
     if (command == "--help" || command == "-h" || command == "help") {
         out << kUsage << kHelp << ScriptActionsHelp() << kHelpEnd;
         return 0;
@@ -253,53 +260,72 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             << "working folder: " << ForTerminal(options.WorkingFolder) << '\n';
         return 0;
     }
-    if (command == "check" && operands >= 1 && args[1] == "--profiles") {
-        if (operands > 2) return WrongCommandLine(err, "check --profiles takes one PROFILE_FILE, or none for the program's own");
-        return CheckProfiles(operands == 2 ? args[2] : ProfilePathFor(options), options.RulesPath, false, out);
-    }
+    if (command.size() >= 2 && command[0] == '-') return WrongCommandLine(err, "unknown option \"" + command + "\"");
+    const std::vector<std::string> words(args.begin() + 1, args.end());
+    const auto parse = [&](const std::vector<OptionSpec>& taken) {
+        CommandLine line = ParseCommandLine(words, taken);
+        if (line.Error) *line.Error = command + ": " + *line.Error;
+        return line;
+    };
     if (command == "check") {
-        if (operands > 1) return WrongCommandLine(err, "check takes one RULES_FILE, or none for the program's own");
-        if (operands == 1) return CheckRules(args[1], out, err);
+        const CommandLine line = parse({{"--profiles"}});
+        if (line.Error) return WrongCommandLine(err, *line.Error);
+        const std::vector<std::string>& operands = line.Operands;
+        if (line.Has("--profiles")) {
+            if (operands.size() > 1) {
+                return WrongCommandLine(err, "check --profiles takes one PROFILE_FILE, or none for the program's own");
+            }
+            return CheckProfiles(operands.size() == 1 ? operands[0] : ProfilePathFor(options), options.RulesPath, false,
+                                 out);
+        }
+        if (operands.size() > 1) return WrongCommandLine(err, "check takes one RULES_FILE, or none for the program's own");
+        if (operands.size() == 1) return CheckRules(operands[0], out, err);
         // The program's own data: its rules, and the profiles beside them when it has them.
         const int rules = CheckRules(options.RulesPath, out, err);
         const int profiles = CheckProfiles(ProfilePathFor(options), options.RulesPath, true, out);
         return rules != 0 ? rules : profiles;
     }
-    if (command == "npc") {
-        return RunNpc(std::vector<std::string>(args.begin() + 1, args.end()), out, err, options);
-    }
-    if (command == "export" && operands >= 1 && args[1] == "--json") {
-        if (operands < 2 || operands > 3) return WrongCommandLine(err, "export --json takes SAVE_FILE [OUT_FILE]");
-        if (operands == 3 && args[3].empty()) return WrongCommandLine(err, "the OUT_FILE name is empty");
-        return ExportSavedJson(args[2], operands == 3 ? args[3] : std::string(), out, err);
+    if (command == "npc") return RunNpc(words, out, err, options);
+    if (command == "export") {
+        const CommandLine line = parse({{"--json"}});
+        if (line.Error) return WrongCommandLine(err, *line.Error);
+        const std::vector<std::string>& operands = line.Operands;
+        const bool json = line.Has("--json");
+        if (operands.empty() || operands.size() > 2) {
+            return WrongCommandLine(err, json ? "export --json takes SAVE_FILE [OUT_FILE]"
+                                              : "export takes SAVE_FILE [OUT_FILE|-]");
+        }
+        if (operands.size() == 2 && operands[1].empty()) return WrongCommandLine(err, "the OUT_FILE name is empty");
+        const std::string target = operands.size() == 2 ? operands[1] : std::string();
+        return json ? ExportSavedJson(operands[0], target, out, err) : ExportSaved(operands[0], target, out, err);
     }
     if (command == "sheet") {
         if (!options.SheetCommand) {
             err << kProgram << ": the sheet command is not built in (this corsavia-cli was built without Qt)\n";
             return kFailed;
         }
-        return options.SheetCommand(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
-    }
-    if (command == "export") {
-        if (operands < 1 || operands > 2) return WrongCommandLine(err, "export takes SAVE_FILE [OUT_FILE|-]");
-        if (operands == 2 && args[2].empty()) return WrongCommandLine(err, "the OUT_FILE name is empty");
-        return ExportSaved(args[1], operands == 2 ? args[2] : std::string(), out, err);
+        return options.SheetCommand(words, out, err);
     }
     if (command == "unsaved") {
-        if (operands != 0) return WrongCommandLine(err, "unsaved takes nothing");
+        const CommandLine line = parse({});
+        if (line.Error) return WrongCommandLine(err, *line.Error);
+        if (!line.Operands.empty()) return WrongCommandLine(err, "unsaved takes nothing");
         return ListUnsaved(options.WorkingFolder, out, err);
     }
     if (command == "run") {
-        if (operands != 1) return WrongCommandLine(err, "run takes one SCRIPT_FILE, or - for standard input");
-        if (args[1] == "-") return RunScript(in, "<stdin>", out, err, options);
+        const CommandLine line = parse({});
+        if (line.Error) return WrongCommandLine(err, *line.Error);
+        const std::vector<std::string>& operands = line.Operands;
+        if (operands.size() != 1) return WrongCommandLine(err, "run takes one SCRIPT_FILE, or - for standard input");
+        if (operands[0] == "-") return RunScript(in, "<stdin>", out, err, options);
         std::string bytes;
         std::string error;
-        if (!ReadPlainFile(args[1], kMaxScriptFileSize, bytes, error)) {
-            err << kProgram << ": " << ToTerminal(error, args[1]) << '\n';
+        if (!ReadPlainFile(operands[0], kMaxScriptFileSize, bytes, error)) {
+            err << kProgram << ": " << ToTerminal(error, operands[0]) << '\n';
             return kFailed;
         }
         std::istringstream script(std::move(bytes));
-        return RunScript(script, args[1], out, err, options);
+        return RunScript(script, operands[0], out, err, options);
     }
     return WrongCommandLine(err, "unknown command \"" + command + "\"");
 }

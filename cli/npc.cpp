@@ -10,6 +10,7 @@
 #include <ostream>
 #include <set>
 
+#include "cli/command_line.h"
 #include "cli/terminal.h"
 #include "files/atomic_file.h"
 #include "files/save_file.h"
@@ -108,53 +109,39 @@ std::string ProfilePathFor(const CliOptions& cli) {
 }
 
 bool ParseNpcOptions(const std::vector<std::string>& words, bool batch, NpcOptions& options, std::string& error) {
+    // --count and --out are known to a script's npc too, to say why it does not take them.
+    const CommandLine line = ParseCommandLine(words, {{"--nation", true},
+                                                      {"--pc"},
+                                                      {"--npc", true},
+                                                      {"--profile", true},
+                                                      {"--seed", true},
+                                                      {"--count", true},
+                                                      {"--out", true}});
+    if (line.Error) {
+        error = *line.Error;
+        return false;
+    }
+    if (!line.Operands.empty()) {
+        error = "npc takes no operands, found \"" + line.Operands.front() + "\"";
+        return false;
+    }
     NpcOptions parsed;
     bool typeGiven = false;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        std::string word = words[i];
-        if (word == "--") {
-            if (i + 1 < words.size()) {
-                error = "npc takes no operands, found \"" + words[i + 1] + "\"";
-                return false;
-            }
-            break;
+    for (const auto& [name, v] : line.Options) {
+        if (!batch && (name == "--count" || name == "--out")) {
+            error = "a script's npc makes one character and opens it: " + name + " is for the npc command";
+            return false;
         }
-        std::optional<std::string> value;
-        if (const std::size_t equals = word.find('='); word.starts_with("--") && equals != std::string::npos) {
-            value = word.substr(equals + 1);
-            word.resize(equals);
-        }
-        auto take = [&](std::string& into) {
-            if (value) {
-                into = *value;
-                return true;
-            }
-            if (i + 1 >= words.size()) {
-                error = word + " needs a value";
-                return false;
-            }
-            into = words[++i];
-            return true;
-        };
-        std::string v;
-        if (word == "--pc") {
-            if (value) {
-                error = "--pc takes no value";
-                return false;
-            }
-            if (typeGiven && !parsed.IsPC) {
+        if (name == "--pc" || name == "--npc") {
+            if (typeGiven && parsed.IsPC != (name == "--pc")) {
                 error = "--pc and --npc cannot both be given";
                 return false;
             }
             typeGiven = true;
+        }
+        if (name == "--pc") {
             parsed.IsPC = true;
-        } else if (word == "--npc") {
-            if (!take(v)) return false;
-            if (typeGiven && parsed.IsPC) {
-                error = "--pc and --npc cannot both be given";
-                return false;
-            }
-            typeGiven = true;
+        } else if (name == "--npc") {
             const std::array<const char*, 4> budgets = {"50", "100", "200", "400"};
             int option = -1;
             for (int b = 0; b < 4; ++b) {
@@ -166,14 +153,12 @@ bool ParseNpcOptions(const std::vector<std::string>& words, bool batch, NpcOptio
             }
             parsed.IsPC = false;
             parsed.BudgetOption = option;
-        } else if (word == "--nation") {
-            if (!take(v)) return false;
+        } else if (name == "--nation") {
             if (!ParseNation(v, parsed.Nation)) {
                 error = "--nation takes 0 to 6, a nation's name or any, not \"" + v + "\"";
                 return false;
             }
-        } else if (word == "--profile") {
-            if (!take(v)) return false;
+        } else if (name == "--profile") {
             if (v.empty()) {
                 error = "--profile takes a profile's name or any";
                 return false;
@@ -182,45 +167,33 @@ bool ParseNpcOptions(const std::vector<std::string>& words, bool batch, NpcOptio
                 parsed.Profile.reset();
             } else {
                 // The profile file is Windows-1252, like every data file; the terminal is UTF-8.
-                std::optional<std::string> name = Utf8ToCp1252(v);
-                if (!name) {
+                std::optional<std::string> cp1252 = Utf8ToCp1252(v);
+                if (!cp1252) {
                     error = "--profile \"" + v + "\" holds a character no profile name can hold";
                     return false;
                 }
-                parsed.Profile = std::move(*name);
+                parsed.Profile = std::move(*cp1252);
             }
-        } else if (word == "--seed") {
-            if (!take(v)) return false;
+        } else if (name == "--seed") {
             std::uint64_t seed = 0;
             if (!WholeNumber(v, seed)) {
                 error = "--seed takes a whole number from 0 to 18446744073709551615, not \"" + v + "\"";
                 return false;
             }
             parsed.Seed = seed;
-        } else if (batch && word == "--count") {
-            if (!take(v)) return false;
+        } else if (name == "--count") {
             int count = 0;
             if (!WholeNumber(v, count) || count < 1 || count > kMaxNpcCount) {
                 error = "--count takes a whole number from 1 to " + std::to_string(kMaxNpcCount) + ", not \"" + v + "\"";
                 return false;
             }
             parsed.Count = count;
-        } else if (batch && word == "--out") {
-            if (!take(v)) return false;
+        } else if (name == "--out") {
             if (v.empty()) {
                 error = "--out takes a folder";
                 return false;
             }
             parsed.OutFolder = v;
-        } else if (word == "--count" || word == "--out") {
-            error = "a script's npc makes one character and opens it: " + word + " is for the npc command";
-            return false;
-        } else if (word.starts_with("-")) {
-            error = "unknown option \"" + word + "\" for npc";
-            return false;
-        } else {
-            error = "npc takes no operands, found \"" + word + "\"";
-            return false;
         }
     }
     options = std::move(parsed);
@@ -250,7 +223,7 @@ int RunNpc(const std::vector<std::string>& words, std::ostream& out, std::ostrea
     NpcOptions options;
     std::string error;
     if (!ParseNpcOptions(words, true, options, error)) {
-        err << kProgram << ": " << ForTerminal(error) << '\n' << UsageText();
+        err << kProgram << ": npc: " << ForTerminal(error) << '\n' << UsageText();
         return 2;
     }
     ProfileBook book;

@@ -11,7 +11,11 @@ namespace {
 
 constexpr std::array<const char*, 3> kBloodNames = {"Full Blooded", "Mixed Blood", "Half Blood"};
 
-std::string Outside(std::string_view cp1252) { return Cp1252ToUtf8(TrimBlanks(cp1252)); }
+// The content is data for the printed sheet and for other programs (the JSON): a byte the code
+// page leaves undefined is kept, as its C1 code point.
+std::string Outside(std::string_view cp1252) {
+    return Cp1252ToUtf8(TrimBlanks(cp1252), UndefinedBytes::AsControlCodes);
+}
 
 int LastIndex(int upper, int capacity) { return std::min(upper, capacity - 1); }
 

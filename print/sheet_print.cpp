@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "files/atomic_file.h"
+#include "model/locations.h"
 
 namespace corsavia {
 
@@ -923,7 +924,12 @@ QString MissingSheetFonts() {
 }
 
 QImage NationEmblem(const QString& dataFolder, int nation) {
-    return QImage(dataFolder + QStringLiteral("/nation") + QString::number(nation) + QStringLiteral(".jpg"));
+    // Read as a plain file of bounded size: a named pipe at its name must not hold the sheet up.
+    std::string bytes;
+    std::string ignored;
+    const Locations places{QFile::encodeName(dataFolder).toStdString(), {}};
+    if (!ReadNationPicture(places, nation, bytes, ignored)) return QImage();
+    return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
 }
 
 QByteArray SheetPdf(const std::vector<PrintedSheet>& sheets, const PrintOptions& options, QString& reason) {

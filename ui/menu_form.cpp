@@ -211,7 +211,7 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
 void MenuForm::ShowUnsavedCharacters() {
     if (!context_.KeepsUnsavedCopies) return;
     std::string error;
-    const std::size_t count = ListRecoveryCopies(CorePath(context_.Places.RecoveryFolder()), error).size();
+    const std::size_t count = ListRecoveryCopies(context_.Places.RecoveryFolder(), error).size();
     const bool any = count > 0;
     if (any) {
         unsavedLine_->setText(count == 1 ? QStringLiteral("One character's changes were never saved.")
@@ -290,12 +290,10 @@ void MenuForm::SetEndProgram(std::function<void()> endProgram) { endProgram_ = s
 void MenuForm::EnsureWorkingFolders() {
     QStringList failed;
     // An installed program's working folder is the user's own, made on the first run.
-    const QString working = context_.Places.WorkingFolder;
-    if (!QFileInfo(working).isDir() && !QDir().mkpath(working)) failed << working;
-    for (const QString& name : {QStringLiteral("SAVE"), QStringLiteral("PERSO")}) {
-        const QString path = QDir(working).filePath(name);
-        if (QFileInfo(path).isDir()) continue;
-        if (!QDir().mkdir(path)) failed << path;
+    const Locations& places = context_.Places;
+    for (const std::string& folder : {places.WorkingFolder, places.SaveFolder(), places.PersonalFolder()}) {
+        std::string reason;
+        if (!MakeFolders(folder, reason)) failed << QtPath(folder) + QStringLiteral(": ") + CoreMessage(reason);
     }
     // Saving and exporting will fail into these folders; say so once and let the user go on.
     if (!failed.isEmpty()) {
@@ -319,7 +317,7 @@ void MenuForm::CommandNouveauClick() {
     // With no budget chosen the largest one applies, as when "400 pts" is chosen.
     choices.BudgetOption = budgets_->checkedId() >= 0 ? budgets_->checkedId() : 3;
 
-    const std::string rulesPath = CorePath(QDir(context_.Places.DataFolder).filePath(QStringLiteral("corsavia.ini")));
+    const std::string rulesPath = context_.Places.RulesFile();
     Character& character = context_.Current;
     const RulesReport report = NewCharacter(character.State, choices, rulesPath);
     switch (report.Result) {
@@ -346,7 +344,7 @@ void MenuForm::CommandRandomClick() {
     if (nations_->checkedId() >= 0) choices.Nation = nations_->checkedId();
     choices.IsPC = typeOpt_[0]->isChecked();
     choices.BudgetOption = budgets_->checkedId() >= 0 ? budgets_->checkedId() : 3;
-    RandomForm dialog(choices, CorePath(context_.Places.DataFolder), this);
+    RandomForm dialog(choices, context_.Places, this);
     if (dialog.exec() != QDialog::Accepted || !dialog.Made()) return;
     // As New opens a character, with a fresh history; but no file holds it, so the sheet keeps
     // it in its unsaved copy until it is saved.
@@ -364,7 +362,7 @@ void MenuForm::CommandChargerClick() {
     session.CurrentFile.clear();
     // No name proposed, and the caption left at "Open File": loading never asks about replacing.
     const QString path = ChooseFile(this, ChooserSetUp{.Pattern = QStringLiteral("*.sav"),
-                                                       .Folder = WorkingFolder(context_, QStringLiteral("SAVE")),
+                                                       .Folder = SaveFolder(context_),
                                                        .FileName = QString(),
                                                        .Caption = QString()});
     // Cancelled: the character in memory stays as it is and no sheet opens on it.
@@ -375,7 +373,7 @@ void MenuForm::CommandChargerClick() {
 void MenuForm::LoadAndOpen(const std::string& path) {
     // A copy opened by name (from a file manager, or the command line) is a recovered character:
     // its sheet carries that copy on rather than making a second one.
-    if (context_.KeepsUnsavedCopies && InRecoveryFolder(path, CorePath(context_.Places.RecoveryFolder()))) {
+    if (context_.KeepsUnsavedCopies && InRecoveryFolder(path, context_.Places.RecoveryFolder())) {
         RecoverAndOpen(path);
         return;
     }
@@ -408,8 +406,8 @@ void MenuForm::CommandeAboutClick() {
         QStringLiteral("Thanks to every player who tried the beta and told us what broke"),
     };
     const QString folders = QStringLiteral("Version %1\nData folder: %2\nWorking folder: %3")
-                                .arg(QLatin1String(kVersion), QDir::toNativeSeparators(context_.Places.DataFolder),
-                                     QDir::toNativeSeparators(context_.Places.WorkingFolder));
+                                .arg(QLatin1String(kVersion), QDir::toNativeSeparators(QtPath(context_.Places.DataFolder)),
+                                     QDir::toNativeSeparators(QtPath(context_.Places.WorkingFolder)));
     ShowNote(this, lines.join(QLatin1Char('\n')), folders);
 }
 

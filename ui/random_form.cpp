@@ -35,8 +35,8 @@ std::optional<std::uint64_t> SeedOf(const QString& text) {
 
 }  // namespace
 
-RandomForm::RandomForm(const NewChoices& choices, const std::string& dataFolder, QWidget* parent)
-    : QDialog(parent), dataFolder_(dataFolder) {
+RandomForm::RandomForm(const NewChoices& choices, const Locations& places, QWidget* parent)
+    : QDialog(parent), rulesFile_(places.RulesFile()) {
     setObjectName(QStringLiteral("RandomForm"));
     setWindowTitle(QStringLiteral("Random character"));
     setWindowModality(Qt::ApplicationModal);
@@ -61,7 +61,7 @@ RandomForm::RandomForm(const NewChoices& choices, const std::string& dataFolder,
     problem_->setWordWrap(true);
     problem_->hide();
     ProfileError error;
-    if (LoadProfileFile(ProfileFilePath(dataFolder), book_, error)) {
+    if (LoadProfileFile(places.ProfilesFile(), book_, error)) {
         for (const Profile& p : book_.Profiles) {
             profile_->addItem(FromCp1252(p.Name));
             profile_->setItemData(profile_->count() - 1, FromCp1252(p.About), Qt::ToolTipRole);
@@ -144,7 +144,7 @@ void RandomForm::Generate() {
     std::set<std::string> used;
     NpcResult result;
     NpcFailure failure;
-    if (!GenerateCharacter(request, book_, dataFolder_ + "/corsavia.ini", used, result, failure)) {
+    if (!GenerateCharacter(request, book_, rulesFile_, used, result, failure)) {
         ShowMessageBox(this, CoreMessage(failure.What));
         return;
     }

@@ -11,6 +11,7 @@
 #include <QDialog>
 
 #include "generate/generator.h"
+#include "model/locations.h"
 #include "rules/rules.h"
 
 class QComboBox;
@@ -23,8 +24,8 @@ namespace corsavia {
 class RandomForm final : public QDialog {
     Q_OBJECT
 public:
-    // `choices` are the start-up window's; `dataFolder` holds the rules and the profile file.
-    RandomForm(const NewChoices& choices, const std::string& dataFolder, QWidget* parent = nullptr);
+    // `choices` are the start-up window's; `places` say where the rules and the profiles are.
+    RandomForm(const NewChoices& choices, const Locations& places, QWidget* parent = nullptr);
 
     // The character Generate made, once the dialog has closed with it.
     const std::optional<NpcResult>& Made() const { return made_; }
@@ -33,7 +34,7 @@ private:
     void DrawSeed();
     void Generate();
 
-    std::string dataFolder_;
+    std::string rulesFile_;
     ProfileBook book_;
     std::optional<NpcResult> made_;
 

@@ -85,7 +85,7 @@ QWidget* PrintOptionsRow(QWidget* parent, PrintOptions& options, std::function<v
 // PDF's dialog is Qt's own, which can carry the style under its file name.
 QString AskWhere(QWidget* parent, const AppContext& app, const QString& name, const QString& suffix,
                  const QString& filter, PrintOptions* options = nullptr) {
-    QFileDialog dialog(parent, QStringLiteral("Save ") + suffix.toUpper(), WorkingFolder(app, QStringLiteral("PERSO")), filter);
+    QFileDialog dialog(parent, QStringLiteral("Save ") + suffix.toUpper(), PersonalFolder(app), filter);
     dialog.setObjectName(QStringLiteral("SheetSaveDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -96,7 +96,8 @@ QString AskWhere(QWidget* parent, const AppContext& app, const QString& name, co
             grid->addWidget(PrintOptionsRow(&dialog, *options, {}), grid->rowCount(), 0, 1, grid->columnCount());
         }
     }
-    if (!name.isEmpty()) dialog.selectFile(name + QLatin1Char('.') + suffix);
+    const QString proposed = ProposedFileName(name, QLatin1Char('.') + suffix);
+    if (!proposed.isEmpty()) dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
 }
@@ -125,7 +126,7 @@ QString PointsTooltip(const PointsAccount& account) {
     return lines.join(QLatin1Char('\n'));
 }
 
-QImage SheetEmblem(const AppContext& app, const SheetContent& sheet) { return NationEmblem(app.Places.DataFolder, sheet.NationIndex); }
+QImage SheetEmblem(const AppContext& app, const SheetContent& sheet) { return NationEmblem(QtPath(app.Places.DataFolder), sheet.NationIndex); }
 
 void RememberPrintChoicesIn(const QString& path) { ChoicesFile() = path; }
 
@@ -204,7 +205,7 @@ QString SaveSheetJson(QWidget* parent, const AppContext& app, const SheetContent
 }
 
 void PrintSeveral(QWidget* parent, const AppContext& app) {
-    QFileDialog chooser(parent, QStringLiteral("Print several characters"), WorkingFolder(app, QStringLiteral("SAVE")),
+    QFileDialog chooser(parent, QStringLiteral("Print several characters"), SaveFolder(app),
                         QStringLiteral("Save files (*.sav)"));
     chooser.setObjectName(QStringLiteral("PartyFilesDialog"));
     chooser.setOption(QFileDialog::DontUseNativeDialog);

@@ -78,16 +78,18 @@ TEST_F(Npc, WrongOptionsShowTheUsageAndExit2) {
         const char* says;
     };
     const std::vector<Case> cases = {
-        {{"npc", "--bogus"}, "unknown option \"--bogus\" for npc"},
+        {{"npc", "--bogus"}, "npc: unknown option \"--bogus\""},
+        {{"npc", "--seed", "1", "-x"}, "npc: unknown option \"-x\""},
         {{"npc", "extra"}, "npc takes no operands, found \"extra\""},
         {{"npc", "--", "extra"}, "npc takes no operands, found \"extra\""},
         {{"npc", "--nation", "7"}, "--nation takes 0 to 6"},
         {{"npc", "--nation", "Atlantis"}, "--nation takes 0 to 6"},
-        {{"npc", "--nation"}, "--nation needs a value"},
+        {{"npc", "--nation"}, "npc: option \"--nation\" needs a value"},
         {{"npc", "--npc", "150"}, "budget of 50, 100, 200 or 400"},
         {{"npc", "--pc", "--npc", "200"}, "cannot both be given"},
         {{"npc", "--npc=200", "--pc"}, "cannot both be given"},
-        {{"npc", "--pc=1"}, "--pc takes no value"},
+        {{"npc", "--pc=1"}, "npc: option \"--pc\" takes no value"},
+        {{"npc", "--pc", "--pc", "--npc", "50"}, "cannot both be given"},
         {{"npc", "--seed", "-1"}, "--seed takes a whole number"},
         {{"npc", "--seed", "18446744073709551616"}, "--seed takes a whole number"},
         {{"npc", "--count", "0"}, "--count takes a whole number from 1 to 10000"},

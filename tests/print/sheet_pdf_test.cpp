@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -85,6 +87,32 @@ private slots:
             for (const SheetOption& o : a.Options) facts << Str(a.Name) + ' ' + Str(o.Text) + ' ' + QString::number(o.Cost) + " pts";
         }
         for (const QString& fact : facts) QVERIFY2(text.contains(fact), qPrintable("missing: " + fact + "\nin: " + text));
+    }
+
+    // A named pipe at a picture's name used to hold the sheet up for ever; the sheet is then made
+    // without its emblem.
+    void EmblemThatCannotBeReadIsLeftOut() {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(kData + "/nation2.jpg", dir.filePath("nation2.jpg")));
+        QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("nation0.jpg")).constData(), 0600) == 0);
+        QVERIFY(QDir(dir.path()).mkdir("nation1.jpg"));
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(NationEmblem(dir.path(), 0).isNull());
+        QVERIFY(NationEmblem(dir.path(), 1).isNull());
+        QVERIFY(NationEmblem(dir.path(), 5).isNull());
+        QVERIFY(timer.elapsed() < 5000);
+        QVERIFY(!NationEmblem(dir.path(), 2).isNull());
+
+        Character character;
+        HandOver session;
+        FileError error;
+        QVERIFY(LoadCharacter(character, (kFixtures + "/small_character.sav").toStdString(), error, session));
+        const SheetContent sheet = DescribeSheet(character.State, character.Texts({}), std::nullopt);
+        const QString pdf = dir.filePath("no-emblem.pdf");
+        QString reason;
+        QVERIFY2(WriteSheetPdf(sheet, NationEmblem(dir.path(), 0), pdf, reason), qPrintable(reason));
+        QVERIFY(FlatText(pdf).contains("Ines Varga"));
     }
 
     void PaperFollowsTheLocale() {
