@@ -223,7 +223,9 @@ int RunNpc(const std::vector<std::string>& words, std::ostream& out, std::ostrea
     NpcOptions options;
     std::string error;
     if (!ParseNpcOptions(words, true, options, error)) {
-        err << kProgram << ": npc: " << ForTerminal(error) << '\n' << UsageText();
+        // As every command names itself before the reason, once.
+        if (!error.starts_with("npc ")) error = "npc: " + error;
+        err << kProgram << ": " << ForTerminal(error) << '\n' << UsageText();
         return 2;
     }
     ProfileBook book;
