@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 
+#include "model/locations.h"
 #include "model/plain_file.h"
 
 namespace corsavia {
@@ -403,7 +404,7 @@ std::string RulesReport::MessageText() const {
 }
 
 std::string RulesFilePath(const std::string& programFolder) {
-    return programFolder + "/system/corsavia.ini";
+    return Locations::Portable(programFolder).RulesFile();
 }
 
 RulesReport ReadRulesText(CharacterState& state, std::string_view bytes, const std::string& path) {

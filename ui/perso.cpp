@@ -165,7 +165,7 @@ Perso::Perso(const AppContext& context, QWidget* parent)
         if (self) self->ShowPoints(display);
     });
     if (context_.KeepsUnsavedCopies) {
-        unsaved_ = std::make_unique<UnsavedCopy>(CorePath(context_.Places.RecoveryFolder()),
+        unsaved_ = std::make_unique<UnsavedCopy>(context_.Places.RecoveryFolder(),
                                                  UnsavedCopy::Writing::InTheBackground);
         unsaved_->Start(character_);
         // Told from the writer thread: the report waits for the window's own thread. The writer
@@ -470,7 +470,7 @@ void Perso::LayOut() {
 void Perso::Open() {
     // New has bought nothing yet, so its budget is the points; a loaded file does not carry it.
     budget_ = state_.Points + Breakdown(state_).Total();
-    traits_->ShowNationPicture(context_.Places.DataFolder);
+    traits_->ShowNationPicture(context_.Places);
     // The nationality box starts as the nation's whole 20-character name; after that it is the
     // user's, and Export prints it as it stands.
     nationalityText_->setText(FromCp1252(character_.NationName()));
@@ -724,7 +724,7 @@ void Perso::LanguesClick() {
 
 void Perso::AideClick() { ShowHelp(context_, this, HelpCaller::Perso); }
 
-QString Perso::ChooseFileToWrite(const QString& folderName, const QString& extension, const QString& caption) {
+QString Perso::ChooseFileToWrite(const QString& folder, const QString& extension, const QString& caption) {
     if (const std::optional<std::string> refusal = BalanceRefusal(state_)) {
         ShowMessageBox(this, FromCp1252(*refusal));
         return QString();
@@ -733,13 +733,13 @@ QString Perso::ChooseFileToWrite(const QString& folderName, const QString& exten
     const QString name = NameText()->text().trimmed();
     const QPointer<Perso> self(this);
     const QString path = ChooseFile(this, ChooserSetUp{.Pattern = QLatin1Char('*') + extension,
-                                                       .Folder = WorkingFolder(context_, folderName),
-                                                       .FileName = name.isEmpty() ? QString() : name + extension,
+                                                       .Folder = folder,
+                                                       .FileName = ProposedFileName(name, extension),
                                                        .Caption = caption});
     // The sheet went while the chooser was open: it took the chooser with it.
     if (!self) return QString();
     // The copies' folder is the program's own: a file put there would be taken for a copy.
-    if (!path.isEmpty() && InRecoveryFolder(CorePath(path), CorePath(context_.Places.RecoveryFolder()))) {
+    if (!path.isEmpty() && InRecoveryFolder(CorePath(path), context_.Places.RecoveryFolder())) {
         ShowMessageBox(this, QStringLiteral("%1 is in the folder of unsaved copies, which is the program's own: "
                                             "choose another folder.").arg(QDir::toNativeSeparators(path)));
         return QString();
@@ -749,7 +749,7 @@ QString Perso::ChooseFileToWrite(const QString& folderName, const QString& exten
 }
 
 void Perso::SaveClick() {
-    if (ChooseFileToWrite(QStringLiteral("SAVE"), QStringLiteral(".sav"), QStringLiteral("Save File")).isEmpty()) {
+    if (ChooseFileToWrite(SaveFolder(context_), QStringLiteral(".sav"), QStringLiteral("Save File")).isEmpty()) {
         return;
     }
     FileError error;
@@ -761,7 +761,7 @@ void Perso::SaveClick() {
 }
 
 void Perso::ExportClick() {
-    const QString path = ChooseFileToWrite(QStringLiteral("PERSO"), QStringLiteral(".txt"), QStringLiteral("Export File"));
+    const QString path = ChooseFileToWrite(PersonalFolder(context_), QStringLiteral(".txt"), QStringLiteral("Export File"));
     if (path.isEmpty()) return;
     FileError error;
     if (!ExportSheet(state_, Texts(), context_.HandOver.CurrentFile, error)) {

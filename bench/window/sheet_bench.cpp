@@ -282,7 +282,7 @@ void SheetBench::cleanup() {
 }
 
 std::unique_ptr<Perso> SheetBench::OpenSheet() {
-    auto sheet = std::make_unique<Perso>(AppContext{character_, Locations::Portable(folder_.path()), session_, true});
+    auto sheet = std::make_unique<Perso>(AppContext{character_, Locations::Portable(CorePath(folder_.path())), session_, true});
     sheet->show();
     if (!QTest::qWaitForWindowExposed(sheet.get())) qFatal("the sheet was never shown");
     Redraw();
@@ -298,7 +298,7 @@ void SheetBench::openSheet() {
     std::vector<double> build, show, paint, close;
     QBENCHMARK {
         const double t0 = Now();
-        auto* sheet = new Perso(AppContext{character_, Locations::Portable(folder_.path()), session_, true});
+        auto* sheet = new Perso(AppContext{character_, Locations::Portable(CorePath(folder_.path())), session_, true});
         sheet->installEventFilter(&paints);
         const double t1 = Now();
         sheet->show();
@@ -343,7 +343,7 @@ void SheetBench::emptyWindow() {
 // New on the start-up window with the full-capacity rules data: the character set up and the
 // sheet opened and painted over the start-up window.
 void SheetBench::newCharacter() {
-    MenuForm menu(AppContext{character_, Locations::Portable(folder_.path()), session_, true});
+    MenuForm menu(AppContext{character_, Locations::Portable(CorePath(folder_.path())), session_, true});
     menu.show();
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
     Child<QRadioButton>(&menu, "TypeOpt(1)")->click();
