@@ -16,7 +16,7 @@ fail() { echo "install test: $*" >&2; exit 1; }
 prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/corsavia bin/corsavia-cli share/corsavia/system/corsavia.ini share/corsavia/system/brevikhlp.txt \
+for f in bin/corsavia bin/corsavia-cli share/corsavia/system/corsavia.ini share/corsavia/system/brevikhlp.txt share/corsavia/system/profiles.ini \
          share/corsavia/system/nation0.jpg share/applications/org.corsavia.CharacterGenerator.desktop \
          share/metainfo/org.corsavia.CharacterGenerator.metainfo.xml \
          share/mime/packages/org.corsavia.CharacterGenerator.xml \
@@ -57,6 +57,7 @@ cd "$tmp/work"
 
 out=$("$prefix/bin/corsavia-cli" check) || fail "corsavia-cli check failed on its own rules: $out"
 [[ $out == skills:* ]] || fail "corsavia-cli check printed: $out"
+[[ $out == *"profiles: "* ]] || fail "corsavia-cli check did not read the installed profiles: $out"
 
 version=$("$prefix/bin/corsavia-cli" --version)
 [[ $version == *"data folder: $prefix/share/corsavia/system"* ]] || fail "corsavia-cli --version: $version"
@@ -72,6 +73,9 @@ out=$("$prefix/bin/corsavia-cli" run road.txt) || fail "the script failed: $out"
 env -u DISPLAY "$prefix/bin/corsavia-cli" sheet hero.sav hero.pdf 2>/dev/null || fail "corsavia-cli sheet failed"
 [ "$(pdfimages -list hero.pdf | tail -n +3 | wc -l)" -eq 1 ] || fail "the installed sheet has no emblem"
 rm hero.pdf
+# A random character from the installed profiles lands in the user's own save folder.
+out=$("$prefix/bin/corsavia-cli" npc --seed 7) || fail "corsavia-cli npc failed: $out"
+[[ $out == "$working/SAVE/"*".sav"* ]] && [ -s "${out%%.sav*}.sav" ] || fail "corsavia-cli npc printed: $out"
 
 QT_QPA_PLATFORM=offscreen CORSAVIA_EXIT_WHEN_SHOWN=1 timeout 120 "$prefix/bin/corsavia" ||
     fail "corsavia did not start"
