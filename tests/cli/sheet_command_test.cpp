@@ -60,10 +60,14 @@ struct Outcome {
 };
 
 struct Child {
+    using Environment = std::vector<std::pair<std::string, const char*>>;
+    explicit Child(std::vector<std::string> a, Environment e = {}, std::string o = {}, rlim_t limit = RLIM_INFINITY)
+        : args(std::move(a)), env(std::move(e)), output(std::move(o)), fileSizeLimit(limit) {}
+
     std::vector<std::string> args;
-    std::vector<std::pair<std::string, const char*>> env;  // a null value unsets
-    std::string output;                                    // standard output appended here
-    rlim_t fileSizeLimit = RLIM_INFINITY;
+    Environment env;             // a null value unsets
+    std::string output;          // standard output appended here
+    rlim_t fileSizeLimit;
 };
 
 class SheetCommand : public ::testing::Test {
