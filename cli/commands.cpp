@@ -18,6 +18,7 @@
 #include "files/sheet_json.h"
 #include "model/catalogues.h"
 #include "model/plain_file.h"
+#include "model/text.h"
 #include "model/rules_file.h"
 
 namespace corsavia::cli {
@@ -152,12 +153,32 @@ bool OverItsSaveFile(const std::string& savePath, const std::string& outPath, st
     return true;
 }
 
+// Nor is any other character's save file a place for an output, whatever its name: `sheet
+// a.sav b.sav ines` with the PDF's name forgotten, and the save "ines" is gone. What cannot be
+// read as a plain file is left to the writer, which refuses it with its own reason.
+bool OverAnotherSaveFile(const std::string& outPath, std::ostream& err) {
+    if (outPath.empty() || outPath == "-") return false;
+    std::string bytes;
+    PlainFileFailure unread;
+    if (!ReadPlainFile(outPath, kMaxSaveFileSize, bytes, unread)) return false;
+    CharacterState scratch;
+    HandOver handOver;
+    FileError notASave;
+    if (!ReadSaveBytes(scratch, bytes, outPath, notASave, handOver)) return false;
+    const std::string name(TrimBlanks(handOver.LoadedName));
+    err << kProgram << ": " << ForTerminal(outPath) << " is the save file of "
+        << (name.empty() ? std::string("a character") : ToTerminal(name)) << "; the output would replace it\n";
+    return true;
+}
+
 }  // namespace
 
-// Every output of a save file: refused over the save file itself, then the character loaded.
+// Every output of a save file: refused over the save file itself or any other, then the
+// character loaded.
 bool LoadForOutput(const std::string& savePath, const std::string& outPath, CharacterState& state, SheetTexts& texts,
                    std::ostream& err) {
-    return !OverItsSaveFile(savePath, outPath, err) && LoadSaved(savePath, state, texts, err);
+    return !OverItsSaveFile(savePath, outPath, err) && !OverAnotherSaveFile(outPath, err) &&
+           LoadSaved(savePath, state, texts, err);
 }
 
 int ExportSaved(const std::string& savePath, const std::string& outPath, std::ostream& out,
