@@ -37,8 +37,8 @@ std::string UsageText();
 int CheckRules(const std::string& path, std::ostream& out, std::ostream& err);
 
 // The saved character at `savePath` with the texts its sheet's boxes show, for an output to
-// `outPath`: refused (with a message on `err`) when `outPath` is the save file itself or reads as
-// any other save file, as any output would replace it, or when the file cannot be read. An empty
+// `outPath`: refused (with a message on `err`) when `outPath` is the save file itself or any
+// other save file, as an output would replace it, or when the file cannot be read. An empty
 // `outPath` is the terminal.
 bool LoadForOutput(const std::string& savePath, const std::string& outPath, CharacterState& state, SheetTexts& texts,
                    std::ostream& err);

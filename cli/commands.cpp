@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 #include <istream>
@@ -9,16 +7,17 @@
 #include "cli/cli.h"
 #include "cli/command_line.h"
 #include "cli/descriptor_reader.h"
+#include "cli/npc.h"
 #include "cli/script_player.h"
 #include "cli/script_words.h"
 #include "cli/terminal.h"
 #include "files/export_sheet.h"
+#include "files/output_guard.h"
 #include "files/recovery_copies.h"
 #include "files/save_file.h"
 #include "files/sheet_json.h"
 #include "model/catalogues.h"
 #include "model/plain_file.h"
-#include "model/text.h"
 #include "model/rules_file.h"
 
 namespace corsavia::cli {
@@ -37,6 +36,9 @@ const char* const kUsage =
     "       corsavia-cli sheet [--compact] [--held-only] SAVE_FILE|FOLDER... OUT_FILE.pdf|-\n"
     "       corsavia-cli run SCRIPT_FILE|-\n"
     "       corsavia-cli unsaved\n"
+    "       corsavia-cli check --profiles [PROFILE_FILE]\n"
+    "       corsavia-cli npc [--nation N|NAME|any] [--pc | --npc 50|100|200|400] [--profile NAME|any]\n"
+    "                        [--seed S] [--count K] [--out DIR]\n"
     "       corsavia-cli --help | --version\n";
 
 const char* const kHelp =
@@ -52,6 +54,13 @@ const char* const kHelp =
     "  unsaved list the characters whose changes were never saved, one per line: FILE, name,\n"
     "          nation, points left and time of the last change, separated by tabs; each FILE is\n"
     "          a save file that export and a script's load read\n"
+    "  npc     make K random characters (1 unless --count says) and save each in DIR (the save\n"
+    "          folder unless --out says) under its name, never over a file; print for each the\n"
+    "          file, name, nation, profile, points left and seed. Without --seed one is drawn;\n"
+    "          the same seed and options make the same characters again. An NPC of 100 points\n"
+    "          of any nation and any profile unless told otherwise\n"
+    "  check --profiles  read the random characters' profile file (the program's own without a\n"
+    "          file); check without a file reads it too\n"
     "\n"
     "Script actions (words in double quotes may hold blanks; indexes count from 0):\n";
 
@@ -137,48 +146,23 @@ int CheckRules(const std::string& path, std::ostream& out, std::ostream& err) {
 
 namespace {
 
-// Whether `a` and `b` name one file (through links, hard links or another spelling).
-bool SameFile(const std::string& a, const std::string& b) {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
-
-// The exports keep no backup: written over its own save file, one would lose the character.
-bool OverItsSaveFile(const std::string& savePath, const std::string& outPath, std::ostream& err) {
-    if (outPath.empty() || outPath == "-" || !SameFile(savePath, outPath)) return false;
-    err << kProgram << ": " << ForTerminal(outPath) << " is the save file " << ForTerminal(savePath)
-        << " itself; the export would replace it\n";
-    return true;
-}
-
-// Nor is any other character's save file a place for an output, whatever its name: `sheet
-// a.sav b.sav ines` with the PDF's name forgotten, and the save "ines" is gone. What cannot be
-// read as a plain file is left to the writer, which refuses it with its own reason.
-bool OverAnotherSaveFile(const std::string& outPath, std::ostream& err) {
-    if (outPath.empty() || outPath == "-") return false;
-    std::string bytes;
-    PlainFileFailure unread;
-    if (!ReadPlainFile(outPath, kMaxSaveFileSize, bytes, unread)) return false;
-    CharacterState scratch;
-    HandOver handOver;
-    FileError notASave;
-    if (!ReadSaveBytes(scratch, bytes, outPath, notASave, handOver)) return false;
-    const std::string name(TrimBlanks(handOver.LoadedName));
-    err << kProgram << ": " << ForTerminal(outPath) << " is the save file of "
-        << (name.empty() ? std::string("a character") : ToTerminal(name)) << "; the output would replace it\n";
+// The exports keep no backup: written over a save file (their own above all), one would lose a
+// character.
+bool OverASaveFile(const std::string& savePath, const std::string& outPath, std::ostream& err) {
+    const std::optional<std::string> refusal = OutputRefusal(outPath, {savePath});
+    if (!refusal) return false;
+    // Paths as given around plain words: nothing to convert, only to show safely.
+    err << kProgram << ": " << ForTerminal(*refusal) << '\n';
     return true;
 }
 
 }  // namespace
 
-// Every output of a save file: refused over the save file itself or any other, then the
-// character loaded.
+// Every output of a save file: refused over a save file, its own above all, then the character
+// loaded.
 bool LoadForOutput(const std::string& savePath, const std::string& outPath, CharacterState& state, SheetTexts& texts,
                    std::ostream& err) {
-    return !OverItsSaveFile(savePath, outPath, err) && !OverAnotherSaveFile(outPath, err) &&
-           LoadSaved(savePath, state, texts, err);
+    return !OverASaveFile(savePath, outPath, err) && LoadSaved(savePath, state, texts, err);
 }
 
 int ExportSaved(const std::string& savePath, const std::string& outPath, std::ostream& out,
@@ -248,6 +232,8 @@ int RunScript(std::istream& in, const std::string& scriptName, std::ostream& out
         if (words.empty()) continue;
         const PlayResult result = player.Play(words);
         for (const std::string& shown : result.Output) out << shown << '\n';
+        if (!result.Notes.empty()) out.flush();
+        for (const std::string& note : result.Notes) err << ForTerminal(scriptName) << ':' << number << ": " << note << '\n';
         if (result.Error) return stop(*result.Error);
     }
     // A read that fails is no end of the script: what follows was never played.
@@ -282,12 +268,24 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         return line;
     };
     if (command == "check") {
-        const CommandLine line = parse({});
+        const CommandLine line = parse({{"--profiles"}});
         if (line.Error) return WrongCommandLine(err, *line.Error);
         const std::vector<std::string>& operands = line.Operands;
+        if (line.Has("--profiles")) {
+            if (operands.size() > 1) {
+                return WrongCommandLine(err, "check --profiles takes one PROFILE_FILE, or none for the program's own");
+            }
+            return CheckProfiles(operands.size() == 1 ? operands[0] : ProfilePathFor(options), options.RulesPath, false,
+                                 out);
+        }
         if (operands.size() > 1) return WrongCommandLine(err, "check takes one RULES_FILE, or none for the program's own");
-        return CheckRules(operands.size() == 1 ? operands[0] : options.RulesPath, out, err);
+        if (operands.size() == 1) return CheckRules(operands[0], out, err);
+        // The program's own data: its rules, and the profiles beside them when it has them.
+        const int rules = CheckRules(options.RulesPath, out, err);
+        const int profiles = CheckProfiles(ProfilePathFor(options), options.RulesPath, true, out);
+        return rules != 0 ? rules : profiles;
     }
+    if (command == "npc") return RunNpc(words, out, err, options);
     if (command == "export") {
         const CommandLine line = parse({{"--json"}});
         if (line.Error) return WrongCommandLine(err, *line.Error);

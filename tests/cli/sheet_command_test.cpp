@@ -249,7 +249,7 @@ TEST_F(SheetCommand, WhatIsNotAPlainFileOrIsAnInputIsNeverWritten) {
         {tmp_ + "/link.pdf",
          "corsavia-cli: " + tmp_ + "/link.pdf is the save file " + save + " itself; the export would replace it\n"},
         {tmp_ + "/party",
-         "corsavia-cli: " + tmp_ + "/party is the save file of Ines Varga; the output would replace it\n"},
+         "corsavia-cli: " + tmp_ + "/party holds a saved character; the export would replace it\n"},
     };
     for (const auto& c : cases) {
         std::string out, err;
