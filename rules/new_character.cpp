@@ -95,7 +95,7 @@ RulesReport NewCharacter(CharacterState& state, const NewChoices& choices, const
         fresh.CaracMin[fav] = 2;
         fresh.CaracMax[fav] = choices.IsPC ? 4 : 5;
     }
-    // Set directly: SpendPoints moves a balance, this starts one; the sheet refreshes the label
+    // Set directly: MovePoints moves a balance, this starts one; the sheet refreshes the label
     // when it opens.
     fresh.Points = Budget(choices);
     ApplyNationPrice(fresh);

@@ -35,7 +35,7 @@ bool BuySorcery(CharacterState& state, int blood, Host& host) {
         host.ShowMessage("No magic in " + nation.Name.Raw());
         return false;
     }
-    SpendPoints(state, -SorceryPrice(blood));
+    MovePoints(state, -SorceryPrice(blood));
     state.MagieBlood = static_cast<std::int16_t>(blood);
     return guard.Close();
 }
@@ -43,7 +43,7 @@ bool BuySorcery(CharacterState& state, int blood, Host& host) {
 void DropSorcery(CharacterState& state, Host& host) {
     detail::PointsGuard guard(state, host);
     if (!CanDropSorcery(state)) return;
-    SpendPoints(state, SorceryPrice(state.MagieBlood));
+    MovePoints(state, SorceryPrice(state.MagieBlood));
     state.MagieBlood = kNoSorcery;
 }
 

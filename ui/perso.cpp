@@ -151,12 +151,6 @@ Perso::Perso(const AppContext& context, QWidget* parent)
                 &QPushButton::click);
     }
 
-    // A closed sheet is deleted later, maybe after the next one has opened and taken the
-    // listener; so the listener never reaches a sheet that is gone, and no sheet removes it.
-    QPointer<Perso> self(this);
-    state_.PointsShown.Set([self](const PointsDisplay& display) {
-        if (self) self->ShowPoints(display);
-    });
     Open();
     // Not adjustSize(), which would stop at two thirds of the screen: the whole sheet when it fits.
     CentreOnScreen(this, sizeHint());
@@ -435,9 +429,8 @@ void Perso::ShowTexts() {
 void Perso::ShowPoints(const PointsDisplay& display) {
     const QString text = QString::fromStdString(display.Text);
     if (caracPointShow_->text() != text) caracPointShow_->setText(text);
-    // One operation may move the points a thousand times (Solmeran Education on a full sheet),
-    // and setting a palette costs far more than setting the text: set one only when the colour
-    // changes.
+    // Setting a palette costs far more than setting the text: set one only when the colour
+    // changes (most clicks leave it as it was).
     const QColor wanted = display.Red ? QColor(255, 0, 0) : this->palette().color(QPalette::Button);
     if (caracPointShow_->palette().color(QPalette::Window) == wanted) return;
     QPalette palette = caracPointShow_->palette();

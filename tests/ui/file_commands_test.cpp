@@ -296,7 +296,8 @@ private slots:
         QFETCH(int, points);
         Perso* sheet = Open(kOrvanne);
         QTest::keyClicks(sheet->NameText(), "hero");
-        SpendPoints(State(), points - State().Points);
+        State().Points = static_cast<std::int16_t>(points);
+        sheet->Refresh();
         QCOMPARE(Control<QLabel>(sheet, "CaracPointShow")->text(), QString::number(points));
         if (points >= 0) Modals().QueueFileChoice({});
         QVERIFY(Click(Button(sheet, command)));

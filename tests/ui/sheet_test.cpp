@@ -397,7 +397,7 @@ private slots:
         QTest::mouseClick(Control<QRadioButton>(sheet, "MagieOption(2)"), Qt::LeftButton);
         QVERIFY(Click(Button(sheet, "MagieAchat")));
         session_->State().Points = 32767;
-        SpendPoints(session_->State(), 0);
+        sheet->Refresh();
         const QString refused = QString::fromLatin1(kPointsRangeMessage);
 
         QVERIFY(Click(Button(sheet, "CarMoin(0)")));
@@ -409,7 +409,7 @@ private slots:
         QCOMPARE(session_->Modals().MessageTexts(), (QStringList{refused, refused}));
 
         session_->State().Points = -32768;
-        SpendPoints(session_->State(), 0);
+        sheet->Refresh();
         QListWidget* schools = List(sheet, "SSList");
         const int school = RowNamed(schools, QStringLiteral("Maison D\u00E9verel"));
         QVERIFY(ClickRow(schools, school));
