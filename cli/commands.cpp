@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 #include <istream>
@@ -12,6 +10,7 @@
 #include "cli/script_words.h"
 #include "cli/terminal.h"
 #include "files/export_sheet.h"
+#include "files/output_guard.h"
 #include "files/save_file.h"
 #include "files/sheet_json.h"
 #include "model/catalogues.h"
@@ -103,26 +102,21 @@ int CheckRules(const std::string& path, std::ostream& out, std::ostream& err) {
 
 namespace {
 
-// Whether `a` and `b` name one file (through links, hard links or another spelling).
-bool SameFile(const std::string& a, const std::string& b) {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
-
-// The exports keep no backup: written over its own save file, one would lose the character.
-bool OverItsSaveFile(const std::string& savePath, const std::string& outPath, std::ostream& err) {
-    if (outPath.empty() || outPath == "-" || !SameFile(savePath, outPath)) return false;
-    err << kProgram << ": " << ForTerminal(outPath) << " is the save file " << ForTerminal(savePath)
-        << " itself; the export would replace it\n";
+// The exports keep no backup: written over a save file (their own above all), one would lose a
+// character.
+bool OverASaveFile(const std::string& savePath, const std::string& outPath, std::ostream& err) {
+    const std::optional<std::string> refusal = OutputRefusal(outPath, {savePath});
+    if (!refusal) return false;
+    // Paths as given around plain words: nothing to convert, only to show safely.
+    err << kProgram << ": " << ForTerminal(*refusal) << '\n';
     return true;
 }
 
-// Every output of a save file: refused over the save file itself, then the character loaded.
+// Every output of a save file: refused over a save file, its own above all, then the character
+// loaded.
 bool LoadForOutput(const std::string& savePath, const std::string& outPath, CharacterState& state, SheetTexts& texts,
                    std::ostream& err) {
-    return !OverItsSaveFile(savePath, outPath, err) && LoadSaved(savePath, state, texts, err);
+    return !OverASaveFile(savePath, outPath, err) && LoadSaved(savePath, state, texts, err);
 }
 
 }  // namespace
@@ -189,6 +183,8 @@ int RunScript(std::istream& in, const std::string& scriptName, std::ostream& out
         if (words.empty()) continue;
         const PlayResult result = player.Play(words);
         for (const std::string& shown : result.Output) out << shown << '\n';
+        if (!result.Notes.empty()) out.flush();
+        for (const std::string& note : result.Notes) err << ForTerminal(scriptName) << ':' << number << ": " << note << '\n';
         if (result.Error) return stop(*result.Error);
     }
     // A read that fails is no end of the script: what follows was never played.

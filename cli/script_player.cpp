@@ -3,7 +3,6 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
-#include <functional>
 
 #include "cli/terminal.h"
 #include "files/export_sheet.h"
@@ -18,26 +17,21 @@ namespace corsavia::cli {
 
 namespace {
 
-using Sheet = ScriptPlayer::Sheet;
-
 struct Failure {
     std::string What;
 };
 using Outcome = std::optional<Failure>;
 
-// One line being played: the copy of the sheet it works on, the words after the action's name
-// (as typed, UTF-8, for the error lines; and in Windows-1252, the core's own text, unless the
-// action's words are paths), and what it shows. An action that is a step of the history names
-// it, before playing it; the history itself is changed only by undo and redo.
+// One line being played: the session it plays on, the words after the action's name (as typed,
+// UTF-8, for the error lines; and in Windows-1252, the core's own text, unless the action's
+// words are paths), and what it shows.
 struct Step {
-    Sheet& sheet;
+    Session& session;
+    std::string& rulesPath;
     const std::vector<std::string>& args;
     const std::vector<std::string>& texts;
     std::vector<std::string>& output;
-    History& history;
-    std::string name;
-
-    void Names(StepKind kind, int index = -1, int sub = -1) { name = StepName(sheet.Char.State, kind, index, sub); }
+    std::vector<std::string>& notes;
 };
 
 constexpr int kLastNation = 6;
@@ -52,17 +46,6 @@ std::string QuotedName(std::string_view cp1252) { return Quoted(Cp1252ToUtf8(Tri
 
 void ShowMessage(Step& step, std::string_view cp1252, std::string_view path = {}) {
     step.output.push_back("message: " + ToTerminal(cp1252, path));
-}
-
-void ShowMessages(Step& step, const ScriptedHost& host) {
-    for (const std::string& text : host.Messages()) ShowMessage(step, text);
-}
-
-// A click that asks the user nothing; what it shows (a refusal for the points range) is printed.
-void Click(Step& step, const std::function<void(Host&)>& click) {
-    ScriptedHost host;
-    click(host);
-    ShowMessages(step, host);
 }
 
 // A whole number lo..hi written with digits only; anything else is no number of the range.
@@ -117,74 +100,62 @@ Failure NoneNamed(const std::string& what, const std::string& utf8) {
     return Failure{"no " + what + " named " + Quoted(utf8)};
 }
 
-// ---- The knack picker ---------------------------------------------------------------------
+// ---- Playing a click ----------------------------------------------------------------------
 
-bool Offered(const ScriptedHost::PickerOpening& opening, const std::string& name) {
-    for (const std::string& line : opening.Lines) {
-        if (TrimBlanks(line) == TrimBlanks(name)) return true;
-    }
-    return false;
-}
-
-std::string OfferedList(const ScriptedHost::PickerOpening& opening) {
-    if (opening.Lines.empty()) return "it offers no knack";
+std::string OfferedList(const PickerShown& picker) {
+    if (picker.Lines.empty()) return "it offers no knack";
     std::string list = "it offers";
-    for (std::size_t i = 0; i < opening.Lines.size(); ++i) {
-        list += (i == 0 ? " " : ", ") + QuotedName(opening.Lines[i]);
+    for (std::size_t i = 0; i < picker.Lines.size(); ++i) {
+        list += (i == 0 ? " " : ", ") + QuotedName(picker.Lines[i]);
     }
     return list;
 }
 
-// Plays a purchase whose knack pickers are answered by `picks`, as double-clicks in order; "/"
-// closes a picker early, and so does running out of picks. Fails when a pick names a line the
-// picker does not show, or when picks are left once the purchase is over.
-Outcome WithPicks(Step& step, std::size_t firstPick, const std::function<void(Host&)>& purchase) {
-    const std::vector<std::string> picks(step.args.begin() + static_cast<std::ptrdiff_t>(firstPick), step.args.end());
-    const std::vector<std::string> answers(step.texts.begin() + static_cast<std::ptrdiff_t>(firstPick),
-                                           step.texts.end());
-    ScriptedHost host(answers);
-    purchase(host);
-
-    for (const ScriptedHost::PickerOpening& opening : host.Openings()) {
-        for (const std::string& refused : opening.Refused) {
-            // A knack already picked in this opening: the picker ignores the double-click.
-            if (Offered(opening, refused)) continue;
-            std::string word = Cp1252ToUtf8(refused);
-            for (std::size_t i = 0; i < answers.size(); ++i) {
-                if (answers[i] == refused) {
-                    word = picks[i];
-                    break;
-                }
+// Plays one click of the sheet. Its knack pickers are answered by the words from `firstPick` on,
+// as double-clicks in order; "/" closes a picker early, and so does running out of picks. A
+// click the sheet would not allow fails with `disabled`; so does one whose picks name a line the
+// picker does not show, or leave picks once the click is over. Otherwise its messages are shown.
+Outcome Click(Step& step, Action action, const Failure& disabled, std::size_t firstPick = 0) {
+    std::vector<std::string> picks;
+    if (firstPick > 0) {
+        action.Picks.assign(step.texts.begin() + static_cast<std::ptrdiff_t>(firstPick), step.texts.end());
+        picks.assign(step.args.begin() + static_cast<std::ptrdiff_t>(firstPick), step.args.end());
+    }
+    // No picks: every picker the click opens is closed at once, as a user closing its window.
+    ScriptedHost host;
+    const corsavia::PlayResult played = step.session.Play(action, host);
+    switch (played.Why) {
+        case PlayRefusal::Disabled: return disabled;
+        case PlayRefusal::PickNotOffered: {
+            const std::string word = played.Pick >= 0 ? picks[static_cast<std::size_t>(played.Pick)] : "?";
+            return Failure{"the knack picker does not offer " + Quoted(word) + "; " + OfferedList(played.Pickers.back())};
+        }
+        case PlayRefusal::PicksLeftOver: {
+            std::string left;
+            for (std::size_t i = static_cast<std::size_t>(played.Pick); i < picks.size(); ++i) {
+                left += (left.empty() ? "" : " ") + Quoted(picks[i]);
             }
-            return Failure{"the knack picker does not offer " + Quoted(word) + "; " +
-                           OfferedList(opening)};
+            if (played.Pickers.empty()) return Failure{"picks left over: " + left + " (no knack picker opened)"};
+            return Failure{"picks left over once every knack picker had closed: " + left};
         }
+        case PlayRefusal::None:
+        case PlayRefusal::Rules: break;
     }
-    if (host.PendingPicks() > 0) {
-        std::string left;
-        for (std::size_t i = picks.size() - host.PendingPicks(); i < picks.size(); ++i) {
-            left += (left.empty() ? "" : " ") + Quoted(picks[i]);
-        }
-        if (host.Openings().empty()) return Failure{"picks left over: " + left + " (no knack picker opened)"};
-        return Failure{"picks left over once every knack picker had closed: " + left};
+    for (const std::string& text : played.Messages) ShowMessage(step, text);
+    if (action.Kind == StepKind::BuySkill && played.Status == PlayStatus::Nothing && !played.Pickers.empty()) {
+        step.notes.push_back("no knack was picked, so skill " + QuotedName(step.session.State().SkillTab[action.Index].Name.View()) +
+                             " was not bought");
     }
-    ShowMessages(step, host);
     return std::nullopt;
 }
+
+Action Of(StepKind kind, int index = -1, int sub = -1) { return Action{kind, index, sub, {}}; }
 
 // ---- Actions before any sheet -------------------------------------------------------------
 
 Outcome PlayRules(Step& step) {
-    step.sheet.RulesPath = step.args[0];
+    step.rulesPath = step.args[0];
     return std::nullopt;
-}
-
-void OpenSheet(Sheet& sheet, std::string name, std::string player, std::string arcane) {
-    sheet.Char.Name = std::move(name);
-    sheet.Char.Player = std::move(player);
-    sheet.Char.Arcane = std::move(arcane);
-    sheet.Nationality = NationalityText(sheet.Char.State);
-    sheet.Open = true;
 }
 
 Outcome PlayNew(Step& step) {
@@ -206,86 +177,83 @@ Outcome PlayNew(Step& step) {
         choices.BudgetOption = option;
     }
 
-    const std::string& path = step.sheet.RulesPath;
-    const RulesReport report = NewCharacter(step.sheet.Char.State, choices, path);
+    const std::string& path = step.rulesPath;
+    const RulesReport report = step.session.New(choices, path);
     if (report.Result == RulesReport::Outcome::Missing) {
         ShowMessage(step, report.MessageText(), path);
         return Failure{"the rules data file " + path + " is missing"};
     }
     if (!report.Ok()) return Failure{ToTerminal(report.MessageText(), path)};
     for (const RulesNotice& notice : report.Notices) ShowMessage(step, notice.Text);
-    step.sheet.Budget = step.sheet.Char.State.Points;
-    OpenSheet(step.sheet, {}, {}, {});
     return std::nullopt;
 }
 
 Outcome PlayLoad(Step& step) {
     const std::string& path = step.args[0];
     FileError error;
-    HandOver loaded;
-    if (!LoadCharacter(step.sheet.Char.State, path, error, loaded)) return Failure{ToTerminal(error.MessageText(), path)};
-    step.sheet.Budget.reset();
-    OpenSheet(step.sheet, loaded.LoadedName, loaded.LoadedPlayer, loaded.LoadedArcane);
+    if (!step.session.Load(path, error)) return Failure{ToTerminal(error.MessageText(), path)};
     return std::nullopt;
 }
 
 // ---- The sheet's own boxes and buttons ----------------------------------------------------
 
 Outcome PlaySave(Step& step) {
-    if (auto refusal = BalanceRefusal(step.sheet.Char.State)) {
+    if (auto refusal = BalanceRefusal(step.session.State())) {
         ShowMessage(step, *refusal);
         return std::nullopt;
     }
     const std::string& path = step.args[0];
     FileError error;
-    if (!SaveCharacter(step.sheet.Char.State, step.sheet.Texts(), path, error)) {
+    if (!SaveCharacter(step.session.State(), step.session.Texts(), path, error)) {
         return Failure{ToTerminal(error.MessageText(), path)};
     }
+    step.session.MarkSaved(path);
     // Written, but the replaced file could not be kept as the backup: the user should know.
     if (!error.What.empty()) ShowMessage(step, error.MessageText(), path);
     return std::nullopt;
 }
 
 Outcome PlayExport(Step& step) {
-    if (auto refusal = BalanceRefusal(step.sheet.Char.State)) {
+    if (auto refusal = BalanceRefusal(step.session.State())) {
         ShowMessage(step, *refusal);
         return std::nullopt;
     }
     const std::string& path = step.args[0];
+    // The export keeps no backup: over a save file it would lose a character. The sentence is
+    // made of the paths as given and plain words.
+    if (auto refusal = step.session.OutputRefusal(path)) return Failure{*refusal};
     FileError error;
-    if (!ExportSheet(step.sheet.Char.State, step.sheet.Texts(), path, error)) {
+    if (!ExportSheet(step.session.State(), step.session.Texts(), path, error)) {
         return Failure{ToTerminal(error.MessageText(), path)};
     }
     return std::nullopt;
 }
 
-// The save file cannot carry a double quote inside a text, so the sheet's boxes refuse one.
-Outcome SheetText(Step& step, std::string& box, const char* what) {
-    const std::string& text = step.args[0];
-    if (text.find('"') != std::string::npos) {
-        return Failure{"the sheet's " + std::string(what) + " box takes no double quote: " + text};
+Outcome SheetText(Step& step, TextField field, const char* what) {
+    switch (step.session.SetText(field, step.texts[0])) {
+        case TextRefusal::None: return std::nullopt;
+        case TextRefusal::DoubleQuote:
+            return Failure{"the sheet's " + std::string(what) + " box takes no double quote: " + step.args[0]};
+        case TextRefusal::TooLong:
+            return Failure{"the sheet's " + std::string(what) + " box takes at most " +
+                           std::to_string(kMaxSheetTextLength) + " characters; this text has " +
+                           std::to_string(step.texts[0].size())};
     }
-    // One character is one byte of Windows-1252, which the word already is.
-    if (step.texts[0].size() > kMaxSheetTextLength) {
-        return Failure{"the sheet's " + std::string(what) + " box takes at most " + std::to_string(kMaxSheetTextLength) +
-                       " characters; this text has " + std::to_string(step.texts[0].size())};
-    }
-    box = step.texts[0];
     return std::nullopt;
 }
 
-Outcome PlayName(Step& step) { return SheetText(step, step.sheet.Char.Name, "name"); }
-Outcome PlayPlayer(Step& step) { return SheetText(step, step.sheet.Char.Player, "player"); }
+Outcome PlayName(Step& step) { return SheetText(step, TextField::Name, "name"); }
+Outcome PlayPlayer(Step& step) { return SheetText(step, TextField::Player, "player"); }
 
 Outcome PlayPoints(Step& step) {
-    step.output.push_back("points: " + std::to_string(step.sheet.Char.State.Points));
+    step.output.push_back("points: " + std::to_string(step.session.State().Points));
     return std::nullopt;
 }
 
 // One line per category in the breakdown's order, "other" only when the rules made one, and the
 // total that, with the points left, makes the budget.
 Outcome PlayBreakdown(Step& step) {
-    for (const AccountLine& line : AccountLines(AccountFor(step.sheet.Char.State, step.sheet.Budget))) {
+    for (const AccountLine& line : step.session.Breakdown()) {
         step.output.push_back("spent " + std::string(line.Name) + ": " + std::to_string(line.Points));
     }
     return std::nullopt;
@@ -293,21 +261,19 @@ Outcome PlayBreakdown(Step& step) {
 
 // ---- Traits -------------------------------------------------------------------------------
 
-Outcome PlayTrait(Step& step, StepKind kind, void (*button)(CharacterState&, int, Host&)) {
+Outcome PlayTrait(Step& step, StepKind kind) {
     const auto trait = ParseIndex(step.args[0], 0, kLastTrait);
     if (!trait) return BadNumber("trait", step.args[0], Range(0, kLastTrait));
-    step.Names(kind, *trait);
-    Click(step, [&](Host& host) { button(step.sheet.Char.State, *trait, host); });
-    return std::nullopt;
+    return Click(step, Of(kind, *trait), Failure{"trait " + step.args[0] + " has no button"});
 }
 
-Outcome PlayTraitRaise(Step& step) { return PlayTrait(step, StepKind::RaiseTrait, RaiseTrait); }
-Outcome PlayTraitLower(Step& step) { return PlayTrait(step, StepKind::LowerTrait, LowerTrait); }
+Outcome PlayTraitRaise(Step& step) { return PlayTrait(step, StepKind::RaiseTrait); }
+Outcome PlayTraitLower(Step& step) { return PlayTrait(step, StepKind::LowerTrait); }
 
 // ---- Skills and knacks --------------------------------------------------------------------
 
 Outcome TakeSkill(Step& step, int& skill) {
-    skill = FindSkill(step.sheet.Char.State, step.texts[0]);
+    skill = FindSkill(step.session.State(), step.texts[0]);
     if (skill < 0) return NoneNamed("skill", step.args[0]);
     return std::nullopt;
 }
@@ -315,46 +281,35 @@ Outcome TakeSkill(Step& step, int& skill) {
 Outcome PlaySkillBuy(Step& step) {
     int s = -1;
     if (auto failure = TakeSkill(step, s)) return failure;
-    CharacterState& state = step.sheet.Char.State;
-    if (!CanBuySkill(state, s)) {
-        return Failure{"skill " + Quoted(step.args[0]) + " is already bought (Buy is disabled)"};
-    }
-    step.Names(StepKind::BuySkill, s);
-    return WithPicks(step, 1, [&](Host& host) { BuySkill(state, s, host); });
+    return Click(step, Of(StepKind::BuySkill, s),
+                 Failure{"skill " + Quoted(step.args[0]) + " is already bought (Buy is disabled)"}, 1);
 }
 
 Outcome PlaySkillDrop(Step& step) {
     int s = -1;
     if (auto failure = TakeSkill(step, s)) return failure;
-    CharacterState& state = step.sheet.Char.State;
-    if (!CanDropSkill(state, s)) {
-        return Failure{"skill " + Quoted(step.args[0]) + " is not bought (Drop is disabled)"};
-    }
-    step.Names(StepKind::DropSkill, s);
-    Click(step, [&](Host& host) { DropSkill(state, s, host); });
-    return std::nullopt;
+    return Click(step, Of(StepKind::DropSkill, s),
+                 Failure{"skill " + Quoted(step.args[0]) + " is not bought (Drop is disabled)"});
 }
 
-Outcome PlayKnack(Step& step, StepKind kind, void (*button)(CharacterState&, int, int, Host&)) {
+Outcome PlayKnack(Step& step, StepKind kind) {
     int s = -1;
     if (auto failure = TakeSkill(step, s)) return failure;
-    CharacterState& state = step.sheet.Char.State;
+    const CharacterState& state = step.session.State();
     const int last = UsedUpper(state.SkillTab[s].KnackUpper, kSkillSlotCapacity);
     if (last < 0) return Failure{"skill " + Quoted(step.args[0]) + " has no knack"};
     const auto slot = ParseIndex(step.args[1], 0, last);
     if (!slot) return BadNumber("knack slot", step.args[1], Range(0, last) + " for " + Quoted(step.args[0]));
-    step.Names(kind, s, *slot);
-    Click(step, [&](Host& host) { button(state, s, *slot, host); });
-    return std::nullopt;
+    return Click(step, Of(kind, s, *slot), Failure{"skill " + Quoted(step.args[0]) + " has no such knack"});
 }
 
-Outcome PlayKnackRaise(Step& step) { return PlayKnack(step, StepKind::RaiseKnack, RaiseKnack); }
-Outcome PlayKnackLower(Step& step) { return PlayKnack(step, StepKind::LowerKnack, LowerKnack); }
+Outcome PlayKnackRaise(Step& step) { return PlayKnack(step, StepKind::RaiseKnack); }
+Outcome PlayKnackLower(Step& step) { return PlayKnack(step, StepKind::LowerKnack); }
 
 // ---- Advantages ---------------------------------------------------------------------------
 
 Outcome TakeOption(Step& step, int& advantage, int& option) {
-    const CharacterState& state = step.sheet.Char.State;
+    const CharacterState& state = step.session.State();
     advantage = FindAdvantage(state, step.texts[0]);
     if (advantage < 0) return NoneNamed("advantage", step.args[0]);
     const int last = UsedUpper(state.AdvantageTab[advantage].OptUpper, kOptionCapacity);
@@ -368,36 +323,24 @@ Outcome PlayAdvantageBuy(Step& step) {
     int a = -1;
     int o = -1;
     if (auto failure = TakeOption(step, a, o)) return failure;
-    CharacterState& state = step.sheet.Char.State;
-    if (!CanBuyAdvantage(state, a, o)) {
-        return Failure{"option " + std::to_string(o) + " of advantage " + Quoted(step.args[0]) +
-                       " is already bought (Buy is disabled)"};
-    }
-    ScriptedHost host;
-    step.Names(StepKind::BuyAdvantage, a, o);
-    BuyAdvantageChecked(state, a, o, host);
-    ShowMessages(step, host);
-    return std::nullopt;
+    return Click(step, Of(StepKind::BuyAdvantage, a, o),
+                 Failure{"option " + std::to_string(o) + " of advantage " + Quoted(step.args[0]) +
+                         " is already bought (Buy is disabled)"});
 }
 
 Outcome PlayAdvantageDrop(Step& step) {
     int a = -1;
     int o = -1;
     if (auto failure = TakeOption(step, a, o)) return failure;
-    CharacterState& state = step.sheet.Char.State;
-    if (!CanDropAdvantage(state, a, o)) {
-        return Failure{"option " + std::to_string(o) + " of advantage " + Quoted(step.args[0]) +
-                       " is not bought (Drop is disabled)"};
-    }
-    step.Names(StepKind::DropAdvantage, a, o);
-    Click(step, [&](Host& host) { DropAdvantage(state, a, o, host); });
-    return std::nullopt;
+    return Click(step, Of(StepKind::DropAdvantage, a, o),
+                 Failure{"option " + std::to_string(o) + " of advantage " + Quoted(step.args[0]) +
+                         " is not bought (Drop is disabled)"});
 }
 
 // ---- Schools ------------------------------------------------------------------------------
 
 Outcome TakeSchool(Step& step, int& school) {
-    school = FindSchool(step.sheet.Char.State, step.texts[0]);
+    school = FindSchool(step.session.State(), step.texts[0]);
     if (school < 0) return NoneNamed("school", step.args[0]);
     return std::nullopt;
 }
@@ -405,24 +348,15 @@ Outcome TakeSchool(Step& step, int& school) {
 Outcome PlaySchoolBuy(Step& step) {
     int s = -1;
     if (auto failure = TakeSchool(step, s)) return failure;
-    CharacterState& state = step.sheet.Char.State;
-    if (!CanBuySchool(state, s)) {
-        return Failure{"school " + Quoted(step.args[0]) + " is already bought (Buy is disabled)"};
-    }
-    step.Names(StepKind::BuySchool, s);
-    return WithPicks(step, 1, [&](Host& host) { BuySchool(state, s, host); });
+    return Click(step, Of(StepKind::BuySchool, s),
+                 Failure{"school " + Quoted(step.args[0]) + " is already bought (Buy is disabled)"}, 1);
 }
 
 Outcome PlaySchoolDrop(Step& step) {
     int s = -1;
     if (auto failure = TakeSchool(step, s)) return failure;
-    CharacterState& state = step.sheet.Char.State;
-    if (!CanDropSchool(state, s)) {
-        return Failure{"school " + Quoted(step.args[0]) + " is not bought (Drop is disabled)"};
-    }
-    step.Names(StepKind::DropSchool, s);
-    Click(step, [&](Host& host) { DropSchool(state, s, host); });
-    return std::nullopt;
+    return Click(step, Of(StepKind::DropSchool, s),
+                 Failure{"school " + Quoted(step.args[0]) + " is not bought (Drop is disabled)"});
 }
 
 Outcome PlaySchoolRaise(Step& step) {
@@ -431,9 +365,8 @@ Outcome PlaySchoolRaise(Step& step) {
     const int last = kSchoolKnackSlots - 1;
     const auto slot = ParseIndex(step.args[1], 0, last);
     if (!slot) return BadNumber("school knack slot", step.args[1], Range(0, last));
-    step.Names(StepKind::RaiseSchoolKnack, s, *slot);
-    Click(step, [&](Host& host) { RaiseSchoolKnack(step.sheet.Char.State, s, *slot, host); });
-    return std::nullopt;
+    return Click(step, Of(StepKind::RaiseSchoolKnack, s, *slot),
+                 Failure{"school " + Quoted(step.args[0]) + " has no such knack"});
 }
 
 // ---- Sorcery ------------------------------------------------------------------------------
@@ -441,49 +374,32 @@ Outcome PlaySchoolRaise(Step& step) {
 Outcome PlayMagicBuy(Step& step) {
     const auto blood = ParseIndex(step.args[0], 0, kLastBlood);
     if (!blood) return BadNumber("blood option", step.args[0], Range(0, kLastBlood));
-    CharacterState& state = step.sheet.Char.State;
     // While sorcery is held a click on another option selects the bought one again, and Buy
     // stays disabled.
-    if (!CanBuySorcery(state)) {
-        return Failure{"sorcery is already bought, blood option " + std::to_string(state.MagieBlood) +
-                       " (Buy is disabled)"};
-    }
-    ScriptedHost host;
-    step.Names(StepKind::BuySorcery, *blood);
-    BuySorcery(state, *blood, host);
-    ShowMessages(step, host);
-    return std::nullopt;
+    return Click(step, Of(StepKind::BuySorcery, *blood),
+                 Failure{"sorcery is already bought, blood option " + std::to_string(step.session.State().MagieBlood) +
+                         " (Buy is disabled)"});
 }
 
 Outcome PlayMagicDrop(Step& step) {
-    CharacterState& state = step.sheet.Char.State;
-    if (!CanDropSorcery(state)) return Failure{"no sorcery is bought (Drop is disabled)"};
-    step.Names(StepKind::DropSorcery);
-    Click(step, [&](Host& host) { DropSorcery(state, host); });
-    return std::nullopt;
+    return Click(step, Of(StepKind::DropSorcery), Failure{"no sorcery is bought (Drop is disabled)"});
 }
 
 // ---- Arcana -------------------------------------------------------------------------------
 
-Outcome PlayArcane(Step& step, ArcaneList list) {
-    CharacterState& state = step.sheet.Char.State;
-    const bool virtue = list == ArcaneList::Vertus;
+Outcome PlayArcane(Step& step, bool virtue) {
+    const CharacterState& state = step.session.State();
     const int row = FindArcane(virtue ? state.VertusTab : state.TraversTab, step.texts[0]);
     if (row < 0) return NoneNamed(virtue ? "virtue" : "hubris", step.args[0]);
-    step.Names(ArcaneStep(list), row);
-    Click(step, [&](Host& host) { step.sheet.Char.Arcane = TakeArcane(state, list, row, host); });
-    return std::nullopt;
+    return Click(step, Of(virtue ? StepKind::TakeVirtue : StepKind::TakeHubris, row),
+                 NoneNamed(virtue ? "virtue" : "hubris", step.args[0]));
 }
 
-Outcome PlayArcaneVirtue(Step& step) { return PlayArcane(step, ArcaneList::Vertus); }
-Outcome PlayArcaneHubris(Step& step) { return PlayArcane(step, ArcaneList::Travers); }
+Outcome PlayArcaneVirtue(Step& step) { return PlayArcane(step, true); }
+Outcome PlayArcaneHubris(Step& step) { return PlayArcane(step, false); }
 
 Outcome PlayArcaneNone(Step& step) {
-    step.Names(StepKind::TakeNoArcane);
-    Click(step, [&](Host& host) {
-        if (TakeNoArcane(step.sheet.Char.State, host)) step.sheet.Char.Arcane.clear();
-    });
-    return std::nullopt;
+    return Click(step, Of(StepKind::TakeNoArcane), Failure{"arcane none is disabled"});
 }
 
 // ---- Languages ----------------------------------------------------------------------------
@@ -494,20 +410,12 @@ Outcome PlayLanguage(Step& step, bool readWrite) {
     const std::string& how = step.args[1];
     if (how != "on" && how != "off") return Failure{"bad box state " + Quoted(how) + ": must be on or off"};
     const bool ticked = how == "on";
-    CharacterState& state = step.sheet.Char.State;
-    if (!(readWrite ? CanTickReadWrite(state, *entry, ticked) : CanTickLanguage(state, *entry, ticked))) {
-        return Failure{std::string(readWrite ? "the R/W box of " : "the box of ") + "language " +
-                       std::to_string(*entry) + " (" + Cp1252ToUtf8(state.LanguageTab[*entry].Name) +
-                       ") is already " + (ticked ? "ticked" : "unticked")};
-    }
-    if (readWrite) {
-        step.Names(ticked ? StepKind::ReadWriteLanguage : StepKind::NoReadWriteLanguage, *entry);
-        Click(step, [&](Host& host) { ClickReadWrite(state, *entry, ticked, host); });
-    } else {
-        step.Names(ticked ? StepKind::LearnLanguage : StepKind::ForgetLanguage, *entry);
-        Click(step, [&](Host& host) { ClickLanguage(state, *entry, ticked, host); });
-    }
-    return std::nullopt;
+    const StepKind kind = readWrite ? (ticked ? StepKind::ReadWriteLanguage : StepKind::NoReadWriteLanguage)
+                                    : (ticked ? StepKind::LearnLanguage : StepKind::ForgetLanguage);
+    return Click(step, Of(kind, *entry),
+                 Failure{std::string(readWrite ? "the R/W box of " : "the box of ") + "language " +
+                         std::to_string(*entry) + " (" + Cp1252ToUtf8(step.session.State().LanguageTab[*entry].Name) +
+                         ") is already " + (ticked ? "ticked" : "unticked")});
 }
 
 Outcome PlayLanguageKnown(Step& step) { return PlayLanguage(step, false); }
@@ -517,12 +425,12 @@ Outcome PlayLanguageReadWrite(Step& step) { return PlayLanguage(step, true); }
 
 // As the sheet's buttons: nothing to undo or redo does nothing.
 Outcome PlayUndo(Step& step) {
-    step.history.Undo(step.sheet.Char);
+    step.session.Undo();
     return std::nullopt;
 }
 
 Outcome PlayRedo(Step& step) {
-    step.history.Redo(step.sheet.Char);
+    step.session.Redo();
     return std::nullopt;
 }
 
@@ -555,7 +463,7 @@ std::string Unconvertible(const std::string& word, const Cp1252Refusal& refusal)
 
 // ---- The table of actions -----------------------------------------------------------------
 
-struct Action {
+struct ScriptAction {
     const char* name;  // one word, or a group word and a verb
     const char* usage;
     std::size_t minArgs;
@@ -570,42 +478,42 @@ struct Action {
 constexpr std::size_t kAny = 1000;
 
 const std::array kActions = {
-    Action{"rules", "rules PATH", 1, 1, false, true, PlayRules},
-    Action{"new", "new NATION pc|npc [BUDGET]", 2, 3, false, false, PlayNew},
-    Action{"load", "load PATH", 1, 1, false, true, PlayLoad},
-    Action{"save", "save PATH", 1, 1, true, true, PlaySave},
-    Action{"export", "export PATH", 1, 1, true, true, PlayExport},
-    Action{"name", "name TEXT", 1, 1, true, false, PlayName},
-    Action{"player", "player TEXT", 1, 1, true, false, PlayPlayer},
-    Action{"points", "points", 0, 0, true, false, PlayPoints},
-    Action{"breakdown", "breakdown", 0, 0, true, false, PlayBreakdown},
-    Action{"trait raise", "trait raise I", 1, 1, true, false, PlayTraitRaise},
-    Action{"trait lower", "trait lower I", 1, 1, true, false, PlayTraitLower},
-    Action{"skill buy", "skill buy NAME [PICK...]", 1, kAny, true, false, PlaySkillBuy},
-    Action{"skill drop", "skill drop NAME", 1, 1, true, false, PlaySkillDrop},
-    Action{"knack raise", "knack raise SKILL SLOT", 2, 2, true, false, PlayKnackRaise},
-    Action{"knack lower", "knack lower SKILL SLOT", 2, 2, true, false, PlayKnackLower},
-    Action{"advantage buy", "advantage buy NAME OPTION", 2, 2, true, false, PlayAdvantageBuy},
-    Action{"advantage drop", "advantage drop NAME OPTION", 2, 2, true, false, PlayAdvantageDrop},
-    Action{"school buy", "school buy NAME [PICK...]", 1, kAny, true, false, PlaySchoolBuy},
-    Action{"school drop", "school drop NAME", 1, 1, true, false, PlaySchoolDrop},
-    Action{"school raise", "school raise NAME SLOT", 2, 2, true, false, PlaySchoolRaise},
-    Action{"magic buy", "magic buy K", 1, 1, true, false, PlayMagicBuy},
-    Action{"magic drop", "magic drop", 0, 0, true, false, PlayMagicDrop},
-    Action{"arcane virtue", "arcane virtue NAME", 1, 1, true, false, PlayArcaneVirtue},
-    Action{"arcane hubris", "arcane hubris NAME", 1, 1, true, false, PlayArcaneHubris},
-    Action{"arcane none", "arcane none", 0, 0, true, false, PlayArcaneNone},
-    Action{"language known", "language known I on|off", 2, 2, true, false, PlayLanguageKnown},
-    Action{"language rw", "language rw I on|off", 2, 2, true, false, PlayLanguageReadWrite},
-    Action{"undo", "undo", 0, 0, true, false, PlayUndo},
-    Action{"redo", "redo", 0, 0, true, false, PlayRedo},
+    ScriptAction{"rules", "rules PATH", 1, 1, false, true, PlayRules},
+    ScriptAction{"new", "new NATION pc|npc [BUDGET]", 2, 3, false, false, PlayNew},
+    ScriptAction{"load", "load PATH", 1, 1, false, true, PlayLoad},
+    ScriptAction{"save", "save PATH", 1, 1, true, true, PlaySave},
+    ScriptAction{"export", "export PATH", 1, 1, true, true, PlayExport},
+    ScriptAction{"name", "name TEXT", 1, 1, true, false, PlayName},
+    ScriptAction{"player", "player TEXT", 1, 1, true, false, PlayPlayer},
+    ScriptAction{"points", "points", 0, 0, true, false, PlayPoints},
+    ScriptAction{"breakdown", "breakdown", 0, 0, true, false, PlayBreakdown},
+    ScriptAction{"trait raise", "trait raise I", 1, 1, true, false, PlayTraitRaise},
+    ScriptAction{"trait lower", "trait lower I", 1, 1, true, false, PlayTraitLower},
+    ScriptAction{"skill buy", "skill buy NAME [PICK...]", 1, kAny, true, false, PlaySkillBuy},
+    ScriptAction{"skill drop", "skill drop NAME", 1, 1, true, false, PlaySkillDrop},
+    ScriptAction{"knack raise", "knack raise SKILL SLOT", 2, 2, true, false, PlayKnackRaise},
+    ScriptAction{"knack lower", "knack lower SKILL SLOT", 2, 2, true, false, PlayKnackLower},
+    ScriptAction{"advantage buy", "advantage buy NAME OPTION", 2, 2, true, false, PlayAdvantageBuy},
+    ScriptAction{"advantage drop", "advantage drop NAME OPTION", 2, 2, true, false, PlayAdvantageDrop},
+    ScriptAction{"school buy", "school buy NAME [PICK...]", 1, kAny, true, false, PlaySchoolBuy},
+    ScriptAction{"school drop", "school drop NAME", 1, 1, true, false, PlaySchoolDrop},
+    ScriptAction{"school raise", "school raise NAME SLOT", 2, 2, true, false, PlaySchoolRaise},
+    ScriptAction{"magic buy", "magic buy K", 1, 1, true, false, PlayMagicBuy},
+    ScriptAction{"magic drop", "magic drop", 0, 0, true, false, PlayMagicDrop},
+    ScriptAction{"arcane virtue", "arcane virtue NAME", 1, 1, true, false, PlayArcaneVirtue},
+    ScriptAction{"arcane hubris", "arcane hubris NAME", 1, 1, true, false, PlayArcaneHubris},
+    ScriptAction{"arcane none", "arcane none", 0, 0, true, false, PlayArcaneNone},
+    ScriptAction{"language known", "language known I on|off", 2, 2, true, false, PlayLanguageKnown},
+    ScriptAction{"language rw", "language rw I on|off", 2, 2, true, false, PlayLanguageReadWrite},
+    ScriptAction{"undo", "undo", 0, 0, true, false, PlayUndo},
+    ScriptAction{"redo", "redo", 0, 0, true, false, PlayRedo},
 };
 
 // The verbs of a group word, for the error line of a group word alone or with a wrong verb.
 std::string VerbsOf(const std::string& group) {
     std::string verbs;
     const std::string prefix = group + " ";
-    for (const Action& action : kActions) {
+    for (const ScriptAction& action : kActions) {
         const std::string name = action.name;
         if (name.rfind(prefix, 0) != 0) continue;
         verbs += (verbs.empty() ? "" : ", ") + name.substr(prefix.size());
@@ -613,7 +521,7 @@ std::string VerbsOf(const std::string& group) {
     return verbs;
 }
 
-std::string GroupOf(const Action& action) {
+std::string GroupOf(const ScriptAction& action) {
     const std::string name = action.name;
     return name.substr(0, name.find(' '));
 }
@@ -634,7 +542,7 @@ std::string ScriptActionsHelp() {
         line.clear();
         inLine = 0;
     };
-    for (const Action& action : kActions) {
+    for (const ScriptAction& action : kActions) {
         const std::string group = GroupOf(action);
         const bool grouped = !VerbsOf(group).empty();
         if (inLine == kPerLine || (inLine > 0 && (grouped || !lineGroup.empty()) && group != lineGroup)) endLine();
@@ -648,20 +556,15 @@ std::string ScriptActionsHelp() {
     return help;
 }
 
-std::string NationalityText(const CharacterState& state) {
-    if (state.NationIndex < 0 || state.NationIndex >= kNationCapacity) return {};
-    return state.NationTab[state.NationIndex].Name.Raw();
-}
-
-ScriptPlayer::ScriptPlayer(const CliOptions& options) { sheet_.RulesPath = options.RulesPath; }
+ScriptPlayer::ScriptPlayer(const CliOptions& options) : rulesPath_(options.RulesPath) {}
 
 PlayResult ScriptPlayer::Play(const std::vector<std::string>& words) {
     PlayResult result;
     if (words.empty()) return result;
 
-    const Action* action = nullptr;
+    const ScriptAction* action = nullptr;
     std::size_t nameWords = 1;
-    for (const Action& candidate : kActions) {
+    for (const ScriptAction& candidate : kActions) {
         const std::string name = candidate.name;
         if (name == words[0]) {
             action = &candidate;
@@ -693,7 +596,7 @@ PlayResult ScriptPlayer::Play(const std::vector<std::string>& words) {
         result.Error = "wrong number of words for " + name + "; usage: " + action->usage;
         return result;
     }
-    if (action->needsSheet && !sheet_.Open) {
+    if (action->needsSheet && !session_.IsOpen()) {
         result.Error = name + " needs a character: play new or load first";
         return result;
     }
@@ -711,20 +614,12 @@ PlayResult ScriptPlayer::Play(const std::vector<std::string>& words) {
         }
     }
 
-    Sheet next = sheet_;
-    Step step{next, args, texts, result.Output, history_, {}};
+    Step step{session_, rulesPath_, args, texts, result.Output, result.Notes};
     if (const Outcome failure = action->play(step)) {
         // The words in the error line are the script's: what a terminal must not obey.
         result.Error = ForTerminal(failure->What);
-        return result;
     }
-    // A new character starts a fresh history; a step that changed the character is recorded.
-    if (name == "new" || name == "load") {
-        history_.Clear();
-    } else if (!step.name.empty()) {
-        history_.Record(sheet_.Char, next.Char, std::move(step.name));
-    }
-    sheet_ = std::move(next);
+    for (std::string& note : result.Notes) note = ForTerminal(note);
     return result;
 }
 

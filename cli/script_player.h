@@ -1,18 +1,16 @@
 #pragma once
-// Plays script actions on one character, as a person would on the sheet. Each line is played on a
-// copy of the character and kept only when the whole line could be played, so a line that stops
-// the script has changed nothing, and it has shown nothing either, except for the one message box
-// that comes before the end (the missing rules data file). What the sheet would show the user
-// (message boxes, the `points` answer) comes back as terminal lines.
+// Plays script actions on one character, as a person would on the sheet: each line's words
+// become one call of the editing session (an Action played, a text typed, a file loaded or
+// written), and what the session answers becomes terminal lines. A line that stops the script
+// has changed nothing, and it has shown nothing either, except for the one message box that
+// comes before the end (the missing rules data file).
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/cli.h"
-#include "model/character.h"
-#include "model/character_state.h"
-#include "model/history.h"
+#include "session/session.h"
 
 namespace corsavia::cli {
 
@@ -20,6 +18,9 @@ struct PlayResult {
     // Lines for standard output, UTF-8: "message: TEXT", "points: N"; printed even when the
     // line fails.
     std::vector<std::string> Output;
+    // Lines for standard error that do not stop the script: what the line did not do although
+    // it asked nothing wrong (a skill left unbought when its knack picker got no pick).
+    std::vector<std::string> Notes;
     // Set when the line cannot be played: what is wrong, UTF-8. The script stops here.
     std::optional<std::string> Error;
 };
@@ -27,9 +28,6 @@ struct PlayResult {
 // The usage of every script action, from the table the player plays them by: lines indented by
 // two blanks, in columns, the actions of one group word (skill buy, skill drop) on one line.
 std::string ScriptActionsHelp();
-
-// What the sheet's nationality box holds after New or Load: the nation's whole 20-character name.
-std::string NationalityText(const CharacterState& state);
 
 class ScriptPlayer {
 public:
@@ -39,31 +37,21 @@ public:
     PlayResult Play(const std::vector<std::string>& words);
 
     // A sheet is open once a `new` or `load` has been played.
-    bool SheetOpen() const { return sheet_.Open; }
-    const Character& Current() const { return sheet_.Char; }
-    const CharacterState& State() const { return sheet_.Char.State; }
+    bool SheetOpen() const { return session_.IsOpen(); }
+    const Session& Edited() const { return session_; }
+    const Character& Current() const { return session_.Current(); }
+    const CharacterState& State() const { return session_.State(); }
     // The sheet's boxes: name, player, arcane and nationality, in Windows-1252.
-    SheetTexts Texts() const { return sheet_.Texts(); }
-    const std::string& RulesPath() const { return sheet_.RulesPath; }
-    std::optional<int> Budget() const { return sheet_.Budget; }
+    SheetTexts Texts() const { return session_.Texts(); }
+    const std::string& RulesPath() const { return rulesPath_; }
+    std::optional<int> Budget() const { return session_.Budget(); }
     // The steps played since the last new or load, for undo and redo.
-    const History& Steps() const { return history_; }
-
-    // Everything one line may change; copied before the line and kept when it is played.
-    struct Sheet {
-        Character Char;
-        std::string Nationality;
-        bool Open = false;
-        std::string RulesPath;
-        // The budget New started the character with; a loaded file does not carry it.
-        std::optional<int> Budget;
-
-        SheetTexts Texts() const { return Char.Texts(Nationality); }
-    };
+    const History& Steps() const { return session_.Steps(); }
 
 private:
-    Sheet sheet_;
-    History history_;
+    Session session_;
+    // The rules data file the next `new` reads.
+    std::string rulesPath_;
 };
 
 }  // namespace corsavia::cli

@@ -88,7 +88,7 @@ void CheckRoundTrip(const cli::ScriptPlayer& player) {
     FUZZ_CHECK(ReadSaveBytes(loaded, bytes, "fuzz.sav", error, handOver), "a saved character cannot be loaded");
     FUZZ_CHECK(loaded == testing::AfterLoad(state, state), "the character loaded back is another");
     const SheetTexts loadedTexts{handOver.LoadedName, handOver.LoadedPlayer, handOver.LoadedArcane,
-                                 cli::NationalityText(loaded)};
+                                 state.NationIndex == loaded.NationIndex ? player.Texts().Nationality : std::string()};
     FUZZ_CHECK(loadedTexts.Name == texts.Name && loadedTexts.Player == texts.Player &&
                    loadedTexts.Arcane == texts.Arcane,
                "the texts loaded back are others");

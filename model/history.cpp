@@ -112,10 +112,24 @@ bool History::Record(const Character& before, const Character& after, std::strin
     step.runs.shrink_to_fit();
     step.pool.shrink_to_fit();
     step.texts.shrink_to_fit();
-    steps_.resize(done_);
+    while (steps_.size() > done_) {
+        stepBytes_ -= StepBytes(steps_.back());
+        steps_.pop_back();
+    }
+    stepBytes_ += StepBytes(step);
     steps_.push_back(std::move(step));
     ++done_;
+    Trim();
     return true;
+}
+
+void History::Trim() {
+    // The step just recorded always stays, so Undo can take it back whatever its size.
+    while (steps_.size() > 1 && MemoryBytes() > limit_) {
+        stepBytes_ -= StepBytes(steps_.front());
+        steps_.pop_front();
+        --done_;
+    }
 }
 
 const std::string& History::UndoName() const {
@@ -154,16 +168,16 @@ void History::Clear() {
     steps_.clear();
     steps_.shrink_to_fit();
     done_ = 0;
+    stepBytes_ = 0;
 }
 
-std::size_t History::MemoryBytes() const {
-    std::size_t bytes = sizeof(*this) + steps_.capacity() * sizeof(Step);
-    for (const Step& step : steps_) {
-        bytes += step.name.capacity() + step.runs.capacity() * sizeof(Run) + step.pool.capacity() +
-                 step.texts.capacity() * sizeof(TextChange);
-        for (const TextChange& change : step.texts) bytes += change.before.capacity() + change.after.capacity();
-    }
+std::size_t History::StepBytes(const Step& step) {
+    std::size_t bytes = sizeof(Step) + step.name.capacity() + step.runs.capacity() * sizeof(Run) +
+                        step.pool.capacity() + step.texts.capacity() * sizeof(TextChange);
+    for (const TextChange& change : step.texts) bytes += change.before.capacity() + change.after.capacity();
     return bytes;
 }
+
+std::size_t History::MemoryBytes() const { return sizeof(*this) + stepBytes_; }
 
 }  // namespace corsavia

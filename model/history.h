@@ -1,8 +1,10 @@
 #pragma once
-// The undo history of the character on the sheet, unlimited in depth. A step is one action after
+// The undo history of the character on the sheet. A step is one action after
 // which the character differs from before it; the history keeps of it only what changed (runs of
 // changed bytes in the tables and scalars, and the texts that changed, each before and after), so
-// a thousand steps on the largest character weigh a few megabytes at most. Undo writes the
+// a thousand steps on the largest character weigh a few megabytes at most. The history is bound
+// in bytes, not in steps: past kHistoryByteLimit the oldest steps go, which no person clicking
+// ever reaches but a script of a million lines does. Undo writes the
 // "before" side back over the character and Redo the "after" side, which gives the character
 // back exactly, and so byte for byte in its save file.
 //
@@ -12,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -19,8 +22,12 @@
 
 namespace corsavia {
 
+inline constexpr std::size_t kHistoryByteLimit = std::size_t{64} << 20;
+
 class History {
 public:
+    explicit History(std::size_t byteLimit = kHistoryByteLimit) : limit_(byteLimit) {}
+
     // Records the step that took the character from `before` to `after` under `name` ("buy skill
     // Courtesy"). Nothing is recorded, and false returned, when the two are equal: that action was
     // no step. A new step discards the steps that could have been redone.
@@ -41,9 +48,11 @@ public:
     // A fresh history (New, Load).
     void Clear();
 
-    // Steps held, done and undone, and the memory they take (heap included).
+    // Steps held, done and undone, and the memory they take (heap included). The memory stays
+    // within the limit, except for a single step larger than it, which is kept alone.
     std::size_t Size() const { return steps_.size(); }
     std::size_t MemoryBytes() const;
+    std::size_t ByteLimit() const { return limit_; }
 
 private:
     // A run of bytes of one part of the character; its "before" bytes are at `at` in the step's
@@ -67,9 +76,15 @@ private:
     };
 
     static void Apply(const Step& step, Character& character, bool forward);
+    static std::size_t StepBytes(const Step& step);
+    // Lets the oldest steps go while the history weighs more than its limit.
+    void Trim();
 
-    std::vector<Step> steps_;
+    std::deque<Step> steps_;
     std::size_t done_ = 0;
+    // What the steps' own buffers take, kept as they come and go.
+    std::size_t stepBytes_ = 0;
+    std::size_t limit_;
 };
 
 }  // namespace corsavia

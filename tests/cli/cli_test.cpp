@@ -184,7 +184,11 @@ const ScriptCase kScriptCases[] = {
      "skill buy \"Pike Drill\"\n"
      "points\n"
      "skill drop \"Pike Drill\"\n",
-     "points: 100\n", "play.txt:5: skill \"Pike Drill\" is not bought (Drop is disabled)\n", 1},
+     "points: 100\n",
+     "play.txt:2: no knack was picked, so skill \"Pike Drill\" was not bought\n"
+     "play.txt:3: no knack was picked, so skill \"Pike Drill\" was not bought\n"
+     "play.txt:5: skill \"Pike Drill\" is not bought (Drop is disabled)\n",
+     1},
 
     {"school_picks_answer_its_skills_first_skill_first",
      "new 4 pc\n"
