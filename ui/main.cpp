@@ -73,12 +73,12 @@ int main(int argc, char* argv[]) {
     }
 
     corsavia::UseProgramStyle();
-    corsavia::Character character;
+    corsavia::Session editing;
     corsavia::HandOver handOver;
     const corsavia::Locations places = FindProgramLocations();
     corsavia::UnsavedCopy unsaved(corsavia::UnsavedCopyPath(places.WorkingFolder),
                                   corsavia::UnsavedCopy::Writing::InTheBackground);
-    corsavia::MenuForm menu(corsavia::AppContext{character, places, handOver, &unsaved});
+    corsavia::MenuForm menu(corsavia::AppContext{editing, places, handOver, &unsaved});
     corsavia::QuitWhenPainted quitter;
     if (qEnvironmentVariableIsSet("CORSAVIA_EXIT_WHEN_SHOWN")) menu.installEventFilter(&quitter);
     menu.show();

@@ -199,8 +199,7 @@ void MenuForm::CommandNouveauClick() {
     choices.BudgetOption = budgets_->checkedId() >= 0 ? budgets_->checkedId() : 3;
 
     const std::string rulesPath = CorePath(QDir(context_.Places.DataFolder).filePath(QStringLiteral("corsavia.ini")));
-    Character& character = context_.Current;
-    const RulesReport report = NewCharacter(character.State, choices, rulesPath);
+    const RulesReport report = context_.Editing.New(choices, rulesPath);
     switch (report.Result) {
     case RulesReport::Outcome::Missing:
         ShowMessageBox(this, CoreMessage(report.MessageText()));
@@ -214,10 +213,7 @@ void MenuForm::CommandNouveauClick() {
     }
     for (const RulesNotice& notice : report.Notices) ShowMessageBox(this, CoreMessage(notice.Text));
     // A fresh sheet: its name, player and arcane boxes are empty.
-    character.Name.clear();
-    character.Player.clear();
-    character.Arcane.clear();
-    if (context_.Unsaved != nullptr) context_.Unsaved->Start(character);
+    if (context_.Unsaved != nullptr) context_.Unsaved->Start(context_.Current());
     OpenSheet();
 }
 
@@ -240,21 +236,16 @@ void MenuForm::CommandChargerClick() {
 }
 
 void MenuForm::LoadAndOpen(const std::string& path) {
-    Character& character = context_.Current;
     HandOver& session = context_.HandOver;
     session.CurrentFile = path;
     // The reader rebuilds the nations and arcana only with a sound file, so a failed load leaves
-    // the character as it was.
+    // the character as it was; the texts the file held go into the sheet's boxes.
     FileError error;
-    if (!LoadCharacter(character.State, session.CurrentFile, error, session)) {
+    if (!context_.Editing.Load(session.CurrentFile, error)) {
         ShowMessageBox(this, CoreMessage(error.MessageText()));
         return;
     }
-    // The texts the file held go into the sheet's boxes.
-    character.Name = session.LoadedName;
-    character.Player = session.LoadedPlayer;
-    character.Arcane = session.LoadedArcane;
-    if (context_.Unsaved != nullptr) context_.Unsaved->Start(character, session.CurrentFile);
+    if (context_.Unsaved != nullptr) context_.Unsaved->Start(context_.Current(), session.CurrentFile);
     OpenSheet();
 }
 

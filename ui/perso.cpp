@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QShortcut>
+#include <QAction>
 #include <QStyle>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -37,12 +37,6 @@ namespace corsavia {
 
 namespace {
 
-QPushButton* MakeButton(const QString& caption, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
 // Undo and Redo: the theme's icon, or the word where the theme has none. They are small enough
 // to sit beside the points in the room that row leaves, so that no control of the sheet moves.
 QPushButton* MakeHistoryButton(const char* icon, const QString& word, const char* name, int height, QWidget* parent) {
@@ -60,18 +54,6 @@ QPushButton* MakeHistoryButton(const char* icon, const QString& word, const char
     button->setFixedSize(width, height);
     button->setEnabled(false);
     return button;
-}
-
-// A keyboard user's next key acts in the same frame: after Buy on its Drop, after Drop on its
-// Buy, or on the frame's list when the command left neither to press.
-void FocusAfter(QPushButton* pressed, QPushButton* next, QWidget* list) {
-    if (next->isEnabled()) {
-        next->setFocus();
-    } else if (pressed->isEnabled()) {
-        pressed->setFocus();
-    } else {
-        list->setFocus();
-    }
 }
 
 QLineEdit* MakeTextBox(const char* name, QWidget* parent) {
@@ -100,30 +82,21 @@ void ShowText(QLineEdit* box, const std::string& cp1252) {
     if (box->text() != text) box->setText(text);
 }
 
-// The step Ok or Aucune of the arcana dialog made, read from what it left.
-std::string ArcaneStepName(const CharacterState& state) {
-    if (!IsSet(state.ArcaneChosen)) return StepName(state, StepKind::TakeNoArcane);
-    return StepName(state, state.ArcanePoints > 0 ? StepKind::TakeVirtue : StepKind::TakeHubris, state.ArcaneIndex);
-}
-
 }  // namespace
 
 Perso::Perso(const AppContext& context, QWidget* parent)
-    : QDialog(parent),
-      context_(context),
-      character_(context.Current),
-      state_(context.Current.State),
-      settled_(context.Current) {
+    : QDialog(parent), context_(context), session_(context.Editing) {
     setObjectName(QStringLiteral("Perso"));
     setWindowTitle(QString());
     setWindowModality(Qt::ApplicationModal);
 
-    traits_ = new TraitsPanel(state_, this);
-    schools_ = new SchoolFrame(state_, this);
-    magie_ = new MagieFrame(state_, this);
-    skills_ = new SkillFrame(state_, this);
+    const CharacterState& state = session_.State();
+    traits_ = new TraitsPanel(state, this);
+    schools_ = new SchoolFrame(state, this);
+    magie_ = new MagieFrame(state, this);
+    skills_ = new SkillFrame(state, this);
     misc_ = new MiscFrame(this);
-    advantages_ = new AdvantageFrame(state_, this);
+    advantages_ = new AdvantageFrame(state, this);
     BuildIdentity();
     LayOut();
     Connect();
@@ -133,24 +106,7 @@ Perso::Perso(const AppContext& context, QWidget* parent)
         button->setAutoDefault(false);
         button->setDefault(false);
     }
-    AddShortcut(save_, QKeySequence(Qt::CTRL | Qt::Key_S));
-    AddShortcut(export_, QKeySequence(Qt::CTRL | Qt::Key_E));
-    AddShortcut(aide_, QKeySequence(Qt::Key_F1));
-    AddShortcut(exit_, QKeySequence(Qt::CTRL | Qt::Key_W));
-    AddShortcut(printSheet_, QKeySequence(Qt::CTRL | Qt::Key_P));
-    AddShortcut(pdfSheet_, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
-    AddShortcut(exportJson_, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J));
     for (QLineEdit* box : {traits_->NameText(), playerText_, nationalityText_, arcaneText_}) box->installEventFilter(this);
-    // Ctrl+Z in a text box undoes the typing there: the box takes the keys before the window.
-    for (const QKeySequence& keys : {QKeySequence(QKeySequence::Undo)}) {
-        connect(new QShortcut(keys, undo_, nullptr, nullptr, Qt::WindowShortcut), &QShortcut::activated, undo_,
-                &QPushButton::click);
-    }
-    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
-        connect(new QShortcut(keys, redo_, nullptr, nullptr, Qt::WindowShortcut), &QShortcut::activated, redo_,
-                &QPushButton::click);
-    }
-
     Open();
     // Not adjustSize(), which would stop at two thirds of the screen: the whole sheet when it fits.
     CentreOnScreen(this, sizeHint());
@@ -205,11 +161,6 @@ QLineEdit* Perso::NameText() const { return traits_->NameText(); }
 
 QListWidget* Perso::Outputlist() const { return schools_->Outputlist(); }
 
-SheetTexts Perso::Texts() const {
-    return SheetTexts{ToCp1252(NameText()->text()), ToCp1252(playerText_->text()), ToCp1252(arcaneText_->text()),
-                      ToCp1252(nationalityText_->text())};
-}
-
 // ---- Building ------------------------------------------------------------------------------
 
 void Perso::BuildIdentity() {
@@ -240,7 +191,7 @@ void Perso::BuildIdentity() {
     caractPointLabel_ = new QLabel(QStringLiteral("Caractere Points"), this);
     caractPointLabel_->setObjectName(QStringLiteral("CaractPointLabel"));
     auto* points = new PointsLabel(this);
-    points->SetTooltipSource([this] { return PointsTooltip(AccountFor(state_, budget_)); });
+    points->SetTooltipSource([this] { return PointsTooltip(session_.Account()); });
     caracPointShow_ = points;
     caracPointShow_->setObjectName(QStringLiteral("CaracPointShow"));
     caracPointShow_->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -272,50 +223,55 @@ void Perso::BuildIdentity() {
 
 void Perso::Connect() {
     for (int i = 0; i < kTraitCount; ++i) {
-        connect(traits_->CarPlus(i), &QPushButton::clicked, this, [this, i] {
-            QtHost host(this);
-            RaiseTrait(state_, i, host);
-            if (host.WindowGone()) return;
-            Settle(StepName(state_, StepKind::RaiseTrait, i));
-        });
-        connect(traits_->CarMoin(i), &QPushButton::clicked, this, [this, i] {
-            QtHost host(this);
-            LowerTrait(state_, i, host);
-            if (host.WindowGone()) return;
-            Settle(StepName(state_, StepKind::LowerTrait, i));
-        });
+        connect(traits_->CarPlus(i), &QPushButton::clicked, this, [this, i] { Play(Action{StepKind::RaiseTrait, i}); });
+        connect(traits_->CarMoin(i), &QPushButton::clicked, this, [this, i] { Play(Action{StepKind::LowerTrait, i}); });
     }
     connect(traits_->NameText(), &QLineEdit::textChanged, this,
-            [this](const QString& text) { TextTyped(&Character::Name, text); });
+            [this](const QString& text) { TextTyped(TextField::Name, text); });
     connect(playerText_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { TextTyped(&Character::Player, text); });
+            [this](const QString& text) { TextTyped(TextField::Player, text); });
+    connect(nationalityText_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { TextTyped(TextField::Nationality, text); });
     connect(arcaneText_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { TextTyped(&Character::Arcane, text); });
-    connect(undo_, &QPushButton::clicked, this, &Perso::UndoClick);
-    connect(redo_, &QPushButton::clicked, this, &Perso::RedoClick);
+            [this](const QString& text) { TextTyped(TextField::Arcane, text); });
 
-    connect(schools_->SSBuy(), &QPushButton::clicked, this, &Perso::SSBuyClick);
-    connect(schools_->SSDrop(), &QPushButton::clicked, this, &Perso::SSDropClick);
-    connect(schools_->SSplus(), &QPushButton::clicked, this, &Perso::SSplusClick);
+    connect(skills_->SkillBuy(), &QPushButton::clicked, this, [this] { Play(SkillAction(StepKind::BuySkill)); });
+    connect(skills_->SkillDrop(), &QPushButton::clicked, this, [this] { Play(SkillAction(StepKind::DropSkill)); });
+    connect(skills_->SkillPlus(), &QPushButton::clicked, this, [this] { Play(KnackAction(StepKind::RaiseKnack)); });
+    connect(skills_->SkillMoins(), &QPushButton::clicked, this, [this] { Play(KnackAction(StepKind::LowerKnack)); });
+    connect(advantages_->AvantageBuy(), &QPushButton::clicked, this,
+            [this] { Play(AdvantageAction(StepKind::BuyAdvantage)); });
+    connect(advantages_->AvantageDrop(), &QPushButton::clicked, this,
+            [this] { Play(AdvantageAction(StepKind::DropAdvantage)); });
+    connect(schools_->SSBuy(), &QPushButton::clicked, this, [this] { Play(SchoolAction(StepKind::BuySchool)); });
+    connect(schools_->SSDrop(), &QPushButton::clicked, this, [this] { Play(SchoolAction(StepKind::DropSchool)); });
+    connect(schools_->SSplus(), &QPushButton::clicked, this,
+            [this] { Play(SchoolAction(StepKind::RaiseSchoolKnack)); });
     // The school's "-" has no action: ranks raised through a school go only with the school.
-    connect(magie_->MagieAchat(), &QPushButton::clicked, this, &Perso::MagieAchatClick);
-    connect(magie_->MagieRejet(), &QPushButton::clicked, this, &Perso::MagieRejetClick);
-    connect(skills_->SkillBuy(), &QPushButton::clicked, this, &Perso::SkillBuyClick);
-    connect(skills_->SkillDrop(), &QPushButton::clicked, this, &Perso::SkillDropClick);
-    connect(skills_->SkillPlus(), &QPushButton::clicked, this, [this] { KnackClick(true); });
-    connect(skills_->SkillMoins(), &QPushButton::clicked, this, [this] { KnackClick(false); });
+    connect(magie_->MagieAchat(), &QPushButton::clicked, this, [this] { Play(SorceryAction(StepKind::BuySorcery)); });
+    connect(magie_->MagieRejet(), &QPushButton::clicked, this, [this] { Play(SorceryAction(StepKind::DropSorcery)); });
     connect(misc_->Langues(), &QPushButton::clicked, this, &Perso::LanguesClick);
     connect(misc_->Arcanes(), &QPushButton::clicked, this, &Perso::ArcanesClick);
-    connect(advantages_->AvantageBuy(), &QPushButton::clicked, this, &Perso::AvantageBuyClick);
-    connect(advantages_->AvantageDrop(), &QPushButton::clicked, this, &Perso::AvantageDropClick);
 
-    connect(export_, &QPushButton::clicked, this, &Perso::ExportClick);
-    connect(printSheet_, &QPushButton::clicked, this, &Perso::PrintClick);
-    connect(pdfSheet_, &QPushButton::clicked, this, &Perso::PdfClick);
-    connect(exportJson_, &QPushButton::clicked, this, &Perso::ExportJsonClick);
-    connect(aide_, &QPushButton::clicked, this, &Perso::AideClick);
-    connect(save_, &QPushButton::clicked, this, &Perso::SaveClick);
-    connect(exit_, &QPushButton::clicked, this, &QDialog::close);
+    // Ctrl+Z in a text box undoes the typing there: the box takes the keys before the window.
+    undoAction_ = MakeCommand(this, undo_, {QKeySequence(QKeySequence::Undo)});
+    redoAction_ = MakeCommand(this, redo_, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    saveAction_ = MakeCommand(this, save_, {QKeySequence(QKeySequence::Save)});
+    exportAction_ = MakeCommand(this, export_, {QKeySequence(Qt::CTRL | Qt::Key_E)});
+    printAction_ = MakeCommand(this, printSheet_, {QKeySequence(QKeySequence::Print)});
+    pdfAction_ = MakeCommand(this, pdfSheet_, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)});
+    jsonAction_ = MakeCommand(this, exportJson_, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J)});
+    helpAction_ = MakeCommand(this, aide_, {QKeySequence(QKeySequence::HelpContents)});
+    quitAction_ = MakeCommand(this, exit_, {QKeySequence(Qt::CTRL | Qt::Key_W)});
+    connect(undoAction_, &QAction::triggered, this, &Perso::UndoClick);
+    connect(redoAction_, &QAction::triggered, this, &Perso::RedoClick);
+    connect(saveAction_, &QAction::triggered, this, &Perso::SaveClick);
+    connect(exportAction_, &QAction::triggered, this, &Perso::ExportClick);
+    connect(printAction_, &QAction::triggered, this, &Perso::PrintClick);
+    connect(pdfAction_, &QAction::triggered, this, &Perso::PdfClick);
+    connect(jsonAction_, &QAction::triggered, this, &Perso::ExportJsonClick);
+    connect(helpAction_, &QAction::triggered, this, &Perso::AideClick);
+    connect(quitAction_, &QAction::triggered, this, &QDialog::close);
 }
 
 void Perso::LayOut() {
@@ -399,31 +355,92 @@ void Perso::LayOut() {
 // ---- Opening and the one redraw ------------------------------------------------------------
 
 void Perso::Open() {
-    // New has bought nothing yet, so its budget is the points; a loaded file does not carry it.
-    budget_ = state_.Points + Breakdown(state_).Total();
     traits_->ShowNationPicture(context_.Places.DataFolder);
-    // The nationality box starts as the nation's whole 20-character name; after that it is the
-    // user's, and Export prints it as it stands.
-    nationalityText_->setText(FromCp1252(character_.NationName()));
     Refresh();
     traits_->NameText()->setFocus();
 }
 
 void Perso::Refresh() {
+    // What the last click left selected goes into its frame first: the frames then draw
+    // themselves around it.
+    std::optional<Selection> selected = std::move(selected_);
+    selected_.reset();
+    if (selected) ShowSelection(*selected, selectedChanged_);
     traits_->Refresh();
     schools_->Refresh();
     magie_->Refresh();
     skills_->Refresh();
     advantages_->Refresh();
     ShowTexts();
-    ShowPoints(DisplayForPoints(state_.Points));
+    ShowPoints(DisplayForPoints(session_.State().Points));
     ShowHistory();
+    if (!selected) return;
+    // A keyboard user's next key acts in the same frame: after Buy on its Drop, after Drop on its
+    // Buy, or on the frame's list when the command left neither to press.
+    QPushButton* buy = nullptr;
+    QPushButton* drop = nullptr;
+    QWidget* list = nullptr;
+    switch (selected->Frame) {
+        case SheetFrame::Skills:
+            buy = skills_->SkillBuy(), drop = skills_->SkillDrop(), list = skills_->SkillLst();
+            break;
+        case SheetFrame::Advantages:
+            buy = advantages_->AvantageBuy(), drop = advantages_->AvantageDrop(), list = advantages_->AdvanSubLst();
+            break;
+        case SheetFrame::Schools:
+            buy = schools_->SSBuy(), drop = schools_->SSDrop(), list = schools_->SSList();
+            break;
+        case SheetFrame::Sorcery:
+            buy = magie_->MagieAchat(), drop = magie_->MagieRejet();
+            list = magie_->MagieOption(selected->Row >= 0 && selected->Row < 3 ? selected->Row : 0);
+            break;
+        default:
+            return;
+    }
+    switch (selected->Focus) {
+        case FocusOn::Stay: break;
+        case FocusOn::Buy: buy->setFocus(); break;
+        case FocusOn::Drop: drop->setFocus(); break;
+        case FocusOn::List: list->setFocus(); break;
+    }
+}
+
+void Perso::ShowSelection(const Selection& selected, bool changed) {
+    const CharacterState& state = session_.State();
+    switch (selected.Frame) {
+        case SheetFrame::Skills:
+            // Buy and Drop fill the knack list afresh; "+" and "-" keep the knack selected.
+            if (selected.Sub < 0) skills_->SelectSkill(selected.Row);
+            break;
+        case SheetFrame::Advantages:
+            advantages_->SelectOption(selected.Sub);
+            break;
+        case SheetFrame::Schools:
+            // A school refused leaves the frame as it was.
+            if (!changed || selected.Sub >= 0 || selected.Row < 0) break;
+            // The school bought or dropped its skills by selecting each in the skill list; the
+            // list is left on the last one it selected, with that skill's knacks and buttons.
+            skills_->SelectSkill(selected.Skill);
+            if (IsSet(state.SchoolTab[selected.Row].Bought)) {
+                schools_->ShowBought(selected.Row);
+            } else {
+                schools_->ShowDropped(selected.Row);
+            }
+            break;
+        case SheetFrame::Sorcery:
+            if (selected.Row < 0) magie_->ClearChoice();
+            break;
+        default:
+            break;
+    }
 }
 
 void Perso::ShowTexts() {
-    ShowText(traits_->NameText(), character_.Name);
-    ShowText(playerText_, character_.Player);
-    ShowText(arcaneText_, character_.Arcane);
+    const Character& character = session_.Current();
+    ShowText(traits_->NameText(), character.Name);
+    ShowText(playerText_, character.Player);
+    ShowText(nationalityText_, session_.Nationality());
+    ShowText(arcaneText_, character.Arcane);
 }
 
 void Perso::ShowPoints(const PointsDisplay& display) {
@@ -440,210 +457,126 @@ void Perso::ShowPoints(const PointsDisplay& display) {
 
 void Perso::ShowHistory() {
     // The tooltip names the step in the sheet's words and the keys that do the same.
-    const auto show = [](QPushButton* button, bool can, const QString& word, const std::string& step,
-                         const QString& keys) {
-        button->setEnabled(can);
+    const auto show = [](QAction* action, bool can, const QString& word, const std::string& step) {
+        const QString keys = action->shortcut().toString(QKeySequence::NativeText);
+        if (action->isEnabled() != can) action->setEnabled(can);
         const QString tip = can ? QStringLiteral("%1: %2 (%3)").arg(word, FromCp1252(step), keys)
                                 : QStringLiteral("Nothing to %1 (%2)").arg(word.toLower(), keys);
-        if (button->toolTip() != tip) button->setToolTip(tip);
+        if (action->toolTip() != tip) action->setToolTip(tip);
     };
-    show(undo_, history_.CanUndo(), QStringLiteral("Undo"), history_.UndoName(),
-         QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText));
-    show(redo_, history_.CanRedo(), QStringLiteral("Redo"), history_.RedoName(),
-         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z).toString(QKeySequence::NativeText));
+    show(undoAction_, session_.CanUndo(), QStringLiteral("Undo"), session_.UndoName());
+    show(redoAction_, session_.CanRedo(), QStringLiteral("Redo"), session_.RedoName());
 }
 
-void Perso::TextTyped(std::string Character::*text, const QString& typed) {
-    const std::string bytes = ToCp1252(typed);
-    character_.*text = bytes;
-    // Typing is no step: the next step must not carry it, nor an undo take it back.
-    settled_.*text = bytes;
+void Perso::TextTyped(TextField field, const QString& typed) {
+    // The boxes' validator keeps out what the files cannot carry, so the session takes it all.
+    session_.SetText(field, ToCp1252(typed));
 }
 
-// ---- Steps, undo and redo ------------------------------------------------------------------
+// ---- Clicks --------------------------------------------------------------------------------
 
-void Perso::Settle(const std::string& step) {
-    if (history_.Record(settled_, character_, step)) {
-        settled_ = character_;
-        WriteUnsavedCopy();
-    }
+void Perso::Play(const std::optional<Action>& action) {
+    if (!action) return;
+    QtHost host(this);
+    const PlayResult result = session_.Play(*action, host);
+    // The sheet went while a message or a picker was open.
+    if (host.WindowGone()) return;
+    Played(result);
+}
+
+void Perso::Played(const PlayResult& result) {
+    if (result.Status == PlayStatus::Changed) KeepUnsavedCopy();
+    selected_ = result.Selected;
+    selectedChanged_ = result.Status == PlayStatus::Changed;
     Refresh();
 }
 
-void Perso::WriteUnsavedCopy() {
+void Perso::KeepUnsavedCopy() {
     if (context_.Unsaved == nullptr) return;
     FileError error;
-    if (context_.Unsaved->AfterStep(character_, error) || unsavedFailureShown_) return;
+    if (context_.Unsaved->AfterStep(session_.Current(), error) || unsavedFailureShown_) return;
     // Said once per sheet: a click is no place for the same message every time.
     unsavedFailureShown_ = true;
     ShowMessageBox(this, CoreMessage(error.MessageText()));
 }
 
+PlayClick Perso::DialogPlay() {
+    const QPointer<Perso> self(this);
+    return [self](const Action& action, Host& host) {
+        PlayResult result = self ? self->session_.Play(action, host) : PlayResult{};
+        if (self) self->Played(result);
+        return result;
+    };
+}
+
 void Perso::UndoClick() {
-    if (!history_.Undo(character_)) return;
-    settled_ = character_;
-    WriteUnsavedCopy();
+    if (!session_.Undo()) return;
+    KeepUnsavedCopy();
     Refresh();
 }
 
 void Perso::RedoClick() {
-    if (!history_.Redo(character_)) return;
-    settled_ = character_;
-    WriteUnsavedCopy();
+    if (!session_.Redo()) return;
+    KeepUnsavedCopy();
     Refresh();
 }
 
-// ---- Skills and knack ranks ----------------------------------------------------------------
-
-void Perso::SkillBuyClick() {
+std::optional<Action> Perso::SkillAction(StepKind kind) const {
     const int s = skills_->SelectedSkill();
-    if (s < 0) return;
-    QtHost host(this);
-    BuySkill(state_, s, host);
-    if (host.WindowGone()) return;
-    skills_->SelectSkill(s);
-    Settle(StepName(state_, StepKind::BuySkill, s));
-    FocusAfter(skills_->SkillBuy(), skills_->SkillDrop(), skills_->SkillLst());
+    if (s < 0) return std::nullopt;
+    return Action{kind, s};
 }
 
-void Perso::SkillDropClick() {
-    const int s = skills_->SelectedSkill();
-    if (s < 0) return;
-    QtHost host(this);
-    DropSkill(state_, s, host);
-    if (host.WindowGone()) return;
-    skills_->SelectSkill(s);
-    Settle(StepName(state_, StepKind::DropSkill, s));
-    FocusAfter(skills_->SkillDrop(), skills_->SkillBuy(), skills_->SkillLst());
-}
-
-void Perso::KnackClick(bool raise) {
+std::optional<Action> Perso::KnackAction(StepKind kind) const {
     const int s = skills_->SelectedSkill();
     const int j = skills_->SelectedKnack();
-    if (s < 0 || j < 0) return;
-    QtHost host(this);
-    raise ? RaiseKnack(state_, s, j, host) : LowerKnack(state_, s, j, host);
-    if (host.WindowGone()) return;
-    Settle(StepName(state_, raise ? StepKind::RaiseKnack : StepKind::LowerKnack, s, j));
+    if (s < 0 || j < 0) return std::nullopt;
+    return Action{kind, s, j};
 }
 
-// ---- Advantages ----------------------------------------------------------------------------
-
-void Perso::AvantageBuyClick() {
+std::optional<Action> Perso::AdvantageAction(StepKind kind) const {
     const int a = advantages_->SelectedAdvantage();
     const int o = advantages_->SelectedOption();
-    if (a < 0 || o < 0) return;
-    QtHost host(this);
-    const bool kept = BuyAdvantageChecked(state_, a, o, host);
-    if (host.WindowGone()) return;
-    advantages_->SelectOption(kept ? o : -1);
-    Settle(StepName(state_, StepKind::BuyAdvantage, a, o));
-    FocusAfter(advantages_->AvantageBuy(), advantages_->AvantageDrop(), advantages_->AdvanSubLst());
+    if (a < 0 || o < 0) return std::nullopt;
+    return Action{kind, a, o};
 }
 
-void Perso::AvantageDropClick() {
-    const int a = advantages_->SelectedAdvantage();
-    const int o = advantages_->SelectedOption();
-    if (a < 0 || o < 0) return;
-    QtHost host(this);
-    DropAdvantage(state_, a, o, host);
-    if (host.WindowGone()) return;
-    advantages_->SelectOption(-1);
-    Settle(StepName(state_, StepKind::DropAdvantage, a, o));
-    FocusAfter(advantages_->AvantageDrop(), advantages_->AvantageBuy(), advantages_->AdvanSubLst());
-}
-
-// ---- Schools -------------------------------------------------------------------------------
-
-void Perso::SSBuyClick() {
+std::optional<Action> Perso::SchoolAction(StepKind kind) const {
     const int s = schools_->SelectedSchool();
-    if (s < 0) return;
-    QtHost host(this);
-    const SchoolOutcome outcome = BuySchool(state_, s, host);
-    if (host.WindowGone()) return;
-    // Refused (the points range): nothing changed, Buy stays enabled.
-    if (!IsSet(state_.SchoolTab[s].Bought)) return;
-    // The school bought its skills by selecting each in the skill list; the list is left on the
-    // last one it selected, with that skill's knacks and buttons.
-    skills_->SelectSkill(outcome.SelectedSkill);
-    schools_->ShowBought(s);
-    Settle(StepName(state_, StepKind::BuySchool, s));
-    FocusAfter(schools_->SSBuy(), schools_->SSDrop(), schools_->SSList());
-}
-
-void Perso::SSDropClick() {
-    const int s = schools_->SelectedSchool();
-    if (s < 0) return;
-    QtHost host(this);
-    const SchoolOutcome outcome = DropSchool(state_, s, host);
-    if (host.WindowGone()) return;
-    // Refused (the points range): nothing changed, the school stays bought and Drop enabled.
-    if (IsSet(state_.SchoolTab[s].Bought)) return;
-    skills_->SelectSkill(outcome.SelectedSkill);
-    schools_->ShowDropped(s);
-    Settle(StepName(state_, StepKind::DropSchool, s));
-    FocusAfter(schools_->SSDrop(), schools_->SSBuy(), schools_->SSList());
-}
-
-void Perso::SSplusClick() {
-    const int s = schools_->SelectedSchool();
+    if (s < 0) return std::nullopt;
+    if (kind != StepKind::RaiseSchoolKnack) return Action{kind, s};
     const int j = schools_->SelectedKnack();
-    if (s < 0 || j < 0) return;
-    QtHost host(this);
-    RaiseSchoolKnack(state_, s, j, host);
-    if (host.WindowGone()) return;
-    Settle(StepName(state_, StepKind::RaiseSchoolKnack, s, j));
+    if (j < 0) return std::nullopt;
+    return Action{kind, s, j};
 }
 
-// ---- Sorcery -------------------------------------------------------------------------------
-
-void Perso::MagieAchatClick() {
+std::optional<Action> Perso::SorceryAction(StepKind kind) const {
+    if (kind == StepKind::DropSorcery) return Action{kind};
     const int blood = magie_->ChosenBlood();
-    if (blood < 0) return;
-    QtHost host(this);
-    BuySorcery(state_, blood, host);
-    if (host.WindowGone()) return;
-    Settle(StepName(state_, StepKind::BuySorcery, blood));
-    FocusAfter(magie_->MagieAchat(), magie_->MagieRejet(), magie_->MagieOption(blood));
-}
-
-void Perso::MagieRejetClick() {
-    QtHost host(this);
-    DropSorcery(state_, host);
-    if (host.WindowGone()) return;
-    // Refused (the points range): the sorcery is still held, and the sheet shows it so.
-    if (CanDropSorcery(state_)) return;
-    magie_->ClearChoice();
-    Settle(StepName(state_, StepKind::DropSorcery));
-    FocusAfter(magie_->MagieRejet(), magie_->MagieAchat(), magie_->MagieOption(0));
+    if (blood < 0) return std::nullopt;
+    return Action{kind, blood};
 }
 
 // ---- Dialogs and files ---------------------------------------------------------------------
 
 void Perso::ArcanesClick() {
     ModalWindow<ArcaneForm> form(new ArcaneForm(context_, this));
-    const int result = form.exec();
-    // Only while the sheet is there (it took the dialog with it when it went).
-    if (!form || result != QDialog::Accepted || !form->arcaneText()) return;
-    // The arcane box follows the choice as part of the same step.
-    character_.Arcane = ToCp1252(*form->arcaneText());
-    Settle(ArcaneStepName(state_));
+    // Ok and Aucune are clicks of the sheet's, played as the dialog closes.
+    form->PlayThrough(DialogPlay());
+    form.exec();
 }
 
 void Perso::LanguesClick() {
     ModalWindow<LangagesForm> form(new LangagesForm(context_, this));
     // Each tick is a step of its own.
-    const QPointer<Perso> self(this);
-    form->OnStep([self](const std::string& step) {
-        if (self) self->Settle(step);
-    });
+    form->PlayThrough(DialogPlay());
     form.exec();
 }
 
 void Perso::AideClick() { ShowHelp(context_, this, HelpCaller::Perso); }
 
 QString Perso::ChooseFileToWrite(const QString& folderName, const QString& extension, const QString& caption) {
-    if (const std::optional<std::string> refusal = BalanceRefusal(state_)) {
+    if (const std::optional<std::string> refusal = BalanceRefusal(session_.State())) {
         ShowMessageBox(this, FromCp1252(*refusal));
         return QString();
     }
@@ -672,8 +605,11 @@ void Perso::SaveClick() {
     }
     FileError error;
     const std::string& path = context_.HandOver.CurrentFile;
-    const bool saved = SaveCharacter(state_, Texts(), path, error);
-    if (saved && context_.Unsaved != nullptr) context_.Unsaved->Saved(character_, path);
+    const bool saved = SaveCharacter(session_.State(), session_.Texts(), path, error);
+    if (saved) {
+        session_.MarkSaved(path);
+        if (context_.Unsaved != nullptr) context_.Unsaved->Saved(session_.Current(), path);
+    }
     // A save that went through may still say that the replaced file could not be kept as NAME~.
     if (!saved || !error.What.empty()) ShowMessageBox(this, CoreMessage(error.MessageText()));
 }
@@ -682,7 +618,7 @@ void Perso::ExportClick() {
     const QString path = ChooseFileToWrite(QStringLiteral("PERSO"), QStringLiteral(".txt"), QStringLiteral("Export File"));
     if (path.isEmpty()) return;
     FileError error;
-    if (!ExportSheet(state_, Texts(), context_.HandOver.CurrentFile, error)) {
+    if (!ExportSheet(session_.State(), session_.Texts(), context_.HandOver.CurrentFile, error)) {
         ShowMessageBox(this, CoreMessage(error.MessageText()));
         return;
     }
@@ -693,7 +629,7 @@ void Perso::ExportClick() {
     viewer.exec();
 }
 
-SheetContent Perso::Describe() const { return DescribeSheet(state_, Texts(), budget_); }
+SheetContent Perso::Describe() const { return session_.Content(); }
 
 void Perso::PrintFrom(QWidget* window) {
     const SheetContent sheet = Describe();

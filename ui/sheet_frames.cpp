@@ -41,12 +41,6 @@ const std::array<const char*, 3> kMagieCaptions = {"Full Blooded 40 pts", "Mixed
 // The skill and school rows begin with their bought marker, "( ) " or "(¤) ".
 constexpr int kMarkerWidth = 4;
 
-QPushButton* MakeButton(const QString& caption, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
 QPushButton* MakeSmallButton(const QString& caption, const QString& name, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);

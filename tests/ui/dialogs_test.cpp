@@ -48,8 +48,8 @@ class DialogsTest final : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Character> character_;
-    CharacterState* state_ = nullptr;
+    std::unique_ptr<corsavia::Session> editing_;
+    const CharacterState* state_ = nullptr;
     corsavia::HandOver session_;
     std::unique_ptr<AppContext> app_;
     std::unique_ptr<QTemporaryDir> folder_;
@@ -60,7 +60,7 @@ private:
         choices.Nation = nation;
         choices.IsPC = true;
         const RulesReport report =
-            corsavia::NewCharacter(*state_, choices, CORSAVIA_DATA_DIR "/corsavia.ini");
+            editing_->New(choices, CORSAVIA_DATA_DIR "/corsavia.ini");
         QVERIFY2(report.Ok(), report.MessageText().c_str());
         QCOMPARE(state_->Points, 100);
     }
@@ -78,11 +78,11 @@ private:
 
 private slots:
     void init() {
-        character_ = std::make_unique<Character>();
-        state_ = &character_->State;
+        editing_ = std::make_unique<corsavia::Session>();
+        state_ = &editing_->State();
         folder_ = std::make_unique<QTemporaryDir>();
         QVERIFY(folder_->isValid());
-        app_ = std::make_unique<AppContext>(AppContext{*character_, Locations::Portable(folder_->path()), session_});
+        app_ = std::make_unique<AppContext>(AppContext{*editing_, Locations::Portable(folder_->path()), session_});
     }
 
     // ---- Arcana ---------------------------------------------------------------------------
@@ -246,7 +246,7 @@ private slots:
         }
         QVERIFY(linguist >= 0);
         ScriptedHost host;
-        BuyAdvantage(*state_, linguist, 0, host);
+        QVERIFY(editing_->Play(Action{StepKind::BuyAdvantage, linguist, 0}, host).Status == PlayStatus::Changed);
         const int points = state_->Points;
 
         LangagesForm form(*app_);

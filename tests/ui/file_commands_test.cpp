@@ -105,7 +105,7 @@ QStringList Look(Perso* sheet) {
 class FileCommandsTest final : public SessionTest {
     Q_OBJECT
 
-    CharacterState& State() { return session_->State(); }
+    const CharacterState& State() { return session_->State(); }
     QString WorkFolder(const char* name) const { return QDir(session_->Folder().Path()).filePath(QLatin1String(name)); }
     QString SaveFile(const QString& name) const { return QDir(WorkFolder("SAVE")).filePath(name); }
 
@@ -116,7 +116,7 @@ class FileCommandsTest final : public SessionTest {
     }
 
     static bool Quit(Perso* sheet) {
-        return Click(Button(sheet, "exit")) && QTest::qWaitFor([] { return Session::OpenSheet() == nullptr; });
+        return Click(Button(sheet, "exit")) && QTest::qWaitFor([] { return ProgramRun::OpenSheet() == nullptr; });
     }
 
     // The save command with the chooser answered by `choice`.
@@ -171,7 +171,7 @@ private slots:
         if (QTest::currentTestFailed()) return;
         const QStringList shown = Look(sheet);
         const CharacterState saved = State();
-        const SheetTexts texts = sheet->Texts();
+        const SheetTexts texts = session_->Editing().Texts();
 
         QVERIFY(Save(sheet, Modals()));
         QCOMPARE(Modals().Choosers().size(), 1);
@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(ReadAll(file), SaveBytes(saved, texts));
         QCOMPARE(session_->Handover().CurrentFile, CorePath(file));
         QVERIFY(Modals().Messages().isEmpty());
-        QVERIFY(Session::OpenSheet() == sheet);
+        QVERIFY(ProgramRun::OpenSheet() == sheet);
 
         // Quit, and make another character, so that only the file can bring the first one back.
         QVERIFY(Quit(sheet));
@@ -201,16 +201,16 @@ private slots:
         QCOMPARE(loading.PatternText, QStringLiteral("*.sav"));
         QCOMPARE(loading.FileWin, QString());
         QCOMPARE(loading.Files, QStringList{QStringLiteral("Aur\u00E9lie la Brave.sav")});
-        Perso* loaded = Session::OpenSheet();
+        Perso* loaded = ProgramRun::OpenSheet();
         QVERIFY(loaded != nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(loaded));
         QCOMPARE(Look(loaded), shown);
-        QCOMPARE(loaded->Texts(), texts);
+        QCOMPARE(session_->Editing().Texts(), texts);
 
-        // The character is the saved one; the texts passed to the sheet through the session.
-        QCOMPARE(session_->Handover().LoadedName, texts.Name);
-        QCOMPARE(session_->Handover().LoadedPlayer, texts.Player);
-        QCOMPARE(session_->Handover().LoadedArcane, texts.Arcane);
+        // The character is the saved one, its texts with it.
+        QCOMPARE(session_->Current().Name, texts.Name);
+        QCOMPARE(session_->Current().Player, texts.Player);
+        QCOMPARE(session_->Current().Arcane, texts.Arcane);
         QCOMPARE(session_->Handover().CurrentFile, CorePath(file));
         CharacterState expected = saved;
         // Records and option slots past the last ones are not in the file: they read back
@@ -230,7 +230,7 @@ private slots:
         QVERIFY(Save(sheet, Modals()));
         const QString file = SaveFile("hero.sav");
         const QByteArray first = ReadAll(file);
-        QCOMPARE(first, SaveBytes(State(), sheet->Texts()));
+        QCOMPARE(first, SaveBytes(State(), session_->Editing().Texts()));
         QVERIFY(Modals().Messages().isEmpty());
 
         // Cancel at the question keeps the chooser open with the name; Cancel there writes nothing.
@@ -249,7 +249,7 @@ private slots:
         Modals().Forget();
         QVERIFY(Save(sheet, Modals()));
         QCOMPARE(Modals().MessageTexts(), QStringList{"File name existe ! erase ?"});
-        QCOMPARE(ReadAll(file), SaveBytes(State(), sheet->Texts()));
+        QCOMPARE(ReadAll(file), SaveBytes(State(), session_->Editing().Texts()));
         QVERIFY(ReadAll(file) != first);
         QCOMPARE(ReadAll(file + "~"), first);
     }
@@ -269,7 +269,7 @@ private slots:
         QCOMPARE(exporting.FileWin, QStringLiteral("Aur\u00E9lie la Brave.txt"));
         const QString file = QDir(WorkFolder("PERSO")).filePath(QStringLiteral("Aur\u00E9lie la Brave.txt"));
         const QByteArray bytes = ReadAll(file);
-        QCOMPARE(bytes, QByteArray::fromStdString(ExportText(State(), sheet->Texts())));
+        QCOMPARE(bytes, QByteArray::fromStdString(ExportText(State(), session_->Editing().Texts())));
         QCOMPARE(session_->Handover().ViewFile, CorePath(file));
 
         QCOMPARE(Modals().Viewers().size(), 1);
@@ -279,7 +279,7 @@ private slots:
         QCOMPARE(viewer.Rows.front(), QStringLiteral("Nom           :    Aur\u00E9lie la Brave      Player        :  Anne"));
         QVERIFY(viewer.Rows.contains(QStringLiteral("Arcane        : Fortunate")));
         QVERIFY(Modals().Messages().isEmpty());
-        QVERIFY(Session::OpenSheet() == sheet);
+        QVERIFY(ProgramRun::OpenSheet() == sheet);
     }
 
     void negativeBalanceIsRefused_data() {
@@ -296,7 +296,10 @@ private slots:
         QFETCH(int, points);
         Perso* sheet = Open(kOrvanne);
         QTest::keyClicks(sheet->NameText(), "hero");
-        State().Points = static_cast<std::int16_t>(points);
+        // A balance no click of this nation reaches, set as a character made elsewhere.
+        Character poor = session_->Current();
+        poor.State.Points = static_cast<std::int16_t>(points);
+        session_->Editing().Open(poor, session_->Editing().Budget());
         sheet->Refresh();
         QCOMPARE(Control<QLabel>(sheet, "CaracPointShow")->text(), QString::number(points));
         if (points >= 0) Modals().QueueFileChoice({});
@@ -401,7 +404,7 @@ private slots:
         Modals().QueueFileChoice(name.isEmpty() ? FileChoice{std::nullopt, false} : FileChoice{name});
         QVERIFY(Click(Button(session_->Menu(), "CommandChargerPNJOpt")));
         QCOMPARE(Modals().Choosers().size(), 1);
-        QVERIFY(Session::OpenSheet() == nullptr);
+        QVERIFY(ProgramRun::OpenSheet() == nullptr);
         QVERIFY(State() == before);
         handover.CurrentFile = name.isEmpty() ? std::string() : CorePath(SaveFile(name));
         QVERIFY(session_->Handover() == handover);
@@ -470,12 +473,12 @@ private slots:
             message.replace("{folder}", QDir::toNativeSeparators(folder)).replace("{file}", file);
         }
         QCOMPARE(Modals().MessageTexts(), messages);
-        const QByteArray expected = save ? SaveBytes(State(), sheet->Texts())
-                                         : QByteArray::fromStdString(ExportText(State(), sheet->Texts()));
+        const QByteArray expected = save ? SaveBytes(State(), session_->Editing().Texts())
+                                         : QByteArray::fromStdString(ExportText(State(), session_->Editing().Texts()));
         QCOMPARE(ReadAll(file) == expected, written);
         QCOMPARE(Modals().Viewers().size(), !save && written ? 1 : 0);
         if (fault == QLatin1String("folder")) QVERIFY(QFileInfo(file).isDir());
-        QVERIFY(Session::OpenSheet() == sheet);
+        QVERIFY(ProgramRun::OpenSheet() == sheet);
     }
 };
 

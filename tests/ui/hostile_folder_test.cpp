@@ -100,7 +100,7 @@ private slots:
 
     void readOnlyProgramFolderIsReportedOnceAndSavingSaysWhy() {
         QFETCH(QString, command);
-        Session session;
+        ProgramRun session;
         const QString program = session.Folder().Path();
         ReadOnly guard(program);
         REQUIRE_READ_ONLY(guard);
@@ -132,7 +132,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(file));
         QCOMPARE(QDir(program).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"system"});
         QVERIFY(session.Modals().Viewers().isEmpty());
-        QVERIFY(Session::OpenSheet() == sheet);
+        QVERIFY(ProgramRun::OpenSheet() == sheet);
         QVERIFY(session.State() == before);
         QCOMPARE(session.Handover().CurrentFile, CorePath(file));
         QVERIFY(session.Modals().Unexpected().isEmpty());
@@ -147,7 +147,7 @@ private slots:
     void readOnlyFileIsNotReplaced() {
         QFETCH(QString, command);
         const bool saving = command == QLatin1String("Save");
-        Session session;
+        ProgramRun session;
         QVERIFY(session.Start());
         Perso* sheet = session.New(kOrvanne);
         QVERIFY(sheet != nullptr);
@@ -178,14 +178,14 @@ private slots:
                                           : QStringList{QFileInfo(file).fileName()};
         QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), beside);
         QVERIFY(session.Modals().Viewers().isEmpty());
-        QVERIFY(Session::OpenSheet() == sheet);
+        QVERIFY(ProgramRun::OpenSheet() == sheet);
         QVERIFY(session.Modals().Unexpected().isEmpty());
     }
 
     // A copy of the program on a read-only disk still reads its own system/; only the characters
     // go to the user's folder.
     void readOnlyCopyReadsItsDataAndWorksInTheUsersFolder() {
-        Session session;
+        ProgramRun session;
         const QString program = session.Folder().Path();
         const QTemporaryDir userHome;
         const QString home = userHome.path() + QStringLiteral("/.local/share/corsavia");

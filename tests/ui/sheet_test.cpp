@@ -73,6 +73,13 @@ constexpr int kGreedy = 21;
 class SheetTest final : public SessionTest {
     Q_OBJECT
 
+    // A balance no click reaches, set as on a character made elsewhere.
+    void SetPoints(std::int16_t points) {
+        Character edge = session_->Current();
+        edge.State.Points = points;
+        session_->Editing().Open(edge, session_->Editing().Budget());
+    }
+
     Perso* Open(int nation, bool pc = true, int budget = 1) {
         Perso* sheet = session_->New(nation, pc, budget);
         if (sheet == nullptr) qFatal("New opened no sheet");
@@ -396,7 +403,7 @@ private slots:
         QVERIFY(Click(Button(sheet, "CarPlus(0)")));
         QTest::mouseClick(Control<QRadioButton>(sheet, "MagieOption(2)"), Qt::LeftButton);
         QVERIFY(Click(Button(sheet, "MagieAchat")));
-        session_->State().Points = 32767;
+        SetPoints(32767);
         sheet->Refresh();
         const QString refused = QString::fromLatin1(kPointsRangeMessage);
 
@@ -408,7 +415,7 @@ private slots:
         QVERIFY(Button(sheet, "MagieRejet")->isEnabled());
         QCOMPARE(session_->Modals().MessageTexts(), (QStringList{refused, refused}));
 
-        session_->State().Points = -32768;
+        SetPoints(-32768);
         sheet->Refresh();
         QListWidget* schools = List(sheet, "SSList");
         const int school = RowNamed(schools, QStringLiteral("Maison D\u00E9verel"));
@@ -444,7 +451,7 @@ private slots:
 
         // Reopened on the same state (as after a load), the sheet shows the bought option.
         QVERIFY(Click(Button(sheet, "exit")));
-        QTRY_VERIFY(Session::OpenSheet() == nullptr);
+        QTRY_VERIFY(ProgramRun::OpenSheet() == nullptr);
         sheet = session_->Menu()->OpenSheet();
         QVERIFY(Control<QRadioButton>(sheet, "MagieOption(1)")->isChecked());
         QVERIFY(!Button(sheet, "MagieAchat")->isEnabled());
@@ -546,7 +553,7 @@ private slots:
         Perso* sheet = Open(kOrvanne);
         QVERIFY(Click(Button(sheet, "CarPlus(0)")));
         QVERIFY(Click(Button(sheet, "exit")));
-        QTRY_VERIFY(Session::OpenSheet() == nullptr);
+        QTRY_VERIFY(ProgramRun::OpenSheet() == nullptr);
         QVERIFY(session_->Menu()->isVisible());
         QCOMPARE(session_->State().Points, 92);
         sheet = Open(kOrvanne);
@@ -570,7 +577,7 @@ private slots:
         QCOMPARE(sheet->PlayerText()->text(), QStringLiteral("Anne"));
         sheet->ArcaneText()->insert(QStringLiteral("\"Fortunate\""));
         QCOMPARE(sheet->ArcaneText()->text(), QStringLiteral("Fortunate"));
-        QCOMPARE(sheet->Texts().Name, std::string("Aur\xE9lie la Brave"));
+        QCOMPARE(session_->Editing().Texts().Name, std::string("Aur\xE9lie la Brave"));
     }
 
     void textBoxesKeepOnlyWhatTheFilesCanKeep_data() {
@@ -603,7 +610,7 @@ private slots:
             }
         }
         // Nothing becomes "?" on the way to the files.
-        const SheetTexts texts = sheet->Texts();
+        const SheetTexts texts = session_->Editing().Texts();
         QCOMPARE(FromCp1252(texts.Name), kept);
         QCOMPARE(FromCp1252(texts.Player), kept);
         QCOMPARE(FromCp1252(texts.Arcane), kept);
@@ -620,7 +627,7 @@ private slots:
             QTest::keyClicks(box, QStringLiteral("x"));
             QCOMPARE(box->text(), QString(longest, QLatin1Char('n')));
         }
-        QCOMPARE(sheet->Texts().Name.size(), kMaxSheetTextLength);
+        QCOMPARE(session_->Editing().Texts().Name.size(), kMaxSheetTextLength);
     }
 
     void traitBoxesLookReadOnly() {
@@ -665,7 +672,7 @@ private slots:
         // The pictures are 240 by 300.
         QCOMPARE(picture.width() * 300, picture.height() * 240);
         QVERIFY(Click(Button(sheet, "exit")));
-        QTRY_VERIFY(Session::OpenSheet() == nullptr);
+        QTRY_VERIFY(ProgramRun::OpenSheet() == nullptr);
 
         QVERIFY(session_->Folder().RemoveSystemFile(QStringLiteral("nation2.jpg")));
         sheet = Open(kDravenn);

@@ -259,7 +259,9 @@ private slots:
         QCOMPARE(ViewOf(sheet), undone);
 
         QVERIFY(Click(Button(sheet, "exit")));
-        QTRY_VERIFY(Session::OpenSheet() == nullptr);
+        QTRY_VERIFY(ProgramRun::OpenSheet() == nullptr);
+        // The same character opened afresh, with a history of its own.
+        session_->Editing().Open(session_->Current(), session_->Editing().Budget());
         Perso* fresh = session_->Menu()->OpenSheet();
         QVERIFY(QTest::qWaitForWindowExposed(fresh));
         QVERIFY(Select(fresh, selections));
@@ -307,17 +309,17 @@ private slots:
         // New replaces the character, but its changes stay on the disk until the next one changes.
         const Character lost = session_->Current();
         QVERIFY(Click(Button(sheet, "exit")));
-        QTRY_VERIFY(Session::OpenSheet() == nullptr);
+        QTRY_VERIFY(ProgramRun::OpenSheet() == nullptr);
         sheet = session_->New(kOrvanne);
         QVERIFY(sheet != nullptr);
         QVERIFY(LoadedFrom(Unsaved()) == lost);
 
         // And Load gets it back like any other save file.
         QVERIFY(Click(Button(sheet, "exit")));
-        QTRY_VERIFY(Session::OpenSheet() == nullptr);
+        QTRY_VERIFY(ProgramRun::OpenSheet() == nullptr);
         Modals().QueueFileChoice({QLatin1String(kUnsavedFileName)});
         QVERIFY(Click(Button(session_->Menu(), "CommandChargerPNJOpt")));
-        sheet = Session::OpenSheet();
+        sheet = ProgramRun::OpenSheet();
         QVERIFY(sheet != nullptr);
         QVERIFY(session_->Current() == lost);
         QCOMPARE(sheet->NameText()->text(), QStringLiteral("hero"));

@@ -13,28 +13,28 @@
 
 namespace corsavia::testing {
 
-Session::Session()
-    : character_(std::make_unique<Character>()),
+ProgramRun::ProgramRun()
+    : editing_(std::make_unique<corsavia::Session>()),
       handover_(std::make_unique<corsavia::HandOver>()),
       modals_(std::make_unique<ModalAnswerer>()) {}
 
-Session::~Session() {
+ProgramRun::~ProgramRun() {
     if (Perso* sheet = OpenSheet()) delete sheet;
     menu_.reset();
 }
 
-bool Session::Start() {
+bool ProgramRun::Start() {
     if (!folder_.IsValid()) return false;
     const Locations places = places_.value_or(Locations::Portable(folder_.Path()));
     // The unsaved copy goes where the program keeps it, in the working folder's SAVE.
     unsaved_ = std::make_unique<UnsavedCopy>(UnsavedCopyPath(places.WorkingFolder), UnsavedCopy::Writing::InTheBackground);
-    menu_ = std::make_unique<MenuForm>(AppContext{*character_, places, *handover_, unsaved_.get()});
+    menu_ = std::make_unique<MenuForm>(AppContext{*editing_, places, *handover_, unsaved_.get()});
     menu_->SetEndProgram([this] { ++endRequests_; });
     menu_->show();
     return QTest::qWaitForWindowExposed(menu_.get());
 }
 
-Perso* Session::New(int nation, bool pc, int budget) {
+Perso* ProgramRun::New(int nation, bool pc, int budget) {
     QTest::mouseClick(Control<QRadioButton>(menu_.get(), QStringLiteral("OptNation(%1)").arg(nation)), Qt::LeftButton);
     QTest::mouseClick(Control<QRadioButton>(menu_.get(), QStringLiteral("TypeOpt(%1)").arg(pc ? 0 : 1)),
                       Qt::LeftButton);
@@ -45,7 +45,7 @@ Perso* Session::New(int nation, bool pc, int budget) {
     return sheet;
 }
 
-Perso* Session::OpenSheet() {
+Perso* ProgramRun::OpenSheet() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (auto* sheet = qobject_cast<Perso*>(window); sheet != nullptr && sheet->isVisible()) return sheet;
     }
@@ -140,7 +140,7 @@ bool PointsOnButtonFace(QWidget* sheet) {
 }
 
 void SessionTest::init() {
-    session_ = std::make_unique<Session>();
+    session_ = std::make_unique<ProgramRun>();
     QVERIFY(session_->Start());
 }
 
