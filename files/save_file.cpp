@@ -806,7 +806,7 @@ bool ReadSaveBytes(CharacterState& state, std::string_view bytes, const std::str
     }
     BuildNations(scratch);
     BuildArcana(scratch);
-    scratch.RankMax = IsSet(scratch.IsPC) ? 3 : 5;
+    scratch.RankMax = RankLimit(IsSet(scratch.IsPC));
     state = std::move(scratch);
     session.LoadedName = std::move(name);
     session.LoadedPlayer = std::move(player);

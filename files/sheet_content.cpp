@@ -9,7 +9,6 @@ namespace corsavia {
 
 namespace {
 
-constexpr std::array<const char*, 3> kBloodNames = {"Full Blooded", "Mixed Blood", "Half Blood"};
 
 std::string Outside(std::string_view cp1252) { return Cp1252ToUtf8(TrimBlanks(cp1252)); }
 
@@ -90,8 +89,8 @@ SheetContent DescribeSheet(const CharacterState& s, const SheetTexts& texts, std
         out.Arcane = Outside(texts.Arcane);
         out.ArcaneVirtue = s.ArcanePoints > 0;
     }
-    if (s.MagieBlood >= 0 && s.MagieBlood < static_cast<int>(kBloodNames.size())) {
-        out.Sorcery = kBloodNames[s.MagieBlood];
+    if (const char* blood = BloodName(s.MagieBlood)) {
+        out.Sorcery = blood;
         out.SorceryBlood = s.MagieBlood;
     }
     for (int i = kFirstLanguage; i <= kLastLanguage; ++i) {

@@ -42,6 +42,9 @@ inline constexpr int kKnackPickCapacity = 4;
 // a state come from files).
 inline constexpr int UsedUpper(int upper, int capacity) { return upper < capacity - 1 ? upper : capacity - 1; }
 
+// The top of a trait and of a knack's rank: 3 for a player character, 5 for a game master's.
+inline constexpr std::int16_t RankLimit(bool playerCharacter) { return playerCharacter ? 3 : 5; }
+
 inline constexpr std::array<const char*, kTraitCount> kTraitNames = {"Brawn", "Finesse", "Wits",
                                                                      "Resolve", "Panache"};
 

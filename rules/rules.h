@@ -41,6 +41,8 @@ bool CanDropSchool(const CharacterState& state, int school);
 // Sorcery is bought one blood at a time: Buy only while none is held (and a blood option is
 // chosen), Drop only while one is.
 bool CanBuySorcery(const CharacterState& state);
+// The words of blood option 0..2 ("Full Blooded"), or nullptr for any other.
+const char* BloodName(int blood);
 bool CanDropSorcery(const CharacterState& state);
 // A click that would leave the language box (or its reading and writing box) of entry i as it
 // already stands changes nothing a person could ask for.

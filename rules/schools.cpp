@@ -46,11 +46,7 @@ void RaiseSchoolKnack(CharacterState& state, int school, int slot, Host& host) {
     detail::PointsGuard guard(state, host);
     KnackRec* knack = SchoolKnack(state, school, slot);
     if (knack == nullptr || !IsSet(state.SchoolTab[school].Bought)) return;
-    if (knack->Rank >= state.RankMax) return;
-    knack->Rank = Add(knack->Rank, 1);
-    SchoolRec& rec = state.SchoolTab[school];
-    rec.KnackRank[slot] = Add(rec.KnackRank[slot], 1);
-    MovePoints(state, -knack->RankCost);
+    RaiseHeldRank(state, *knack, state.SchoolTab[school].KnackRank[slot]);
 }
 
 SchoolOutcome BuySchool(CharacterState& state, int school, Host& host) {

@@ -148,11 +148,7 @@ void RaiseKnack(CharacterState& state, int skill, int slot, Host& host) {
     detail::PointsGuard guard(state, host);
     KnackRec* knack = SlotKnack(state, skill, slot);
     if (knack == nullptr || !IsSet(state.SkillTab[skill].Bought)) return;
-    if (knack->Rank >= state.RankMax) return;
-    knack->Rank = Add(knack->Rank, 1);
-    SkillRec& rec = state.SkillTab[skill];
-    rec.KnackRank[slot] = Add(rec.KnackRank[slot], 1);
-    MovePoints(state, -knack->RankCost);
+    RaiseHeldRank(state, *knack, state.SkillTab[skill].KnackRank[slot]);
 }
 
 void LowerKnack(CharacterState& state, int skill, int slot, Host& host) {

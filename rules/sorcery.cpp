@@ -1,3 +1,5 @@
+#include <array>
+
 #include "rules/points_guard.h"
 #include "rules/rules.h"
 #include "rules/table_access.h"
@@ -15,6 +17,11 @@ bool ValidBlood(int blood) { return blood >= 0 && blood <= 2; }
 bool CanBuySorcery(const CharacterState& state) { return !ValidBlood(state.MagieBlood); }
 
 bool CanDropSorcery(const CharacterState& state) { return ValidBlood(state.MagieBlood); }
+
+const char* BloodName(int blood) {
+    static constexpr std::array<const char*, 3> kBloodNames = {"Full Blooded", "Mixed Blood", "Half Blood"};
+    return ValidBlood(blood) ? kBloodNames[blood] : nullptr;
+}
 
 int SorceryPrice(int blood) {
     switch (blood) {

@@ -205,7 +205,6 @@ void SchoolFrame::SchoolChosen() {
     if (s < 0) return;
     if (s != shownSchool_) knacks_.Forget();
     shownSchool_ = s;
-    buyWithoutSchool_ = false;
     Refresh();
 }
 
@@ -213,7 +212,6 @@ void SchoolFrame::ShowBought(int school) {
     SelectRowQuietly(ssList_, school);
     knacks_.Forget();
     shownSchool_ = school;
-    buyWithoutSchool_ = false;
     Refresh();
     SelectRowQuietly(ssKlist_, kSchoolKnackSlots - 1);
 }
@@ -226,7 +224,6 @@ void SchoolFrame::ShowDropped(int school) {
     }
     if (school != shownSchool_) knacks_.Forget();
     shownSchool_ = school;
-    buyWithoutSchool_ = true;
     Refresh();
     SelectRowQuietly(ssKlist_, knack);
 }
@@ -239,7 +236,9 @@ void SchoolFrame::Refresh() {
     }
     knacks_.Show(ssKlist_, knacks);
     const int s = SelectedSchool();
-    ssBuy_->setEnabled(s >= 0 ? CanBuySchool(state_, s) : buyWithoutSchool_);
+    // After a drop no school is selected, and the dropped one's knacks stay listed: Buy stays
+    // enabled as it was for it (it does nothing until a school is chosen).
+    ssBuy_->setEnabled(CanBuySchool(state_, s >= 0 ? s : shownSchool_));
     ssDrop_->setEnabled(s >= 0 && CanDropSchool(state_, s));
 }
 
@@ -285,7 +284,7 @@ void MagieFrame::Refresh() {
     if (bought && state_.MagieBlood < 3 && !magieOption_[state_.MagieBlood]->isChecked()) {
         magieOption_[state_.MagieBlood]->setChecked(true);
     }
-    magieAchat_->setEnabled(!bought && ChosenBlood() >= 0);
+    magieAchat_->setEnabled(ChosenBlood() >= 0 && CanBuySorcery(state_));
     magieRejet_->setEnabled(bought);
 }
 

@@ -97,7 +97,6 @@ private:
     ShownRows knacks_;
     // The school whose knacks SSKlist shows: after a drop it stays listed with no school selected.
     int shownSchool_ = -1;
-    bool buyWithoutSchool_ = false;
 };
 
 // "Magie": the three blood options, Buy and Drop.
