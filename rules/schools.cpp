@@ -46,7 +46,7 @@ void RaiseSchoolKnack(CharacterState& state, int school, int slot, Host& host) {
     detail::PointsGuard guard(state, host);
     KnackRec* knack = SchoolKnack(state, school, slot);
     if (knack == nullptr || !IsSet(state.SchoolTab[school].Bought)) return;
-    RaiseHeldRank(state, *knack, state.SchoolTab[school].KnackRank[slot]);
+    detail::RaiseHeldRank(state, *knack, state.SchoolTab[school].KnackRank[slot]);
 }
 
 SchoolOutcome BuySchool(CharacterState& state, int school, Host& host) {

@@ -148,7 +148,7 @@ void RaiseKnack(CharacterState& state, int skill, int slot, Host& host) {
     detail::PointsGuard guard(state, host);
     KnackRec* knack = SlotKnack(state, skill, slot);
     if (knack == nullptr || !IsSet(state.SkillTab[skill].Bought)) return;
-    RaiseHeldRank(state, *knack, state.SkillTab[skill].KnackRank[slot]);
+    detail::RaiseHeldRank(state, *knack, state.SkillTab[skill].KnackRank[slot]);
 }
 
 void LowerKnack(CharacterState& state, int skill, int slot, Host& host) {

@@ -256,7 +256,16 @@ void Perso::Connect() {
     // Ctrl+Z in a text box undoes the typing there: the box takes the keys before the window.
     undoAction_ = MakeCommand(this, undo_, {QKeySequence(QKeySequence::Undo)});
     redoAction_ = MakeCommand(this, redo_, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    saveAction_ = MakeCommand(this, save_, {QKeySequence(QKeySequence::Save)});
+    // The Save button asks where, as Ctrl+Shift+S does; Ctrl+S saves where the character was
+    // loaded from or last saved to, and asks only when there is no such file.
+    saveAction_ = MakeCommand(this, save_, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
+    saveInPlaceAction_ = new QAction(QStringLiteral("Save"), this);
+    saveInPlaceAction_->setShortcut(QKeySequence::Save);
+    saveInPlaceAction_->setShortcutContext(Qt::WindowShortcut);
+    addAction(saveInPlaceAction_);
+    saveAction_->setToolTip(QStringLiteral("Save (%1: to the file it came from or was saved to; %2: choose the file)")
+                                .arg(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText),
+                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S).toString(QKeySequence::NativeText)));
     exportAction_ = MakeCommand(this, export_, {QKeySequence(Qt::CTRL | Qt::Key_E)});
     printAction_ = MakeCommand(this, printSheet_, {QKeySequence(QKeySequence::Print)});
     pdfAction_ = MakeCommand(this, pdfSheet_, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)});
@@ -266,6 +275,7 @@ void Perso::Connect() {
     connect(undoAction_, &QAction::triggered, this, &Perso::UndoClick);
     connect(redoAction_, &QAction::triggered, this, &Perso::RedoClick);
     connect(saveAction_, &QAction::triggered, this, &Perso::SaveClick);
+    connect(saveInPlaceAction_, &QAction::triggered, this, &Perso::SaveInPlace);
     connect(exportAction_, &QAction::triggered, this, &Perso::ExportClick);
     connect(printAction_, &QAction::triggered, this, &Perso::PrintClick);
     connect(pdfAction_, &QAction::triggered, this, &Perso::PdfClick);
@@ -603,8 +613,30 @@ void Perso::SaveClick() {
     if (ChooseFileToWrite(QStringLiteral("SAVE"), QStringLiteral(".sav"), QStringLiteral("Save File")).isEmpty()) {
         return;
     }
+    SaveTo(context_.HandOver.CurrentFile);
+}
+
+void Perso::SaveInPlace() {
+    // Nothing to save in place yet: as the Save button.
+    if (session_.File().empty()) {
+        SaveClick();
+        return;
+    }
+    if (const std::optional<std::string> refusal = BalanceRefusal(session_.State())) {
+        ShowMessageBox(this, FromCp1252(*refusal));
+        return;
+    }
+    // The file may be the unsaved copy's own: its last write lands first.
+    if (context_.Unsaved != nullptr) {
+        FileError ignored;
+        context_.Unsaved->Flush(ignored);
+    }
+    context_.HandOver.CurrentFile = session_.File();
+    SaveTo(session_.File());
+}
+
+void Perso::SaveTo(std::string path) {
     FileError error;
-    const std::string& path = context_.HandOver.CurrentFile;
     const bool saved = SaveCharacter(session_.State(), session_.Texts(), path, error);
     if (saved) {
         session_.MarkSaved(path);

@@ -96,6 +96,10 @@ private:
     void LanguesClick();
     void AideClick();
     void SaveClick();
+    // Ctrl+S: over the file the character came from or was last saved to (its backup kept), with
+    // no question.
+    void SaveInPlace();
+    void SaveTo(std::string path);
     void ExportClick();
     // What Save and Export share: the refusal of a negative balance and the chooser on the
     // working folder with the character's name proposed. The chosen path, also left in
@@ -149,6 +153,7 @@ private:
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     QAction* saveAction_ = nullptr;
+    QAction* saveInPlaceAction_ = nullptr;
     QAction* exportAction_ = nullptr;
     QAction* printAction_ = nullptr;
     QAction* pdfAction_ = nullptr;

@@ -165,6 +165,50 @@ class FileCommandsTest final : public SessionTest {
     }
 
 private slots:
+    // Ctrl+S asks where only while the character has no file; after a save or a load it writes
+    // over that file with no question, keeping the replaced one as NAME~. Ctrl+Shift+S and the
+    // button always ask.
+    void ctrlSSavesToTheFileTheCharacterCameFrom() {
+        Perso* sheet = Open(kOrvanne);
+        QTest::keyClicks(sheet->NameText(), "Ines");
+        Modals().QueueFileChoice({});
+        Type(sheet, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(Modals().Choosers().size(), 1);
+        const QString file = SaveFile(QStringLiteral("Ines.sav"));
+        const QByteArray first = ReadAll(file);
+        QCOMPARE(first, SaveBytes(State(), session_->Editing().Texts()));
+
+        QVERIFY(Click(Button(sheet, "CarPlus(0)")));
+        Type(sheet, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(Modals().Choosers().size(), 1);
+        QVERIFY(Modals().Messages().isEmpty());
+        const QByteArray second = ReadAll(file);
+        QVERIFY(second != first);
+        QCOMPARE(second, SaveBytes(State(), session_->Editing().Texts()));
+        QCOMPARE(ReadAll(file + QLatin1Char('~')), first);
+
+        Modals().QueueFileChoice({std::nullopt, false});
+        Type(sheet, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(Modals().Choosers().size(), 2);
+        Modals().QueueFileChoice({std::nullopt, false});
+        QVERIFY(Click(Button(sheet, "Save")));
+        QCOMPARE(Modals().Choosers().size(), 3);
+        QCOMPARE(ReadAll(file), second);
+
+        // Loaded: the file it came from.
+        QVERIFY(Quit(sheet));
+        Modals().QueueFileChoice({QStringLiteral("Ines.sav")});
+        QVERIFY(Click(Button(session_->Menu(), "CommandChargerPNJOpt")));
+        Perso* loaded = ProgramRun::OpenSheet();
+        QVERIFY(loaded != nullptr);
+        QVERIFY(Click(Button(loaded, "CarPlus(1)")));
+        Type(loaded, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(Modals().Choosers().size(), 4);
+        QCOMPARE(ReadAll(file), SaveBytes(State(), session_->Editing().Texts()));
+        QCOMPARE(ReadAll(file + QLatin1Char('~')), second);
+        QVERIFY(Modals().Messages().isEmpty());
+    }
+
     void saveQuitAndLoadBackShowsTheSameCharacter() {
         Perso* sheet = Open(kOrvanne);
         BuildCharacter(sheet);
