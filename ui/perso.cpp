@@ -648,7 +648,7 @@ void Perso::SaveTo(std::string path) {
 
 void Perso::ExportClick() {
     const QString path = ChooseFileToWrite(QStringLiteral("PERSO"), QStringLiteral(".txt"), QStringLiteral("Export File"));
-    if (path.isEmpty()) return;
+    if (path.isEmpty() || RefusedOutput(this, context_, path)) return;
     FileError error;
     if (!ExportSheet(session_.State(), session_.Texts(), context_.HandOver.CurrentFile, error)) {
         ShowMessageBox(this, CoreMessage(error.MessageText()));

@@ -60,9 +60,15 @@ void PreviewSheet(QWidget* parent, const SheetContent& sheet, const QImage& embl
     preview.exec();
 }
 
+bool RefusedOutput(QWidget* parent, const AppContext& app, const QString& path) {
+    const std::optional<std::string> refusal = app.Editing.OutputRefusal(CorePath(path));
+    if (refusal) ShowMessageBox(parent, CoreMessage(*refusal));
+    return refusal.has_value();
+}
+
 QString SaveSheetPdf(QWidget* parent, const AppContext& app, const SheetContent& sheet) {
     const QString path = AskWhere(parent, app, sheet, QStringLiteral("pdf"), QStringLiteral("PDF files (*.pdf)"));
-    if (path.isEmpty()) return {};
+    if (path.isEmpty() || RefusedOutput(parent, app, path)) return {};
     QString reason;
     if (!WriteSheetPdf(sheet, SheetEmblem(app, sheet), path, reason)) {
         ShowMessageBox(parent, QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason);
@@ -73,7 +79,7 @@ QString SaveSheetPdf(QWidget* parent, const AppContext& app, const SheetContent&
 
 QString SaveSheetJson(QWidget* parent, const AppContext& app, const SheetContent& sheet) {
     const QString path = AskWhere(parent, app, sheet, QStringLiteral("json"), QStringLiteral("JSON files (*.json)"));
-    if (path.isEmpty()) return {};
+    if (path.isEmpty() || RefusedOutput(parent, app, path)) return {};
     FileError error;
     if (!WriteSheetJson(sheet, CorePath(path), error)) {
         ShowMessageBox(parent, CoreMessage(error.MessageText()));

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -207,6 +208,61 @@ private slots:
         QCOMPARE(ReadAll(file), SaveBytes(State(), session_->Editing().Texts()));
         QCOMPARE(ReadAll(file + QLatin1Char('~')), second);
         QVERIFY(Modals().Messages().isEmpty());
+    }
+
+    // Export, PDF and JSON refuse a save file (outputs keep no backup), the character's own
+    // above all, with the reason, and leave it as it was; another name is written. The text
+    // export's chooser shows only PERSO: a copy of the save there stands for it.
+    void outputsRefuseASaveFile_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("text export") << "Export";
+        QTest::newRow("PDF") << "PdfSheet";
+        QTest::newRow("JSON") << "ExportJson";
+    }
+
+    void outputsRefuseASaveFile() {
+        QFETCH(QString, command);
+        const bool text = command == QLatin1String("Export");
+        Perso* sheet = Open(kOrvanne);
+        QTest::keyClicks(sheet->NameText(), "Ines");
+        QVERIFY(Save(sheet, Modals()));
+        const QString own = SaveFile(QStringLiteral("Ines.sav"));
+        const QString refused = text ? QDir(WorkFolder("PERSO")).filePath(QStringLiteral("copy.sav")) : own;
+        if (text) QVERIFY(QFile::copy(own, refused));
+        const QByteArray saved = ReadAll(refused);
+        QVERIFY(!saved.isEmpty());
+        QVERIFY(Click(Button(sheet, "CarPlus(0)")));
+        const QString written = QDir(WorkFolder("PERSO")).filePath(QStringLiteral("other.txt"));
+
+        for (const QString& target : {refused, written}) {
+            if (text) {
+                Modals().QueueFileChoice({QFileInfo(target).fileName()});
+                // The chooser's own "replace?" question, answered yes: the refusal is the program's.
+                if (target == refused) Modals().QueueQuestionAnswer(QMessageBox::Ok);
+                // The viewer that shows a written export.
+                if (target == written) Modals().QueueScript(QStringLiteral("HelpForm"), [](QWidget* viewer) { viewer->close(); });
+            } else {
+                Modals().QueueScript(QStringLiteral("SheetSaveDialog"), [target](QWidget* window) {
+                    auto* dialog = qobject_cast<QFileDialog*>(window);
+                    QVERIFY(dialog != nullptr);
+                    dialog->setDirectory(QFileInfo(target).path());
+                    auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    QVERIFY(box != nullptr);
+                    box->setText(QFileInfo(target).fileName());
+                    QCOMPARE(dialog->selectedFiles(), QStringList{target});
+                    // Past the dialog's own "replace?" question: the program's answer is what counts.
+                    QMetaObject::invokeMethod(dialog, "done", Q_ARG(int, QDialog::Accepted));
+                });
+            }
+            QVERIFY(Click(Button(sheet, qPrintable(command))));
+            QVERIFY(!Modals().HasPending());
+        }
+        const std::optional<std::string> refusal = session_->Editing().OutputRefusal(CorePath(refused));
+        QVERIFY(refusal.has_value());
+        QVERIFY2(Modals().MessageTexts().contains(CoreMessage(*refusal)), qPrintable(Modals().MessageTexts().join(" / ")));
+        QCOMPARE(ReadAll(refused), saved);
+        QVERIFY(!QFileInfo::exists(refused + QLatin1Char('~')));
+        QVERIFY(!ReadAll(written).isEmpty());
     }
 
     void saveQuitAndLoadBackShowsTheSameCharacter() {
