@@ -26,7 +26,7 @@ build=${build:-$here/build-bench}
 out=${out:-$build/bench-results}
 
 cmake -S "$here" -B "$build" -DCORSAVIA_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" --target bench_rules bench_files bench_sheet_window bare_window
+cmake --build "$build" -j "$(nproc)" --target bench_rules bench_files bench_session bench_sheet_window bare_window
 mkdir -p "$out"
 bin=$build/bin
 
@@ -47,6 +47,9 @@ fi
 
 echo "== core: rules data, New, sheet operations (full-capacity character)"
 "$bin/bench_rules" "${gbench[@]}" --benchmark_out="$out/rules.json" --benchmark_out_format=json
+
+echo "== core: a click played through the editing session, the buttons' prices (full-capacity character)"
+"$bin/bench_session" "${gbench[@]}" --benchmark_out="$out/session.json" --benchmark_out_format=json
 
 echo "== files on $(df --output=fstype "${TMPDIR:-/tmp}" | tail -1) (${TMPDIR:-/tmp})"
 "$bin/bench_files" "${gbench[@]}" --benchmark_out="$out/files-disk.json" --benchmark_out_format=json

@@ -15,7 +15,7 @@ if [ -z "$cxx" ]; then
   exit 1
 fi
 
-targets=(fuzz_rules_reader fuzz_save_reader fuzz_save_roundtrip fuzz_script_player)
+targets=(fuzz_rules_reader fuzz_save_reader fuzz_save_roundtrip fuzz_script_player fuzz_session)
 sanitizers="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCORSAVIA_UI=OFF -DCORSAVIA_TESTS=OFF -DCORSAVIA_FUZZ=ON -DCMAKE_CXX_FLAGS="$sanitizers" >/dev/null
@@ -30,10 +30,13 @@ for target in "${targets[@]}"; do
   dict=$here/fuzz/save.dict
   [ "$target" = fuzz_rules_reader ] && dict=$here/fuzz/rules.dict
   [ "$target" = fuzz_script_player ] && dict=$here/fuzz/script.dict
+  # The session's input is moves in bytes: no words to suggest.
+  dictOption=(-dict="$dict")
+  [ "$target" = fuzz_session ] && dictOption=()
   echo "== $target, ${seconds}s"
   if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
      "$build/bin/$target" "$dir/corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-       -dict="$dict" -print_final_stats=1 -artifact_prefix="$dir/findings/" >"$dir/log" 2>&1; then
+       "${dictOption[@]}" -print_final_stats=1 -artifact_prefix="$dir/findings/" >"$dir/log" 2>&1; then
     grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb" "$dir/log" | tr '\n' ' '
     grep -E "^#[0-9]+.*(DONE|pulse|NEW|REDUCE)" "$dir/log" | tail -1 | sed 's/^/\n  last: /'
     echo

@@ -230,7 +230,16 @@ void Session::Start(std::optional<int> budget, std::string file, bool saved) {
     saved_ = current_;
     savedValid_ = saved;
     history_.Clear();
+    places_.clear();
+    done_ = 0;
     open_ = true;
+}
+
+void Session::Recorded(const Selection& where) {
+    places_.resize(done_);
+    places_.push_back(where);
+    while (places_.size() > history_.Size()) places_.pop_front();
+    done_ = places_.size();
 }
 
 RulesReport Session::New(const NewChoices& choices, const std::string& rulesPath) {
@@ -340,6 +349,12 @@ PlayResult Session::Play(const Action& action, Host& host) {
     }
     left.Focus = FocusAfter(current_.State, *row, left);
     result.Selected = left;
+    if (result.Status == PlayStatus::Changed) {
+        // Taken back or put back, the step's frame keeps the focus, on its list where it has one.
+        Selection where = result.Selected;
+        where.Focus = row->pressed == Pressed::None ? FocusOn::Stay : FocusOn::List;
+        Recorded(where);
+    }
     return result;
 }
 
@@ -355,9 +370,27 @@ std::optional<int> Session::Price(const Action& action) const {
 
 // ---- History ------------------------------------------------------------------------------
 
-bool Session::Undo() { return history_.Undo(current_); }
+bool Session::Undo() {
+    if (!history_.Undo(current_)) return false;
+    if (done_ > 0) --done_;
+    return true;
+}
 
-bool Session::Redo() { return history_.Redo(current_); }
+bool Session::Redo() {
+    if (!history_.Redo(current_)) return false;
+    if (done_ < places_.size()) ++done_;
+    return true;
+}
+
+std::optional<Selection> Session::UndoSelection() const {
+    if (!history_.CanUndo() || done_ == 0) return std::nullopt;
+    return places_[done_ - 1];
+}
+
+std::optional<Selection> Session::RedoSelection() const {
+    if (!history_.CanRedo() || done_ >= places_.size()) return std::nullopt;
+    return places_[done_];
+}
 
 // ---- The sheet's boxes ----------------------------------------------------------------------
 

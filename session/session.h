@@ -8,6 +8,7 @@
 // Every kind of step is one row of a table: what enables it, what it does, what it is called.
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ struct Action {
     StepKind Kind = StepKind::RaiseTrait;
     int Index = -1;
     int Sub = -1;
-    std::vector<std::string> Picks;
+    std::vector<std::string> Picks{};
 };
 
 // The frames of the sheet, each with its list and its buttons.
@@ -113,8 +114,9 @@ enum class TextRefusal {
 
 class Session {
 public:
-    // A session with no character open yet (Current() is an empty character).
-    Session() = default;
+    // A session with no character open yet (Current() is an empty character), whose history
+    // lets its oldest steps go past `historyBytes`.
+    explicit Session(std::size_t historyBytes = kHistoryByteLimit) : history_(historyBytes) {}
 
     // ---- Opening a character ---------------------------------------------------------------
     // A fresh character from the rules data file; on failure nothing changes and the report says
@@ -146,6 +148,10 @@ public:
     // put back.
     bool Undo();
     bool Redo();
+    // Where the step Undo would take back (Redo would put back) was played: its frame and row,
+    // for the window to select and to keep the focus in; nullopt when there is none.
+    std::optional<Selection> UndoSelection() const;
+    std::optional<Selection> RedoSelection() const;
     bool CanUndo() const { return history_.CanUndo(); }
     bool CanRedo() const { return history_.CanRedo(); }
     const std::string& UndoName() const { return history_.UndoName(); }
@@ -183,6 +189,8 @@ public:
 
 private:
     void Start(std::optional<int> budget, std::string file, bool saved);
+    void Recorded(const Selection& where);
+
 
     Character current_;
     Character saved_;
@@ -191,6 +199,10 @@ private:
     std::string nationality_;
     std::string file_;
     History history_;
+    // Beside each step of the history, in its order, where it was played; `done_` of them are
+    // done. The history lets its oldest steps go on its own, and these follow.
+    std::deque<Selection> places_;
+    std::size_t done_ = 0;
     bool open_ = false;
 };
 

@@ -836,6 +836,57 @@ TEST_F(CliTest, ExportCommandRefusesToWriteOverItsSaveFile) {
     EXPECT_EQ(ReadFile(save), bytes);
 }
 
+// Nor over another character's save file, for the text export and the JSON alike.
+TEST_F(CliTest, ExportCommandsRefuseToWriteOverAnySaveFile) {
+    ScriptPlayer player(CliOptions{kRules});
+    Play(player, "new 0 pc\nsave $TMP/ines.sav\nname Bob\nsave $TMP/bob.sav\n");
+    const std::string ines = tmp_ + "/ines.sav";
+    const std::string bob = tmp_ + "/bob.sav";
+    const std::string bytes = ReadFile(bob);
+    for (const bool json : {false, true}) {
+        std::ostringstream terminal;
+        std::ostringstream err;
+        EXPECT_EQ(json ? ExportSavedJson(ines, bob, terminal, err) : ExportSaved(ines, bob, terminal, err), 1);
+        EXPECT_EQ(err.str(), "corsavia-cli: " + bob + " holds a saved character; the export would replace it\n");
+        EXPECT_EQ(ReadFile(bob), bytes);
+    }
+    // A text export that is there already is replaced as before.
+    std::ostringstream terminal;
+    std::ostringstream err;
+    WriteFile(tmp_ + "/ines.txt", "an older export\r\n");
+    EXPECT_EQ(ExportSaved(ines, tmp_ + "/ines.txt", terminal, err), 0) << err.str();
+    EXPECT_NE(ReadFile(tmp_ + "/ines.txt"), "an older export\r\n");
+}
+
+// In a script, the character's own file is the one it was loaded from or last saved to: an
+// export there stops the script and leaves the file as it was.
+TEST_F(CliTest, ScriptExportIsRefusedOverTheCharactersOwnFile) {
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* file;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"loaded_from", "new 0 pc\nsave $TMP/a.sav\nload $TMP/a.sav\nexport $TMP/a.sav\n", "a.sav",
+         "play.txt:4: $TMP/a.sav is the save file $TMP/a.sav itself; the export would replace it\n"},
+        {"last_saved_to", "new 0 pc\nsave $TMP/b.sav\ntrait raise 1\nexport $TMP/b.sav\n", "b.sav",
+         "play.txt:4: $TMP/b.sav is the save file $TMP/b.sav itself; the export would replace it\n"},
+        {"another_save_file", "new 0 pc\nsave $TMP/c.sav\nnew 1 pc\nexport $TMP/c.sav\n", "c.sav",
+         "play.txt:4: $TMP/c.sav holds a saved character; the export would replace it\n"},
+    };
+    for (const Case& c : cases) {
+        const Run run = RunText(std::string(c.script) + "points\n");
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(run.err, Expand(c.why)) << c.name;
+        EXPECT_EQ(run.out, "") << c.name;
+        FileError error;
+        Character character;
+        HandOver texts;
+        EXPECT_TRUE(LoadCharacter(character, tmp_ + "/" + c.file, error, texts)) << c.name << ": " << error.MessageText();
+    }
+}
+
 // The sheet's boxes take at most kMaxSheetTextLength characters (not bytes: "é" is two bytes
 // of UTF-8 and one character of the save file).
 TEST_F(CliTest, NameAndPlayerTakeNoMoreThanTheSheetsBoxes) {
