@@ -46,6 +46,9 @@ int ExportSaved(const std::string& savePath, const std::string& outPath, std::os
 int ExportSavedJson(const std::string& savePath, const std::string& outPath, std::ostream& out,
                     std::ostream& err);
 
+// `unsaved`: one line per recovery copy in `workingFolder` that no running program holds.
+int ListUnsaved(const std::string& workingFolder, std::ostream& out, std::ostream& err);
+
 // `run SCRIPT`: plays the script read from `in`; `scriptName` names it in error lines
 // (SCRIPT:LINE: what is wrong). Returns 0 when every line was played, 1 at the first line that
 // could not be.

@@ -11,6 +11,7 @@
 #include "cli/terminal.h"
 #include "files/export_sheet.h"
 #include "files/output_guard.h"
+#include "files/recovery_copies.h"
 #include "files/save_file.h"
 #include "files/sheet_json.h"
 #include "model/catalogues.h"
@@ -32,6 +33,7 @@ const char* const kUsage =
     "       corsavia-cli export [--json] SAVE_FILE [OUT_FILE|-]\n"
     "       corsavia-cli sheet SAVE_FILE OUT_FILE.pdf\n"
     "       corsavia-cli run SCRIPT_FILE|-\n"
+    "       corsavia-cli unsaved\n"
     "       corsavia-cli --help | --version\n";
 
 const char* const kHelp =
@@ -41,6 +43,9 @@ const char* const kHelp =
     "          --json writes the character as JSON instead (docs/JSON.md)\n"
     "  sheet   the printable character sheet of a saved character, as a PDF file\n"
     "  run     play a script of sheet actions, one per line; - reads standard input\n"
+    "  unsaved list the characters whose changes were never saved, one per line: FILE, name,\n"
+    "          nation, points left and time of the last change, separated by tabs; each FILE is\n"
+    "          a save file that export and a script's load read\n"
     "\n"
     "Script actions (words in double quotes may hold blanks; indexes count from 0):\n";
 
@@ -71,6 +76,28 @@ bool LoadSaved(const std::string& savePath, CharacterState& state, SheetTexts& t
 }  // namespace
 
 std::string UsageText() { return kUsage; }
+
+int ListUnsaved(const std::string& workingFolder, std::ostream& out, std::ostream& err) {
+    std::string error;
+    const std::vector<RecoveryEntry> entries = ListRecoveryCopies(RecoveryFolderIn(workingFolder), error);
+    if (!error.empty()) {
+        err << kProgram << ": " << ForTerminal(error) << '\n';
+        return kFailed;
+    }
+    // Texts from the files may hold anything, a tab included, which would split the line wrong.
+    const auto field = [](std::string text) {
+        for (std::size_t at = text.find('\t'); at != std::string::npos; at = text.find('\t', at + 2)) {
+            text.replace(at, 1, "\\t");
+        }
+        return text;
+    };
+    for (const RecoveryEntry& entry : entries) {
+        out << field(ForTerminal(entry.Path)) << '\t' << field(ToTerminal(entry.Name)) << '\t'
+            << field(ToTerminal(entry.Nation)) << '\t' << entry.Points << '\t' << RecoveryTimeText(entry.Changed)
+            << '\n';
+    }
+    return 0;
+}
 
 int CheckRules(const std::string& path, std::ostream& out, std::ostream& err) {
     (void)err;
@@ -241,6 +268,10 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         if (operands < 1 || operands > 2) return WrongCommandLine(err, "export takes SAVE_FILE [OUT_FILE|-]");
         if (operands == 2 && args[2].empty()) return WrongCommandLine(err, "the OUT_FILE name is empty");
         return ExportSaved(args[1], operands == 2 ? args[2] : std::string(), out, err);
+    }
+    if (command == "unsaved") {
+        if (operands != 0) return WrongCommandLine(err, "unsaved takes nothing");
+        return ListUnsaved(options.WorkingFolder, out, err);
     }
     if (command == "run") {
         if (operands != 1) return WrongCommandLine(err, "run takes one SCRIPT_FILE, or - for standard input");

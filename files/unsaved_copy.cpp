@@ -3,12 +3,9 @@
 #include <pthread.h>
 #include <sched.h>
 
-#include <filesystem>
-#include <system_error>
-
 namespace corsavia {
 
-UnsavedCopy::UnsavedCopy(std::string path, Writing writing, FileSystem& fs) : path_(std::move(path)), fs_(fs) {
+UnsavedCopy::UnsavedCopy(std::string folder, Writing writing) : folder_(std::move(folder)) {
     if (writing == Writing::InTheBackground) writer_ = std::thread([this] { Writer(); });
 }
 
@@ -22,40 +19,72 @@ UnsavedCopy::~UnsavedCopy() {
     writer_.join();
 }
 
-bool UnsavedCopy::IsTheFile(const std::string& path) const {
-    if (path.empty()) return false;
-    std::error_code ec;
-    const auto a = std::filesystem::weakly_canonical(path, ec);
-    if (ec) return path == path_;
-    const auto b = std::filesystem::weakly_canonical(path_, ec);
-    return ec ? path == path_ : a == b;
+void UnsavedCopy::WaitIdle() {
+    if (!writer_.joinable()) return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return !busy_ && !waiting_.has_value(); });
 }
 
-void UnsavedCopy::Start(const Character& character, const std::string& loadedFrom) {
+void UnsavedCopy::Start(const Character& character) {
+    WaitIdle();
+    const std::lock_guard<std::mutex> lock(mutex_);
+    // Closed, not removed: the previous character's changes are offered back at the next start.
+    copy_.reset();
+    path_.clear();
+    lastFailed_ = false;
     lastSaved_ = character;
     holding_ = false;
-    savedHere_ = IsTheFile(loadedFrom);
+    adopted_ = false;
+}
+
+void UnsavedCopy::Adopt(const Character& character, std::unique_ptr<RecoveryCopy> copy) {
+    WaitIdle();
+    const std::lock_guard<std::mutex> lock(mutex_);
+    path_ = copy != nullptr ? copy->Path() : std::string();
+    copy_ = std::move(copy);
+    lastFailed_ = false;
+    lastSaved_ = character;
+    holding_ = false;
+    adopted_ = copy_ != nullptr;
+}
+
+void UnsavedCopy::OnFailure(std::function<void(const FileError&)> listener) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    listener_ = std::move(listener);
+}
+
+std::string UnsavedCopy::Path() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return path_;
 }
 
 bool UnsavedCopy::Apply(const Job& job, FileError& error) {
+    std::string reason;
     if (job.remove) {
-        fs_.Remove(path_);
-        return true;
+        if (copy_ == nullptr) return true;
+        const bool removed = copy_->Remove(reason);
+        if (!removed) error = FileError{copy_->Path(), 0, reason};
+        // Gone, or no longer ours to touch: either way this sheet has no copy now.
+        copy_.reset();
+        const std::lock_guard<std::mutex> lock(mutex_);
+        path_.clear();
+        return removed;
     }
     std::string bytes;
     // The nationality box is not in the save file.
-    if (!WriteSaveBytes(job.character.State, job.character.Texts({}), bytes, error)) {
-        error.Path = path_;
-        return false;
+    if (!WriteSaveBytes(job.character.State, job.character.Texts({}), bytes, error)) return false;
+    if (copy_ == nullptr) {
+        copy_ = RecoveryCopy::Create(folder_, bytes, reason);
+        if (copy_ != nullptr) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            path_ = copy_->Path();
+            return true;
+        }
+    } else if (copy_->Replace(bytes, reason)) {
+        return true;
     }
-    std::string reason;
-    // Written after every click: the rename keeps the file whole, and the flush to the disk that
-    // a save pays for would cost more than the click itself.
-    if (!WriteFileAtomically(path_, bytes, WriteOptions{.KeepBackup = false, .Durable = false}, reason, fs_)) {
-        error = FileError{path_, 0, reason};
-        return false;
-    }
-    return true;
+    error = FileError{folder_, 0, reason};
+    return false;
 }
 
 std::optional<FileError> UnsavedCopy::TakeFailure() {
@@ -66,10 +95,20 @@ std::optional<FileError> UnsavedCopy::TakeFailure() {
 }
 
 bool UnsavedCopy::Do(Job job, FileError& error) {
-    if (!writer_.joinable()) return Apply(job, error);
+    if (!writer_.joinable()) {
+        const bool done = Apply(job, error);
+        std::function<void(const FileError&)> listener;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            lastFailed_ = !done;
+            listener = listener_;
+        }
+        if (!done && listener) listener(error);
+        return done;
+    }
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        // A job still waiting is out of date: only the latest state of the file counts.
+        // A job still waiting is out of date: only the latest state of the copy counts.
         waiting_ = std::move(job);
     }
     wake_.notify_one();
@@ -96,22 +135,34 @@ void UnsavedCopy::Writer() {
         FileError error;
         const bool done = Apply(job, error);
         lock.lock();
+        lastFailed_ = !done;
+        if (!done) {
+            failure_ = error;
+            if (listener_) {
+                const std::function<void(const FileError&)> listener = listener_;
+                lock.unlock();
+                listener(error);
+                lock.lock();
+            }
+        }
         busy_ = false;
-        if (!done) failure_ = std::move(error);
         idle_.notify_all();
     }
 }
 
 bool UnsavedCopy::Flush(FileError& error) {
-    if (writer_.joinable()) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        idle_.wait(lock, [this] { return !busy_ && !waiting_.has_value(); });
-    }
+    WaitIdle();
     if (std::optional<FileError> failure = TakeFailure()) {
         error = std::move(*failure);
         return false;
     }
     return true;
+}
+
+bool UnsavedCopy::LastWriteFailed() {
+    WaitIdle();
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return lastFailed_;
 }
 
 bool UnsavedCopy::Write(const Character& character, FileError& error) { return Do(Job{false, character}, error); }
@@ -125,23 +176,20 @@ bool UnsavedCopy::AfterStep(const Character& character, FileError& error) {
         return true;
     }
     if (!holding_) return true;
-    // Back to the character last saved or loaded. When that character lives in this very file,
-    // the file gets it back rather than going: it may be its only copy.
+    // Back to the character last saved or loaded. A recovered character lives only in its copy:
+    // the copy gets it back rather than going.
     holding_ = false;
-    return savedHere_ ? Write(character, error) : Remove(error);
+    return adopted_ ? Write(character, error) : Remove(error);
 }
 
-void UnsavedCopy::Saved(const Character& character, const std::string& savedPath) {
+void UnsavedCopy::Saved(const Character& character) {
     lastSaved_ = character;
-    const bool here = IsTheFile(savedPath);
-    // Saved elsewhere: whatever the file held of this character is in the save now. Only a file
-    // this character wrote or was read from goes; after New it still holds the previous one.
-    if (!here && (holding_ || savedHere_)) {
+    if (holding_ || adopted_) {
         FileError ignored;
         Remove(ignored);
     }
     holding_ = false;
-    savedHere_ = here;
+    adopted_ = false;
 }
 
 }  // namespace corsavia

@@ -1,96 +1,108 @@
 #pragma once
-// No character lost without a trace: a character with changes that were never saved is kept in
-// one file, in the save file format and whatever its points, so that it survives New, Load, Exit
-// and a killed program, and comes back through Load like any other. The file is written after
-// every step and removed once the character is saved, or taken back by Undo to the character as
-// last saved or loaded. A character that never changed leaves no file. The caller says where the
-// file lives (the windows: SAVE/(unsaved).sav).
+// No character lost without a trace: each open sheet keeps the character it edits, while it has
+// changes never saved, in a recovery copy of its own (files/recovery_copies.h), in the save file
+// format and whatever its points, so that it survives New, Load, Exit and a killed program and
+// is offered back at the next start. The copy is written after every step and removed once the
+// character is saved, or taken back by Undo to the character as last saved or loaded. A
+// character that never changed leaves no copy. Two sheets, in one program or two, never share
+// a copy.
 //
 // The windows write in the background: the click hands a copy of the character to a writer
 // thread, which formats it and puts it on the disk, the latest step replacing one still waiting,
-// so that no click waits for the disk. The file is replaced by a rename, so a killed program leaves the
-// previous copy or the new one, whole.
+// so that no click waits for the disk. The copy is replaced by a rename, so a killed program
+// leaves the previous copy or the new one, whole.
 
 #include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
-#include "files/atomic_file.h"
+#include "files/recovery_copies.h"
 #include "files/save_file.h"
 #include "model/character.h"
 
 namespace corsavia {
 
-// The name the windows give the file in their SAVE folder: Load lists it beside the save files.
-inline constexpr const char* kUnsavedFileName = "(unsaved).sav";
-
 class UnsavedCopy {
 public:
     enum class Writing { Now, InTheBackground };
 
-    explicit UnsavedCopy(std::string path, Writing writing = Writing::Now, FileSystem& fs = RealFileSystem());
-    // Finishes the last write asked for.
+    // The copies go to `folder` (WORKING/recovery), which is made on the first write.
+    explicit UnsavedCopy(std::string folder, Writing writing = Writing::Now);
+    // Finishes the last write asked for, and leaves the copy, if any, for the next start.
     ~UnsavedCopy();
     UnsavedCopy(const UnsavedCopy&) = delete;
     UnsavedCopy& operator=(const UnsavedCopy&) = delete;
 
-    // New or Load (from `loadedFrom`): `character` is now the one last saved or loaded. The file
-    // is left as it is: it may hold the changes of the character just replaced, until this one
-    // changes.
-    void Start(const Character& character, const std::string& loadedFrom = {});
+    // New or Load: `character` is now the one last saved or loaded. A copy this object held
+    // for a previous character stays on the disk, to be offered back; the next change makes a
+    // copy of its own.
+    void Start(const Character& character);
+    // A recovered character: `character` was read from `copy`, which this sheet now carries on.
+    // Undo back to it gives the copy this character back (it is its only file); a save removes it.
+    void Adopt(const Character& character, std::unique_ptr<RecoveryCopy> copy);
 
-    // After every step (and every undo and redo): writes the character over the file when it
-    // differs from the one last saved or loaded, removes the file when it holds this character
-    // and the step took it back there (unless that character was loaded from or saved onto the
-    // file itself: the file then gets it back). False, with `error` saying why, when the file
-    // could not be written (in the background: when an earlier write could not be).
+    // After every step (and every undo and redo, and once the typing in a text box stops):
+    // writes the character's copy when it differs from the one last saved or loaded, removes the
+    // copy when the step took it back there. False, with `error` saying why, when the copy could
+    // not be written (in the background: when an earlier write could not be).
     bool AfterStep(const Character& character, FileError& error);
 
-    // Waits until what was asked is on the disk: before the file is read or saved over, and in
-    // the tests. False, with `error`, when the last write failed.
+    // Waits until what was asked is on the disk. False, with `error`, when a write failed since
+    // the last report.
     bool Flush(FileError& error);
+    // Whether the last write failed: the character is then not protected.
+    bool LastWriteFailed();
 
-    // `character` was just saved to `savedPath`: it is now the one last saved, and the file goes,
-    // unless it was saved onto that very file.
-    void Saved(const Character& character, const std::string& savedPath);
+    // `character` was just saved: it is now the one last saved, and this sheet's copy goes.
+    void Saved(const Character& character);
+    // Whether `character` is the one last saved or loaded.
+    bool IsSaved(const Character& character) const { return character == lastSaved_; }
 
-    const std::string& Path() const { return path_; }
-    // The file holds changes of the character being edited.
+    // Told of every write that fails, at once, from the writer thread in the background.
+    void OnFailure(std::function<void(const FileError&)> listener);
+
+    // The copy's path; empty while there is none.
+    std::string Path();
+    // The copy holds changes of the character being edited.
     bool Holding() const { return holding_; }
 
 private:
-    // One change of the file: this character in place, or no file. The writer formats it, so
-    // that the click only copies it.
     struct Job {
         bool remove = false;
         Character character;
     };
 
-    bool IsTheFile(const std::string& path) const;
     bool Write(const Character& character, FileError& error);
     bool Remove(FileError& error);
     bool Do(Job job, FileError& error);
     bool Apply(const Job& job, FileError& error);
     std::optional<FileError> TakeFailure();
+    void WaitIdle();
     void Writer();
 
-    std::string path_;
-    FileSystem& fs_;
+    const std::string folder_;
     Character lastSaved_;
     bool holding_ = false;
-    // The character last saved or loaded is the file's own: loaded from it, or saved onto it.
-    bool savedHere_ = false;
+    // The character last loaded is the copy's own (a recovered one).
+    bool adopted_ = false;
 
-    // The writer thread, in the background only.
+    // Touched by the writer only, or under the mutex while it is idle.
+    std::unique_ptr<RecoveryCopy> copy_;
+
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::optional<Job> waiting_;
     bool busy_ = false;
     bool stop_ = false;
+    bool lastFailed_ = false;
+    std::string path_;
     std::optional<FileError> failure_;
+    std::function<void(const FileError&)> listener_;
     std::thread writer_;
 };
 

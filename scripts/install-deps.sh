@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
   nlohmann-json3-dev python3 python3-jsonschema poppler-utils
   xvfb xauth x11-apps imagemagick
+  at-spi2-core python3-pyatspi dbus-x11
   clang-14 libclang-rt-14-dev
   hyperfine valgrind
   desktop-file-utils appstream shared-mime-info man-db lintian librsvg2-bin dpkg-dev file

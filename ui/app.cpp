@@ -7,8 +7,8 @@
 #include <QMessageBox>
 #include <QStringDecoder>
 
-#include "files/unsaved_copy.h"
 #include "model/text.h"
+#include "ui/accessibility.h"
 #include "ui/controls.h"
 
 namespace corsavia {
@@ -42,20 +42,30 @@ QString WorkingFolder(const AppContext& app, const QString& name) {
     return path;
 }
 
-std::string UnsavedCopyPath(const QString& workingFolder) {
-    return CorePath(QDir(workingFolder).filePath(QStringLiteral("SAVE/") + QLatin1String(kUnsavedFileName)));
-}
-
 QFont FixedFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
 
-void ShowMessageBox(QWidget* parent, const QString& text, const QString& details) {
-    ModalWindow<QMessageBox> box(new QMessageBox(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, parent));
+namespace {
+
+void ShowOkBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, const QString& details) {
+    InstallAccessibleInterfaces();
+    ModalWindow<QMessageBox> box(new QMessageBox(icon, ApplicationTitle(), text, QMessageBox::Ok, parent));
     box->setInformativeText(details);
     box.exec();
 }
 
+}  // namespace
+
+void ShowMessageBox(QWidget* parent, const QString& text, const QString& details) {
+    ShowOkBox(parent, QMessageBox::Warning, text, details);
+}
+
+void ShowNote(QWidget* parent, const QString& text, const QString& details) {
+    ShowOkBox(parent, QMessageBox::Information, text, details);
+}
+
 bool AskOkCancel(QWidget* parent, const QString& text) {
-    ModalWindow<QMessageBox> box(new QMessageBox(QMessageBox::NoIcon, ApplicationTitle(), text,
+    InstallAccessibleInterfaces();
+    ModalWindow<QMessageBox> box(new QMessageBox(QMessageBox::Question, ApplicationTitle(), text,
                                                  QMessageBox::Ok | QMessageBox::Cancel, parent));
     // A question whose window went was not answered OK.
     return box.exec() == QMessageBox::Ok && box;

@@ -1,6 +1,6 @@
 #pragma once
 // What every window shares: the editing session of the one character of the run, the hand-over
-// values beside it, the unsaved copy of the character, where its files live (system/, and the working folder
+// values beside it, whether the sheets keep unsaved copies, where its files live (system/, and the working folder
 // with SAVE/ and PERSO/), the application's title that every message box carries, and the
 // conversions between the core's Windows-1252 bytes and Qt's Unicode text.
 
@@ -20,8 +20,6 @@ class QWidget;
 
 namespace corsavia {
 
-class UnsavedCopy;
-
 struct AppContext {
     // The character on the sheet, its history and the file it came from: every change to it is
     // played through the session.
@@ -30,9 +28,9 @@ struct AppContext {
     Locations Places;
     // The session's hand-over values: the file last chosen, the viewer's file, a load's texts.
     corsavia::HandOver& HandOver;
-    // Where a character with changes never saved is kept (SAVE/(unsaved).sav); none in the
-    // tests of a single dialog.
-    UnsavedCopy* Unsaved = nullptr;
+    // Each sheet keeps its character's unsaved copy in the recovery folder; not in the tests of
+    // a single dialog.
+    bool KeepsUnsavedCopies = false;
 
     const Character& Current() const { return Editing.Current(); }
     const CharacterState& State() const { return Editing.State(); }
@@ -59,17 +57,16 @@ std::string CorePath(const QString& path);
 // opened on it, says why it cannot show it.
 QString WorkingFolder(const AppContext& app, const QString& name);
 
-// Where the unsaved copy of the character lives: the SAVE folder of the working folder, under
-// the name the core gives it.
-std::string UnsavedCopyPath(const QString& workingFolder);
-
 // The system's fixed-pitch font, so that the fixed-width columns of list rows line up.
 QFont FixedFont();
 
 // A message box with an OK button and the application's title; `details`, when given, is shown
-// in smaller type below the text.
+// in smaller type below the text. It carries the warning sign: what it says is a refusal or a
+// failure.
 void ShowMessageBox(QWidget* parent, const QString& text, const QString& details = QString());
-// OK and Cancel; true for OK.
+// The same for a note that refuses nothing (About), with the information sign.
+void ShowNote(QWidget* parent, const QString& text, const QString& details = QString());
+// OK and Cancel, with the question sign; true for OK.
 bool AskOkCancel(QWidget* parent, const QString& text);
 
 }  // namespace corsavia

@@ -8,6 +8,7 @@
 
 #include "rules/rules.h"
 #include "rules/steps.h"
+#include "ui/accessibility.h"
 #include "ui/controls.h"
 #include "ui/qt_host.h"
 
@@ -16,13 +17,18 @@ namespace corsavia {
 namespace {
 
 QListWidget* ArcanaList(const std::array<FixedText<20>, kArcanaCount>& table, const QString& name,
-                        const QString& spoken, QWidget* parent) {
+                        const QString& spoken, const QString& points, QWidget* parent) {
     auto* list = new QListWidget(parent);
     list->setObjectName(name);
     list->setAccessibleName(spoken);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     SizeListForRows(list, 20, 16);
-    for (const FixedText<20>& arcane : table) list->addItem(FromCp1252(arcane.Raw()));
+    for (const FixedText<20>& arcane : table) {
+        const QString text = FromCp1252(arcane.Raw());
+        auto* item = new QListWidgetItem(text);
+        SetSpokenRow(item, SpokenRow{text.trimmed(), points});
+        list->addItem(item);
+    }
     return list;
 }
 
@@ -32,8 +38,10 @@ ArcaneForm::ArcaneForm(AppContext& app, QWidget* parent) : QDialog(parent), app_
     setObjectName(QStringLiteral("ArcaneForm"));
     setWindowTitle(QStringLiteral("Arcane"));
 
-    vertusLst_ = ArcanaList(app_.State().VertusTab, QStringLiteral("VertusLst"), QStringLiteral("Virtues"), this);
-    traversLst_ = ArcanaList(app_.State().TraversTab, QStringLiteral("TraversLst"), QStringLiteral("Hubrises"), this);
+    vertusLst_ = ArcanaList(app_.State().VertusTab, QStringLiteral("VertusLst"), QStringLiteral("Virtues"),
+                            QStringLiteral("costs 10 points"), this);
+    traversLst_ = ArcanaList(app_.State().TraversTab, QStringLiteral("TraversLst"), QStringLiteral("Hubrises"),
+                             QStringLiteral("gives 10 points"), this);
     ok_ = new QPushButton(QStringLiteral("Ok"), this);
     ok_->setObjectName(QStringLiteral("Ok"));
     aucune_ = new QPushButton(QStringLiteral("Aucune"), this);
@@ -41,10 +49,15 @@ ArcaneForm::ArcaneForm(AppContext& app, QWidget* parent) : QDialog(parent), app_
     ok_->setDefault(true);
 
     auto* left = new QVBoxLayout;
-    left->addWidget(MakeBoldLabel(QStringLiteral("Vertues :"), QStringLiteral("Label1(0)"), this));
+    QLabel* vertus = MakeBoldLabel(QStringLiteral("Vertues :"), QStringLiteral("Label1(0)"), this);
+    // Each caption labels its list for a screen reader.
+    vertus->setBuddy(vertusLst_);
+    left->addWidget(vertus);
     left->addWidget(vertusLst_);
     auto* right = new QVBoxLayout;
-    right->addWidget(MakeBoldLabel(QStringLiteral("Travers :"), QStringLiteral("Label1(1)"), this));
+    QLabel* travers = MakeBoldLabel(QStringLiteral("Travers :"), QStringLiteral("Label1(1)"), this);
+    travers->setBuddy(traversLst_);
+    right->addWidget(travers);
     right->addWidget(traversLst_);
     auto* lists = new QHBoxLayout;
     lists->addLayout(left);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "rules/knack_picker.h"
+#include "ui/accessibility.h"
 #include "ui/app.h"
 #include "ui/controls.h"
 
@@ -17,19 +18,29 @@ constexpr int kKnackNameWidth = 31;
 
 KnackForm::KnackForm(KnackPicker& picker, QWidget* parent) : QDialog(parent), picker_(picker) {
     setObjectName(QStringLiteral("KnackForm"));
+    InstallAccessibleInterfaces();
     setWindowTitle(QString());
+    // The window keeps no title; a screen reader names it.
+    setAccessibleName(QStringLiteral("Choose knacks"));
     setModal(true);
 
     text1_ = new QLineEdit(this);
     text1_->setObjectName(QStringLiteral("Text1"));
     text1_->setReadOnly(true);
     text1_->setFocusPolicy(Qt::NoFocus);
-    text1_->setText(FromCp1252(picker_.Instruction()));
+    text1_->setAccessibleName(QStringLiteral("Instruction"));
 
     knacklst_ = new QListWidget(this);
     knacklst_->setObjectName(QStringLiteral("Knacklst"));
+    knacklst_->setAccessibleName(QStringLiteral("Knacks to choose"));
     SizeListForRows(knacklst_, kKnackNameWidth, 6);
-    for (const std::string& line : picker_.Lines()) knacklst_->addItem(FromCp1252(line));
+    for (const std::string& line : picker_.Lines()) {
+        const QString text = FromCp1252(line);
+        auto* item = new QListWidgetItem(text);
+        SetSpokenRow(item, SpeakRow(RowFormat::Plain, text));
+        knacklst_->addItem(item);
+    }
+    ShowInstruction();
     knacklst_->installEventFilter(this);
     connect(knacklst_, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { KnacklstDblClick(knacklst_->row(item)); });
@@ -69,7 +80,14 @@ void KnackForm::KnacklstDblClick(int row) {
         accept();
         return;
     }
-    text1_->setText(FromCp1252(picker_.Instruction()));
+    ShowInstruction();
+}
+
+void KnackForm::ShowInstruction() {
+    const QString instruction = FromCp1252(picker_.Instruction());
+    text1_->setText(instruction);
+    // The list is where the focus stays: it carries the instruction, which changes with each pick.
+    SetSpokenState(knacklst_, instruction);
 }
 
 }  // namespace corsavia

@@ -23,6 +23,7 @@ protected:
 
 private:
     void KnacklstDblClick(int row);
+    void ShowInstruction();
 
     KnackPicker& picker_;
     QLineEdit* text1_ = nullptr;

@@ -9,6 +9,7 @@
 
 #include "rules/rules.h"
 #include "rules/steps.h"
+#include "ui/accessibility.h"
 #include "ui/controls.h"
 #include "ui/qt_host.h"
 
@@ -20,6 +21,13 @@ namespace {
 constexpr std::array<const char*, kLastLanguage> kCaptions = {
     "Brennach", "Solmera", "Lunaran", "Hight Dravenn", "Dravenn", "Orvanne",
     "Ostrel",   "Vetrani", "Zhevria", "Norrvik",       "Lissara"};
+
+QString LanguageCostInWords(int cost) {
+    if (cost == 0) return QStringLiteral("free");
+    const int amount = cost < 0 ? -cost : cost;
+    const QString points = amount == 1 ? QStringLiteral("1 point") : QStringLiteral("%1 points").arg(amount);
+    return (cost < 0 ? QStringLiteral("gives ") : QStringLiteral("costs ")) + points;
+}
 
 }  // namespace
 
@@ -84,6 +92,8 @@ void LangagesForm::ShowTable() {
     const CharacterState& state = app_.State();
     for (int i = kFirstLanguage; i <= kLastLanguage; ++i) {
         costText_[i]->setText(QString::number(state.LanguageTab[i].Cost));
+        // The price box is no Tab stop: the language's own box says it.
+        SetSpokenState(langageCheck_[i], LanguageCostInWords(state.LanguageTab[i].Cost));
         langageCheck_[i]->setChecked(LanguageBoxTicked(state, i));
         lutEcritCheck_[i]->setChecked(ReadWriteBoxTicked(state, i));
     }

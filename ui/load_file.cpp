@@ -77,6 +77,9 @@ LoadFile::LoadFile(QWidget* parent) : QDialog(parent) {
     driveLst_->setObjectName(QStringLiteral("DriveLst"));
     for (const QFileInfo& drive : QDir::drives()) {
         driveLst_->addItem(QDir::toNativeSeparators(drive.absolutePath()), drive.absolutePath());
+        driveLst_->setItemData(driveLst_->count() - 1,
+                               QStringLiteral("Drive ") + QDir::toNativeSeparators(drive.absolutePath()),
+                               Qt::AccessibleTextRole);
     }
     dirPath_ = new FolderPathLabel(this);
     dirPath_->setObjectName(QStringLiteral("DirPath"));
@@ -95,6 +98,15 @@ LoadFile::LoadFile(QWidget* parent) : QDialog(parent) {
     okBut_->setDefault(true);
     cancelbut_ = new QPushButton(QStringLiteral("Cancel"), this);
     cancelbut_->setObjectName(QStringLiteral("Cancelbut"));
+    // No caption says what these are: the screen reader is told.
+    // A screen reader names a combo box by the label it has; this one is never shown.
+    auto* driveLabel = new QLabel(QStringLiteral("Drive"), this);
+    driveLabel->setBuddy(driveLst_);
+    driveLabel->hide();
+    dirLst_->setAccessibleName(QStringLiteral("Folders"));
+    fileLst_->setAccessibleName(QStringLiteral("Files"));
+    fileWin_->setAccessibleName(QStringLiteral("File name"));
+    patternText_->setAccessibleName(QStringLiteral("File type"));
 
     auto* lists = new QGridLayout;
     lists->addWidget(driveLst_, 0, 0);
@@ -211,7 +223,9 @@ void LoadFile::ChangeFolder(const QString& path) {
     fileLst_->clear();
     const QDir dir(folder_);
     if (!dir.isRoot()) {
-        dirLst_->addItem(new QListWidgetItem(style()->standardIcon(QStyle::SP_FileDialogToParent), kUp));
+        auto* up = new QListWidgetItem(style()->standardIcon(QStyle::SP_FileDialogToParent), kUp);
+        up->setData(Qt::AccessibleTextRole, QStringLiteral("Parent folder"));
+        dirLst_->addItem(up);
     }
     const QString problem = FolderProblem(folder_);
     if (!problem.isEmpty()) {

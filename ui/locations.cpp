@@ -7,11 +7,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "files/recovery_copies.h"
+
 namespace corsavia {
 
 Locations Locations::Portable(const QString& programFolder) {
     return Locations{QDir(programFolder).filePath(QStringLiteral("system")), programFolder};
 }
+
+QString Locations::RecoveryFolder() const { return QDir(WorkingFolder).filePath(QLatin1String(kRecoveryFolderName)); }
 
 QByteArray ExecutableFolder() {
     QByteArray target(4096, '\0');

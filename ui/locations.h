@@ -15,6 +15,9 @@ struct Locations {
     // Holds SAVE/ and PERSO/.
     QString WorkingFolder;
 
+    // The unsaved copies of characters, beside SAVE/: the program's own, never the user's pick.
+    QString RecoveryFolder() const;
+
     // system/ and the working folders together in the program's folder, as in the build tree
     // and in the tests.
     static Locations Portable(const QString& programFolder);

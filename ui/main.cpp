@@ -9,7 +9,6 @@
 #include <string>
 
 #include "build_info.h"
-#include "files/unsaved_copy.h"
 #include "model/character.h"
 #include "ui/banded_style.h"
 #include "ui/app.h"
@@ -76,9 +75,7 @@ int main(int argc, char* argv[]) {
     corsavia::Session editing;
     corsavia::HandOver handOver;
     const corsavia::Locations places = FindProgramLocations();
-    corsavia::UnsavedCopy unsaved(corsavia::UnsavedCopyPath(places.WorkingFolder),
-                                  corsavia::UnsavedCopy::Writing::InTheBackground);
-    corsavia::MenuForm menu(corsavia::AppContext{editing, places, handOver, &unsaved});
+    corsavia::MenuForm menu(corsavia::AppContext{editing, places, handOver, true});
     corsavia::QuitWhenPainted quitter;
     if (qEnvironmentVariableIsSet("CORSAVIA_EXIT_WHEN_SHOWN")) menu.installEventFilter(&quitter);
     menu.show();

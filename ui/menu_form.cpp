@@ -1,5 +1,7 @@
 #include "ui/menu_form.h"
 
+#include <memory>
+
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDir>
@@ -19,15 +21,17 @@
 
 #include "build_info.h"
 #include "files/save_file.h"
-#include "files/unsaved_copy.h"
+#include "files/recovery_copies.h"
 #include "model/catalogues.h"
 #include "model/rules_file.h"
 #include "rules/rules.h"
+#include "ui/accessibility.h"
 #include "ui/compiled_pictures.h"
 #include "ui/controls.h"
 #include "ui/help_form.h"
 #include "ui/load_file.h"
 #include "ui/perso.h"
+#include "ui/unsaved_form.h"
 
 namespace corsavia {
 
@@ -47,6 +51,7 @@ QPixmap Banner() {
 
 MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     : QWidget(parent), context_(context), endProgram_([] { QCoreApplication::exit(0); }) {
+    InstallAccessibleInterfaces();
     setObjectName(QStringLiteral("MenuForm"));
     setWindowTitle(ApplicationTitle());
 
@@ -67,6 +72,8 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     image1_->setFixedSize(kImageBox);
     image1_->setScaledContents(true);
     image1_->setPixmap(Banner());
+    image1_->setAccessibleName(QStringLiteral("Corsavia banner"));
+    image1_->setAccessibleDescription(QStringLiteral("The seven nation emblems on parchment under the game's name"));
 
     auto* frame2 = new QGroupBox(QStringLiteral("Type"), this);
     frame2->setObjectName(QStringLiteral("Frame2"));
@@ -83,6 +90,8 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
 
     auto* frame3 = new QGroupBox(QStringLiteral("PNJ"), this);
     frame3->setObjectName(QStringLiteral("Frame3"));
+    // The caption is the game's French word; the screen reader says what the group is for.
+    frame3->setAccessibleName(QStringLiteral("NPC budget"));
     budgets_ = new QButtonGroup(frame3);
     auto* budgetLayout = new QGridLayout(frame3);
     budgetLayout->setHorizontalSpacing(16);
@@ -147,13 +156,83 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     layout->addLayout(buttons, 1, 0, 1, 2);
     layout->addWidget(label1_, 2, 0, 1, 2);
 
+    // Below everything else, so that no control moves; shown only when there is something to offer.
+    unsavedLine_ = new QLabel(this);
+    unsavedLine_->setObjectName(QStringLiteral("UnsavedLine"));
+    unsavedLine_->setWordWrap(true);
+    unsavedCharacters_ = new QPushButton(this);
+    unsavedCharacters_->setObjectName(QStringLiteral("UnsavedCharacters"));
+    unsavedCharacters_->setAutoDefault(true);
+    unsavedLine_->setBuddy(unsavedCharacters_);
+    connect(unsavedCharacters_, &QPushButton::clicked, this, &MenuForm::UnsavedCharactersClick);
+    auto* unsaved = new QHBoxLayout;
+    unsaved->addWidget(unsavedLine_, 1);
+    unsaved->addWidget(unsavedCharacters_);
+    layout->addLayout(unsaved, 3, 0, 1, 2);
+    unsavedLine_->hide();
+    unsavedCharacters_->hide();
+
     // Opening: a player character on the usual budget, and no nation until the user picks one.
     typeOpt_[0]->setChecked(true);
     pnjOpt_[1]->setChecked(true);
+    KeyboardOnChoices(frame3);
     commandNouveau_->setFocus();
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    ShowUnsavedCharacters();
     CentreOnScreen(this);
     EnsureWorkingFolders();
+}
+
+void MenuForm::ShowUnsavedCharacters() {
+    if (!context_.KeepsUnsavedCopies) return;
+    std::string error;
+    const std::size_t count = ListRecoveryCopies(CorePath(context_.Places.RecoveryFolder()), error).size();
+    const bool any = count > 0;
+    if (any) {
+        unsavedLine_->setText(count == 1 ? QStringLiteral("One character's changes were never saved.")
+                                         : QStringLiteral("%1 characters' changes were never saved.").arg(count));
+        unsavedCharacters_->setText(QStringLiteral("&Unsaved characters (%1)...").arg(count));
+    }
+    unsavedLine_->setVisible(any);
+    unsavedCharacters_->setVisible(any);
+}
+
+void MenuForm::UnsavedCharactersClick() {
+    std::string chosen;
+    {
+        ModalWindow<UnsavedForm> form(new UnsavedForm(context_, this));
+        if (form.exec() == QDialog::Accepted && form) chosen = form->ChosenPath();
+    }
+    ShowUnsavedCharacters();
+    if (!chosen.empty()) RecoverAndOpen(chosen);
+}
+
+void MenuForm::RecoverAndOpen(const std::string& path) {
+    std::string reason;
+    // Locked first, so that what is read is what no other program may touch meanwhile.
+    std::unique_ptr<RecoveryCopy> copy = RecoveryCopy::Adopt(path, reason);
+    if (copy == nullptr) {
+        ShowMessageBox(this, CoreMessage(reason));
+        ShowUnsavedCharacters();
+        return;
+    }
+    // The reader starts from the character in place, as Load does.
+    Character recovered = context_.Current();
+    HandOver texts;
+    FileError error;
+    if (!ReadSaveBytes(recovered.State, copy->AdoptedBytes(), path, error, texts)) {
+        ShowMessageBox(this, CoreMessage(error.MessageText()));
+        return;
+    }
+    recovered.Name = texts.LoadedName;
+    recovered.Player = texts.LoadedPlayer;
+    recovered.Arcane = texts.LoadedArcane;
+    // The copy is no file of the user's: the sheet's file commands start with none, and nothing
+    // holds the character but the copy.
+    context_.HandOver.CurrentFile.clear();
+    context_.Editing.Open(recovered, std::nullopt);
+    OpenSheet()->CarryOn(std::move(copy));
+    ShowUnsavedCharacters();
 }
 
 void MenuForm::keyPressEvent(QKeyEvent* event) {
@@ -164,6 +243,22 @@ void MenuForm::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void MenuForm::KeyboardOnChoices(QWidget* budgetFrame) {
+    // The budget counts for a non-player character only: for a player character it is greyed.
+    const auto showBudget = [this, budgetFrame] { budgetFrame->setEnabled(typeOpt_[1]->isChecked()); };
+    showBudget();
+    connect(types_, &QButtonGroup::idToggled, this, showBudget);
+    // A nation reached with the arrow keys or Tab is the nation New uses.
+    CheckOnFocus(nations_);
+    for (QButtonGroup* group : {nations_, types_, budgets_}) TabToCheckedOption(group);
+    // The choices first, then the row of buttons.
+    QList<QWidget*> order(optNation_.begin(), optNation_.end());
+    order << typeOpt_[0] << typeOpt_[1];
+    order << pnjOpt_[0] << pnjOpt_[1] << pnjOpt_[2] << pnjOpt_[3];
+    order << commandNouveau_ << commandCharger_ << commandAide_ << commandeAbout_ << commandQuitter_;
+    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void MenuForm::SetEndProgram(std::function<void()> endProgram) { endProgram_ = std::move(endProgram); }
@@ -187,6 +282,8 @@ void MenuForm::EnsureWorkingFolders() {
 Perso* MenuForm::OpenSheet() {
     auto* sheet = new Perso(context_, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
+    // A sheet closed unsaved leaves its copy: the line offers it once the sheet has let it go.
+    connect(sheet, &QDialog::finished, this, &MenuForm::ShowUnsavedCharacters, Qt::QueuedConnection);
     sheet->show();
     return sheet;
 }
@@ -213,17 +310,11 @@ void MenuForm::CommandNouveauClick() {
     }
     for (const RulesNotice& notice : report.Notices) ShowMessageBox(this, CoreMessage(notice.Text));
     // A fresh sheet: its name, player and arcane boxes are empty.
-    if (context_.Unsaved != nullptr) context_.Unsaved->Start(context_.Current());
     OpenSheet();
 }
 
 void MenuForm::CommandChargerClick() {
     HandOver& session = context_.HandOver;
-    // The chooser lists the unsaved copy as its last write leaves it, and may read it.
-    if (context_.Unsaved != nullptr) {
-        FileError ignored;
-        context_.Unsaved->Flush(ignored);
-    }
     session.CurrentFile.clear();
     // No name proposed, and the caption left at "Open File": loading never asks about replacing.
     const QString path = ChooseFile(this, ChooserSetUp{.Pattern = QStringLiteral("*.sav"),
@@ -236,6 +327,12 @@ void MenuForm::CommandChargerClick() {
 }
 
 void MenuForm::LoadAndOpen(const std::string& path) {
+    // A copy opened by name (from a file manager, or the command line) is a recovered character:
+    // its sheet carries that copy on rather than making a second one.
+    if (context_.KeepsUnsavedCopies && InRecoveryFolder(path, CorePath(context_.Places.RecoveryFolder()))) {
+        RecoverAndOpen(path);
+        return;
+    }
     HandOver& session = context_.HandOver;
     session.CurrentFile = path;
     // The reader rebuilds the nations and arcana only with a sound file, so a failed load leaves
@@ -245,7 +342,6 @@ void MenuForm::LoadAndOpen(const std::string& path) {
         ShowMessageBox(this, CoreMessage(error.MessageText()));
         return;
     }
-    if (context_.Unsaved != nullptr) context_.Unsaved->Start(context_.Current(), session.CurrentFile);
     OpenSheet();
 }
 
@@ -263,7 +359,7 @@ void MenuForm::CommandeAboutClick() {
     const QString folders = QStringLiteral("Version %1\nData folder: %2\nWorking folder: %3")
                                 .arg(QLatin1String(kVersion), QDir::toNativeSeparators(context_.Places.DataFolder),
                                      QDir::toNativeSeparators(context_.Places.WorkingFolder));
-    ShowMessageBox(this, lines.join(QLatin1Char('\n')), folders);
+    ShowNote(this, lines.join(QLatin1Char('\n')), folders);
 }
 
 void MenuForm::CommandQuitterClick() { endProgram_(); }

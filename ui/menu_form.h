@@ -2,7 +2,9 @@
 // The start-up window, open for the whole run: the nation, type and budget of the next new
 // character, and the commands New, Load, Help, About and Exit. New builds the character in the
 // shared state, Load reads one from a save file, and both then open the sheet over this window;
-// the sheet is modal, so this window waits beneath it until it is closed.
+// the sheet is modal, so this window waits beneath it until it is closed. When characters
+// with changes never saved were left by an earlier run, a line below the buttons says so and
+// offers them back.
 
 #include <array>
 #include <functional>
@@ -35,19 +37,28 @@ public:
     Perso* OpenSheet();
 
     // What Load does once a file is chosen: reads the save file at `path` (as the file system
-    // spells it) and opens the sheet on it, or says why it cannot and changes nothing.
+    // spells it) and opens the sheet on it, or says why it cannot and changes nothing. An unsaved
+    // copy is opened as RecoverAndOpen does.
     void LoadAndOpen(const std::string& path);
+    // Opens the sheet on the unsaved copy at `path`, which the sheet then carries on; or says
+    // why it cannot and changes nothing.
+    void RecoverAndOpen(const std::string& path);
+    // Counts again the unsaved characters no running program holds, and shows the line for them.
+    void ShowUnsavedCharacters();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void EnsureWorkingFolders();
+    // What the keyboard and a screen reader need of the three option groups.
+    void KeyboardOnChoices(QWidget* budgetFrame);
     void CommandNouveauClick();
     void CommandChargerClick();
     void CommandAideClick();
     void CommandeAboutClick();
     void CommandQuitterClick();
+    void UnsavedCharactersClick();
 
     AppContext context_;
     std::function<void()> endProgram_;
@@ -65,6 +76,8 @@ private:
     QPushButton* commandeAbout_ = nullptr;
     QPushButton* commandQuitter_ = nullptr;
     QLabel* label1_ = nullptr;
+    QLabel* unsavedLine_ = nullptr;
+    QPushButton* unsavedCharacters_ = nullptr;
 };
 
 }  // namespace corsavia

@@ -13,7 +13,10 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QAction>
+#include <QCloseEvent>
+#include <QDir>
 #include <QStyle>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -22,9 +25,11 @@
 #include "ui/points_label.h"
 #include "ui/sheet_output.h"
 #include "files/save_file.h"
+#include "files/recovery_copies.h"
 #include "files/unsaved_copy.h"
 #include "rules/rules.h"
 #include "rules/steps.h"
+#include "ui/accessibility.h"
 #include "ui/arcane_form.h"
 #include "ui/controls.h"
 #include "ui/help_form.h"
@@ -100,6 +105,8 @@ Perso::Perso(const AppContext& context, QWidget* parent)
     BuildIdentity();
     LayOut();
     Connect();
+    // The window has no title; the screen reader names it after the character.
+    NameWindowAfter(this, QStringLiteral("Character sheet"), traits_->NameText());
 
     // Enter in a text box must not press a button of the sheet.
     for (QPushButton* button : findChildren<QPushButton*>()) {
@@ -107,9 +114,62 @@ Perso::Perso(const AppContext& context, QWidget* parent)
         button->setDefault(false);
     }
     for (QLineEdit* box : {traits_->NameText(), playerText_, nationalityText_, arcaneText_}) box->installEventFilter(this);
+    if (context_.KeepsUnsavedCopies) {
+        unsaved_ = std::make_unique<UnsavedCopy>(CorePath(context_.Places.RecoveryFolder()),
+                                                 UnsavedCopy::Writing::InTheBackground);
+        unsaved_->Start(session_.Current());
+        // Told from the writer thread: the report waits for the window's own thread. The writer
+        // is stopped before the sheet goes (~Perso), so the sheet is still there.
+        unsaved_->OnFailure([this](const FileError& error) {
+            const QString why = CoreMessage(error.MessageText());
+            QMetaObject::invokeMethod(this, [this, why] { ReportUnsavedFailure(why); }, Qt::QueuedConnection);
+        });
+        // Written once the typing has stopped, well within a second.
+        textPause_ = new QTimer(this);
+        textPause_->setSingleShot(true);
+        textPause_->setInterval(600);
+        connect(textPause_, &QTimer::timeout, this, &Perso::KeepUnsavedCopy);
+    }
     Open();
     // Not adjustSize(), which would stop at two thirds of the screen: the whole sheet when it fits.
     CentreOnScreen(this, sizeHint());
+}
+
+Perso::~Perso() {
+    // Its last write lands, and the copy is left for the next start when it holds changes.
+    unsaved_.reset();
+}
+
+void Perso::CarryOn(std::unique_ptr<RecoveryCopy> copy) {
+    if (unsaved_ != nullptr) unsaved_->Adopt(session_.Current(), std::move(copy));
+}
+
+void Perso::closeEvent(QCloseEvent* event) {
+    if (unsaved_ == nullptr) return QDialog::closeEvent(event);
+    // What was typed last goes into the copy before the sheet goes.
+    if (textPause_->isActive()) {
+        textPause_->stop();
+        KeepUnsavedCopy();
+    }
+    // The one case Quit asks anything: the copy could not be written, so closing would lose the
+    // character.
+    if (unsaved_->LastWriteFailed() && !unsaved_->IsSaved(session_.Current())) {
+        unsavedFailureShown_ = true;
+        const bool save = AskOkCancel(this, QStringLiteral("This character's unsaved copy could not be written: the "
+                                                          "character is not protected, and its changes are lost if "
+                                                          "the sheet closes now.\nSave it before closing?"));
+        if (save) {
+            SaveClick();
+            // Not saved after all (the chooser cancelled, the save failed): the sheet stays.
+            if (!unsaved_->IsSaved(session_.Current())) {
+                event->ignore();
+                return;
+            }
+        }
+    }
+    QDialog::closeEvent(event);
+    // Closed: the copy is left, unlocked, for the start-up window to offer back.
+    if (event->isAccepted()) unsaved_.reset();
 }
 
 bool Perso::eventFilter(QObject* watched, QEvent* event) {
@@ -194,6 +254,9 @@ void Perso::BuildIdentity() {
     points->SetTooltipSource([this] { return PointsTooltip(session_.Account()); });
     caracPointShow_ = points;
     caracPointShow_->setObjectName(QStringLiteral("CaracPointShow"));
+    // Reached with Tab, so that a screen reader can be asked the points at any moment.
+    caracPointShow_->setFocusPolicy(Qt::TabFocus);
+    caractPointLabel_->setBuddy(caracPointShow_);
     caracPointShow_->setFrameStyle(QFrame::Box | QFrame::Plain);
     caracPointShow_->setLineWidth(1);
     caracPointShow_->setAlignment(Qt::AlignCenter);
@@ -348,7 +411,7 @@ void Perso::LayOut() {
     // Reading order, region by region.
     QList<QWidget*> order{traits_->NameText()};
     for (int i = 0; i < kTraitCount; ++i) order << traits_->CarPlus(i) << traits_->CarMoin(i);
-    order << playerText_ << nationalityText_ << arcaneText_ << undo_ << redo_ << export_ << aide_ << save_ << exit_;
+    order << playerText_ << nationalityText_ << arcaneText_ << caracPointShow_ << undo_ << redo_ << export_ << aide_ << save_ << exit_;
     order << printSheet_ << pdfSheet_ << exportJson_;
     order << schools_->SSList() << schools_->SSKlist() << schools_->SSplus() << schools_->SSmoins()
           << schools_->SSBuy() << schools_->SSDrop();
@@ -383,6 +446,8 @@ void Perso::Refresh() {
     advantages_->Refresh();
     ShowTexts();
     ShowPoints(DisplayForPoints(session_.State().Points));
+    // Once per click, however often the points moved during it.
+    if (auto* points = qobject_cast<PointsLabel*>(caracPointShow_)) points->SpeakPoints(session_.State().Points);
     ShowHistory();
     if (!selected) return;
     // A keyboard user's next key acts in the same frame: after Buy on its Drop, after Drop on its
@@ -481,6 +546,7 @@ void Perso::ShowHistory() {
 void Perso::TextTyped(TextField field, const QString& typed) {
     // The boxes' validator keeps out what the files cannot carry, so the session takes it all.
     session_.SetText(field, ToCp1252(typed));
+    if (textPause_ != nullptr) textPause_->start();
 }
 
 // ---- Clicks --------------------------------------------------------------------------------
@@ -502,12 +568,21 @@ void Perso::Played(const PlayResult& result) {
 }
 
 void Perso::KeepUnsavedCopy() {
-    if (context_.Unsaved == nullptr) return;
+    if (unsaved_ == nullptr) return;
+    if (textPause_->isActive()) textPause_->stop();
     FileError error;
-    if (context_.Unsaved->AfterStep(session_.Current(), error) || unsavedFailureShown_) return;
-    // Said once per sheet: a click is no place for the same message every time.
+    if (!unsaved_->AfterStep(session_.Current(), error)) ReportUnsavedFailure(CoreMessage(error.MessageText()));
+}
+
+void Perso::ReportUnsavedFailure(const QString& why) {
+    // Said once per sheet: a click is no place for the same message every time. A sheet that has
+    // closed asked about it as it closed.
+    if (unsavedFailureShown_ || !isVisible()) return;
     unsavedFailureShown_ = true;
-    ShowMessageBox(this, CoreMessage(error.MessageText()));
+    ShowMessageBox(this,
+                   QStringLiteral("This character is not protected: its unsaved copy cannot be written, so a crash "
+                                  "or a closed sheet would lose its changes. Save it to keep it."),
+                   why);
 }
 
 PlayClick Perso::DialogPlay() {
@@ -590,12 +665,6 @@ QString Perso::ChooseFileToWrite(const QString& folderName, const QString& exten
         ShowMessageBox(this, FromCp1252(*refusal));
         return QString();
     }
-    // The chooser lists the folder, and the unsaved copy there may be the file chosen: its last
-    // write lands first.
-    if (context_.Unsaved != nullptr) {
-        FileError ignored;
-        context_.Unsaved->Flush(ignored);
-    }
     context_.HandOver.CurrentFile.clear();
     const QString name = NameText()->text().trimmed();
     const QPointer<Perso> self(this);
@@ -605,6 +674,12 @@ QString Perso::ChooseFileToWrite(const QString& folderName, const QString& exten
                                                        .Caption = caption});
     // The sheet went while the chooser was open: it took the chooser with it.
     if (!self) return QString();
+    // The copies' folder is the program's own: a file put there would be taken for a copy.
+    if (!path.isEmpty() && InRecoveryFolder(CorePath(path), CorePath(context_.Places.RecoveryFolder()))) {
+        ShowMessageBox(this, QStringLiteral("%1 is in the folder of unsaved copies, which is the program's own: "
+                                            "choose another folder.").arg(QDir::toNativeSeparators(path)));
+        return QString();
+    }
     context_.HandOver.CurrentFile = CorePath(path);
     return path;
 }
@@ -626,11 +701,6 @@ void Perso::SaveInPlace() {
         ShowMessageBox(this, FromCp1252(*refusal));
         return;
     }
-    // The file may be the unsaved copy's own: its last write lands first.
-    if (context_.Unsaved != nullptr) {
-        FileError ignored;
-        context_.Unsaved->Flush(ignored);
-    }
     context_.HandOver.CurrentFile = session_.File();
     SaveTo(session_.File());
 }
@@ -640,7 +710,7 @@ void Perso::SaveTo(std::string path) {
     const bool saved = SaveCharacter(session_.State(), session_.Texts(), path, error);
     if (saved) {
         session_.MarkSaved(path);
-        if (context_.Unsaved != nullptr) context_.Unsaved->Saved(session_.Current(), path);
+        if (unsaved_ != nullptr) unsaved_->Saved(session_.Current());
     }
     // A save that went through may still say that the replaced file could not be kept as NAME~.
     if (!saved || !error.What.empty()) ShowMessageBox(this, CoreMessage(error.MessageText()));

@@ -8,10 +8,12 @@
 // which start a fresh history) and is discarded when it closes; the session lives on.
 //
 // The name, player, nationality and arcane boxes show the character's texts; typing in them
-// changes the character but is no step (the boxes keep their own undo while one has the focus).
+// changes the character but is no step (the boxes keep their own undo while one has the focus);
+// the copy gets the typed text a moment after the typing stops.
 
 #include <string>
 
+#include <memory>
 #include <optional>
 
 #include <QDialog>
@@ -26,6 +28,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QScrollArea;
+class QTimer;
 
 namespace corsavia {
 
@@ -35,11 +38,19 @@ class MiscFrame;
 class SchoolFrame;
 class SkillFrame;
 class TraitsPanel;
+class RecoveryCopy;
+class UnsavedCopy;
 
 class Perso final : public QDialog {
     Q_OBJECT
 public:
     explicit Perso(const AppContext& context, QWidget* parent = nullptr);
+    ~Perso() override;
+
+    // A recovered character: the sheet carries its copy on until it is saved.
+    void CarryOn(std::unique_ptr<RecoveryCopy> copy);
+    // This sheet's unsaved copy; none when the program keeps no copies (tests of one window).
+    UnsavedCopy* Unsaved() const { return unsaved_.get(); }
 
     QLineEdit* NameText() const;
     QLineEdit* PlayerText() const { return playerText_; }
@@ -58,6 +69,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildIdentity();
@@ -79,6 +91,7 @@ private:
     // changed, then the one redraw.
     void Played(const PlayResult& result);
     void KeepUnsavedCopy();
+    void ReportUnsavedFailure(const QString& why);
     // Plays the dialogs' clicks through this sheet.
     PlayClick DialogPlay();
 
@@ -120,6 +133,9 @@ private:
     // character.
     std::optional<Selection> selected_;
     bool selectedChanged_ = false;
+    // The copy of this sheet's character, and the pause after typing before it is written.
+    std::unique_ptr<UnsavedCopy> unsaved_;
+    QTimer* textPause_ = nullptr;
     bool unsavedFailureShown_ = false;
 
     TraitsPanel* traits_ = nullptr;

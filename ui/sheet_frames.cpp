@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "model/catalogues.h"
 #include "rules/rules.h"
 #include "ui/app.h"
 #include "ui/controls.h"
@@ -95,13 +96,21 @@ void ShownRows::Show(QListWidget* list, const std::vector<std::string>& rows) {
     const QSignalBlocker blocker(list);
     if (rows.size() != rows_.size() || static_cast<int>(rows.size()) != list->count()) {
         list->clear();
-        for (const std::string& row : rows) list->addItem(FromCp1252(row));
+        for (const std::string& row : rows) {
+            const QString text = FromCp1252(row);
+            auto* item = new QListWidgetItem(text);
+            SetSpokenRow(item, SpeakRow(format_, text));
+            list->addItem(item);
+        }
         rows_ = rows;
         return;
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i] == rows_[i]) continue;
-        list->item(static_cast<int>(i))->setText(FromCp1252(rows[i]));
+        QListWidgetItem* item = list->item(static_cast<int>(i));
+        const QString text = FromCp1252(rows[i]);
+        item->setText(text);
+        SetSpokenRow(item, SpeakRow(format_, text));
         rows_[i] = rows[i];
     }
 }
@@ -135,6 +144,14 @@ TraitsPanel::TraitsPanel(const CharacterState& state, QWidget* parent) : QWidget
         carMoin_[i] = MakeSmallButton(QStringLiteral("-"), ArrayName("CarMoin", i), this);
         carPlus_[i]->setAccessibleName(QStringLiteral("Raise ") + trait);
         carMoin_[i]->setAccessibleName(QStringLiteral("Lower ") + trait);
+        // Pressed where the step cannot go, the button does nothing; the screen reader says so.
+        // (Connected before the sheet's own handler, so it sees the value the press starts from.)
+        connect(carPlus_[i], &QPushButton::clicked, this, [this, i] {
+            refused_ = state_.CaracValue[i] >= state_.CaracMax[i] ? carPlus_[i] : nullptr;
+        });
+        connect(carMoin_[i], &QPushButton::clicked, this, [this, i] {
+            refused_ = state_.CaracValue[i] <= state_.CaracMin[i] ? carMoin_[i] : nullptr;
+        });
         traits->addWidget(caract_[i], i + 1, 0);
         traits->addWidget(caracVal_[i], i + 1, 1);
         traits->addWidget(carPlus_[i], i + 1, 2);
@@ -155,6 +172,25 @@ void TraitsPanel::Refresh() {
         const QString value = QString::number(state_.CaracValue[i]);
         if (caracVal_[i]->text() != value) caracVal_[i]->setText(value);
     }
+    SpeakTraits();
+}
+
+void TraitsPanel::SpeakTraits() {
+    for (int i = 0; i < kTraitCount; ++i) {
+        const int value = state_.CaracValue[i];
+        const int lowest = state_.CaracMin[i];
+        const int highest = state_.CaracMax[i];
+        const QString trait = QLatin1String(kTraitNames[i]);
+        for (const bool raise : {true, false}) {
+            QPushButton* button = raise ? carPlus_[i] : carMoin_[i];
+            if (button == refused_) {
+                Announce(button, TraitRefusal(raise, trait, value));
+            } else {
+                SetSpokenState(button, TraitButtonState(raise, value, lowest, highest));
+            }
+        }
+    }
+    refused_ = nullptr;
 }
 
 void TraitsPanel::ShowNationPicture(const QString& dataFolder) {
@@ -162,6 +198,11 @@ void TraitsPanel::ShowNationPicture(const QString& dataFolder) {
                          QStringLiteral(".jpg");
     QPixmap picture;
     // Without its picture the sheet still works; the box simply stays empty.
+    const QString nation = state_.NationIndex >= 0 && state_.NationIndex < kNationCount
+                               ? FromCp1252(state_.NationTab[state_.NationIndex].Name.Trimmed())
+                               : QString();
+    imageNat_->setAccessibleName(nation.isEmpty() ? QStringLiteral("Nation picture")
+                                                  : QStringLiteral("Picture of ") + nation);
     if (!picture.load(path)) {
         imageNat_->clear();
         return;
@@ -186,7 +227,7 @@ SchoolFrame::SchoolFrame(const CharacterState& state, QWidget* parent)
     outputlist_ = new QListWidget(this);
     outputlist_->setObjectName(QStringLiteral("Outputlist"));
     outputlist_->setSortingEnabled(true);
-    outputlist_->hide();
+    HideFromScreenReader(outputlist_);
 
     connect(ssList_, &QListWidget::itemSelectionChanged, this, &SchoolFrame::SchoolChosen);
 
@@ -266,7 +307,9 @@ MagieFrame::MagieFrame(const CharacterState& state, QWidget* parent)
     layout->addStretch();
     // Bought sorcery cannot change blood without a drop: a click on another option brings the
     // bought one back.
-    connect(magieGroup_, &QButtonGroup::idClicked, this, [this] { Refresh(); });
+    // Toggled, not clicked: the arrow keys and a screen reader's Toggle choose an option as a
+    // click does.
+    connect(magieGroup_, &QButtonGroup::idToggled, this, [this] { Refresh(); });
     Refresh();
 }
 
@@ -280,12 +323,16 @@ void MagieFrame::ClearChoice() {
 }
 
 void MagieFrame::Refresh() {
+    // Checking the bought option toggles the others, which ask for this refresh again.
+    if (refreshing_) return;
+    refreshing_ = true;
     const bool bought = CanDropSorcery(state_);
-    if (bought && state_.MagieBlood < 3 && !magieOption_[state_.MagieBlood]->isChecked()) {
+    if (bought && state_.MagieBlood >= 0 && state_.MagieBlood < 3 && !magieOption_[state_.MagieBlood]->isChecked()) {
         magieOption_[state_.MagieBlood]->setChecked(true);
     }
     magieAchat_->setEnabled(ChosenBlood() >= 0 && CanBuySorcery(state_));
     magieRejet_->setEnabled(bought);
+    refreshing_ = false;
 }
 
 // ---- Skills and knacks -----------------------------------------------------------------------
@@ -347,6 +394,9 @@ MiscFrame::MiscFrame(QWidget* parent) : QGroupBox(QStringLiteral("Misc."), paren
     arcanes_ = MakeButton(QStringLiteral("&Arcanes"), "Arcanes", this);
     command1_ = MakeButton(QStringLiteral("-----------"), "Command1", this);
     command1_->setEnabled(false);
+    // Its caption is a row of dashes: the screen reader says what it is.
+    command1_->setAccessibleName(QStringLiteral("Unused button"));
+    command1_->setAccessibleDescription(QStringLiteral("does nothing"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(langues_);
     layout->addWidget(arcanes_);

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include "model/character_state.h"
+#include "ui/accessibility.h"
 
 class QButtonGroup;
 class QLabel;
@@ -29,10 +30,13 @@ namespace corsavia {
 // the rows that changed. A different number of rows fills the list afresh, with no selection.
 class ShownRows {
 public:
+    // Each row is also given the name and state a screen reader speaks, read from its format.
+    explicit ShownRows(RowFormat format) : format_(format) {}
     void Show(QListWidget* list, const std::vector<std::string>& rows);
     void Forget() { rows_.clear(); }
 
 private:
+    RowFormat format_;
     std::vector<std::string> rows_;
 };
 
@@ -49,7 +53,12 @@ public:
     QPushButton* CarMoin(int trait) const { return carMoin_[trait]; }
 
 private:
+    // What the trait buttons say: the value against its range, and a step refused.
+    void SpeakTraits();
+
     const CharacterState& state_;
+    // The trait button pressed where its step cannot go: its refusal is said at the next refresh.
+    QPushButton* refused_ = nullptr;
     QLabel* nameLabel_;
     QLineEdit* nameText_;
     std::array<QLabel*, kTraitCount> caract_{};
@@ -93,8 +102,8 @@ private:
     QPushButton* ssBuy_;
     QPushButton* ssDrop_;
     QListWidget* outputlist_;
-    ShownRows schools_;
-    ShownRows knacks_;
+    ShownRows schools_{RowFormat::Marked};
+    ShownRows knacks_{RowFormat::SchoolKnack};
     // The school whose knacks SSKlist shows: after a drop it stays listed with no school selected.
     int shownSchool_ = -1;
 };
@@ -120,6 +129,7 @@ private:
     std::array<QRadioButton*, 3> magieOption_{};
     QPushButton* magieAchat_;
     QPushButton* magieRejet_;
+    bool refreshing_ = false;
 };
 
 // "Skills & Knack": the skills, the knacks of the skill selected, "+", "-", Buy and Drop.
@@ -149,8 +159,8 @@ private:
     QPushButton* skillMoins_;
     QPushButton* skillBuy_;
     QPushButton* skillDrop_;
-    ShownRows skills_;
-    ShownRows knacks_;
+    ShownRows skills_{RowFormat::Marked};
+    ShownRows knacks_{RowFormat::Knack};
     int knacksOf_ = -1;
 };
 
@@ -191,8 +201,8 @@ private:
     QListWidget* advanSubLst_;
     QPushButton* avantageBuy_;
     QPushButton* avantageDrop_;
-    ShownRows advantages_;
-    ShownRows options_;
+    ShownRows advantages_{RowFormat::Plain};
+    ShownRows options_{RowFormat::Option};
     int optionsOf_ = -1;
 };
 

@@ -245,8 +245,6 @@ private:
     corsavia::HandOver session_;
     // What the sheet edits: the character above, opened afresh for each sheet.
     corsavia::Session editing_;
-    // Every step of a click writes the character's unsaved copy, as in the program.
-    std::unique_ptr<UnsavedCopy> unsaved_;
     SheetTexts texts_;
     std::unique_ptr<PickerAnswerer> picker_;
     UnexpectedDialogs dialogs_;
@@ -268,7 +266,6 @@ void SheetBench::initTestCase() {
     QVERIFY(QFile::link(QString::fromStdString(FullCapacityRulesPath()),
                         program.filePath(QStringLiteral("system/corsavia.ini"))));
     QVERIFY(program.mkpath(QStringLiteral("SAVE")));
-    unsaved_ = std::make_unique<UnsavedCopy>(UnsavedCopyPath(folder_.path()), UnsavedCopy::Writing::InTheBackground);
     qApp->installEventFilter(&dialogs_);
 }
 
@@ -291,7 +288,7 @@ std::unique_ptr<Perso> SheetBench::OpenSheet() {
     character_.Player = texts_.Player;
     character_.Arcane = texts_.Arcane;
     editing_.Open(character_, std::nullopt);
-    auto sheet = std::make_unique<Perso>(AppContext{editing_, Locations::Portable(folder_.path()), session_, unsaved_.get()});
+    auto sheet = std::make_unique<Perso>(AppContext{editing_, Locations::Portable(folder_.path()), session_, true});
     sheet->show();
     if (!QTest::qWaitForWindowExposed(sheet.get())) qFatal("the sheet was never shown");
     Redraw();
@@ -308,7 +305,7 @@ void SheetBench::openSheet() {
     editing_.Open(character_, std::nullopt);
     QBENCHMARK {
         const double t0 = Now();
-        auto* sheet = new Perso(AppContext{editing_, Locations::Portable(folder_.path()), session_, unsaved_.get()});
+        auto* sheet = new Perso(AppContext{editing_, Locations::Portable(folder_.path()), session_, true});
         sheet->installEventFilter(&paints);
         const double t1 = Now();
         sheet->show();
@@ -353,7 +350,7 @@ void SheetBench::emptyWindow() {
 // New on the start-up window with the full-capacity rules data: the character set up and the
 // sheet opened and painted over the start-up window.
 void SheetBench::newCharacter() {
-    MenuForm menu(AppContext{editing_, Locations::Portable(folder_.path()), session_, unsaved_.get()});
+    MenuForm menu(AppContext{editing_, Locations::Portable(folder_.path()), session_, true});
     menu.show();
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
     Child<QRadioButton>(&menu, "TypeOpt(1)")->click();
@@ -488,8 +485,9 @@ void SheetBench::undoRedo() {
     }
     QVERIFY(editing_.Current() == after);
     FileError error;
-    QVERIFY(unsaved_->Flush(error));
-    QVERIFY(QFileInfo::exists(QString::fromStdString(unsaved_->Path())));
+    // Every step of a click writes the sheet's unsaved copy, as in the program.
+    QVERIFY(sheet->Unsaved()->Flush(error));
+    QVERIFY(QFileInfo::exists(QString::fromStdString(sheet->Unsaved()->Path())));
     undo.Print();
     redo.Print();
 }

@@ -21,7 +21,9 @@
 #include "cli/script_words.h"
 #include "cli/terminal.h"
 #include "files/export_sheet.h"
+#include "files/recovery_copies.h"
 #include "files/save_file.h"
+#include "files/unsaved_copy.h"
 #include "model/text.h"
 #include "rules/rules.h"
 
@@ -969,6 +971,9 @@ TEST_F(CliTest, CommandLine) {
         {{"--version"}, "", "corsavia-cli 1.0\ndata folder: /opt/x/system\nworking folder: /home/u/.local/share/corsavia\n", "", 0},
         {{"export", "a", "b", "c"}, "", "", "corsavia-cli: export takes SAVE_FILE [OUT_FILE|-]\n", 2},
         {{"run", "a", "b"}, "", "", "corsavia-cli: run takes one SCRIPT_FILE", 2},
+        {{"unsaved", "a"}, "", "", "corsavia-cli: unsaved takes nothing\n" + usage, 2},
+        // A working folder that was never used: nothing unsaved, and nothing wrong.
+        {{"unsaved"}, "", "", "", 0},
         {{"run", tmp_ + "/road.txt"}, "", "points: 90\n", "", 0},
         {{"run", "-"}, "new 0 pc\npoints\ndance\n", "points: 100\n", "<stdin>:3: unknown action \"dance\"\n", 1},
         {{"run", tmp_ + "/none.txt"}, "", "", "corsavia-cli: Cannot read " + tmp_ + "/none.txt: No such file or directory\n", 1},
@@ -1005,6 +1010,51 @@ TEST_F(CliTest, CommandLine) {
     EXPECT_EQ(RunCli({"--help"}, in, out, err, CliOptions{kRules}), 0);
     EXPECT_EQ(out.str().rfind(usage, 0), 0u);
     EXPECT_NE(out.str().find("language rw I on|off"), std::string::npos);
+}
+
+// The copies the windows leave: listed one a line when no running program holds them, and
+// read by export and a script's load like any save file.
+TEST_F(CliTest, UnsavedListsTheCopiesNoProgramHoldsAndExportAndLoadReadThem) {
+    Character ines;
+    HandOver handOver;
+    FileError error;
+    ASSERT_TRUE(LoadCharacter(ines, kFixtures + "/small_character.sav", error, handOver)) << error.MessageText();
+    const std::string folder = RecoveryFolderIn(tmp_);
+    const auto edited = [](Character c, const std::string& name) {
+        c.Name = name;
+        c.State.Points = static_cast<std::int16_t>(c.State.Points - 8);
+        ++c.State.CaracValue[1];
+        return c;
+    };
+    std::string left;
+    {
+        UnsavedCopy closed(folder);
+        closed.Start(ines);
+        ASSERT_TRUE(closed.AfterStep(edited(ines, "Ines\tLeft"), error)) << error.MessageText();
+        left = closed.Path();
+    }
+    UnsavedCopy open(folder);
+    open.Start(ines);
+    ASSERT_TRUE(open.AfterStep(edited(ines, "Still Open"), error)) << error.MessageText();
+
+    CliOptions options{kRules};
+    options.WorkingFolder = tmp_;
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(RunCli({"unsaved"}, in, out, err, options), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    const std::string line = out.str();
+    const std::string start = left + "\tInes\\tLeft\tNorrvik\t4\t";
+    ASSERT_EQ(line.rfind(start, 0), 0u) << line;
+    // The time of the last change, and nothing more: the open sheet's copy is not offered.
+    EXPECT_EQ(line.size(), start.size() + std::string("2026-12-21 17:23\n").size()) << line;
+    EXPECT_EQ(line.back(), '\n');
+
+    std::ostringstream exported;
+    ASSERT_EQ(RunCli({"export", left, tmp_ + "/left.txt"}, in, exported, err, options), 0) << err.str();
+    EXPECT_NE(ReadFile(tmp_ + "/left.txt").find("Finesse    : 2"), std::string::npos);
+    EXPECT_EQ(RunText("load " + left + "\npoints\n").out, "points: 4\n");
 }
 
 TEST_F(CliTest, ExportJsonWritesTheCharacterToAFileOrTheTerminal) {

@@ -171,11 +171,12 @@ private slots:
                  (QStringList{"File name existe ! erase ?", QStringLiteral("Cannot write %1: %2").arg(file, guard.Reason())}));
         QVERIFY(ReadAll(file) == first);
         QVERIFY(!QFileInfo::exists(file + "~"));
-        // Beside it nothing but, in SAVE, the unsaved copy of the trait raised since the save.
+        // Beside it nothing: the unsaved copy of the trait raised since the save is kept in the
+        // recovery folder.
         FileError written;
         QVERIFY(session.Unsaved().Flush(written));
-        const QStringList beside = saving ? QStringList{"(unsaved).sav", QFileInfo(file).fileName()}
-                                          : QStringList{QFileInfo(file).fileName()};
+        QVERIFY(QFileInfo::exists(QString::fromStdString(session.Unsaved().Path())));
+        const QStringList beside{QFileInfo(file).fileName()};
         QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), beside);
         QVERIFY(session.Modals().Viewers().isEmpty());
         QVERIFY(ProgramRun::OpenSheet() == sheet);

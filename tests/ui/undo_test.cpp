@@ -1,7 +1,7 @@
 // Undo and Redo on the sheet: the buttons, their keys and tooltips follow the history; a sheet
 // after an undo shows what a sheet freshly opened on that character shows; every step leaves the
-// character's unsaved copy in SAVE, and saving it or undoing back to it as saved takes the copy
-// away.
+// character's unsaved copy in the recovery folder, and saving it or undoing back to it as saved
+// takes the copy away.
 
 #include <memory>
 #include <vector>
@@ -88,18 +88,19 @@ class UndoTest final : public SessionTest {
     Q_OBJECT
 
     QString SavePath(const QString& name) const { return QDir(session_->Folder().Path()).filePath("SAVE/" + name); }
-    QString Unsaved() const { return SavePath(QLatin1String(kUnsavedFileName)); }
-
-    // Whether the unsaved copy is on the disk, once its writer is done.
-    bool UnsavedExists() {
+    // The open sheet's copy, once its writer is done; empty while it has none.
+    static QString Unsaved() {
         FileError error;
-        if (!session_->Unsaved().Flush(error)) qWarning("%s", error.MessageText().c_str());
-        return QFileInfo::exists(Unsaved());
+        if (!ProgramRun::Unsaved().Flush(error)) qWarning("%s", error.MessageText().c_str());
+        return QString::fromStdString(ProgramRun::Unsaved().Path());
+    }
+    static bool UnsavedExists() {
+        const QString path = Unsaved();
+        return !path.isEmpty() && QFileInfo::exists(path);
     }
 
-    Character LoadedFrom(const QString& path) {
-        FileError flushed;
-        session_->Unsaved().Flush(flushed);
+    static Character LoadedFrom(const QString& path) {
+        if (ProgramRun::OpenSheet() != nullptr) Unsaved();
         Character c;
         HandOver handOver;
         FileError error;
@@ -289,9 +290,11 @@ private slots:
         QVERIFY(Click(Button(sheet, "RedoButton")));
         QVERIFY(LoadedFrom(Unsaved()) == session_->Current());
 
-        // Typing is no step: the copy gets the name with the next step.
+        // Typing is no step, but the copy gets the name once the typing stops.
+        const bool couldUndo = Button(sheet, "UndoButton")->isEnabled();
         QTest::keyClicks(sheet->NameText(), "hero");
-        QVERIFY(LoadedFrom(Unsaved()).Name.empty());
+        QTRY_COMPARE_WITH_TIMEOUT(LoadedFrom(Unsaved()).Name, std::string("hero"), 1500);
+        QCOMPARE(Button(sheet, "UndoButton")->isEnabled(), couldUndo);
 
         // Saved: the copy goes; a step brings it back, an undo to the character as saved takes it away.
         Modals().QueueFileChoice({});
@@ -306,21 +309,31 @@ private slots:
         QVERIFY(Click(Button(sheet, "UndoButton")));
         QVERIFY(LoadedFrom(Unsaved()) == session_->Current());
 
-        // New replaces the character, but its changes stay on the disk until the next one changes.
+        // New replaces the character, but its changes stay in their own copy, which the next
+        // character's changes never touch.
         const Character lost = session_->Current();
+        const QString lostCopy = Unsaved();
         QVERIFY(Click(Button(sheet, "exit")));
         QTRY_VERIFY(ProgramRun::OpenSheet() == nullptr);
         sheet = session_->New(kOrvanne);
         QVERIFY(sheet != nullptr);
-        QVERIFY(LoadedFrom(Unsaved()) == lost);
+        QVERIFY(Click(Button(sheet, "CarPlus(1)")));
+        QVERIFY(Unsaved() != lostCopy);
+        QVERIFY(LoadedFrom(lostCopy) == lost);
+        QVERIFY(Click(Button(sheet, "UndoButton")));
+        QVERIFY(!UnsavedExists());
 
-        // And Load gets it back like any other save file.
+        // And the start-up window offers it back.
         QVERIFY(Click(Button(sheet, "exit")));
         QTRY_VERIFY(ProgramRun::OpenSheet() == nullptr);
-        Modals().QueueFileChoice({QLatin1String(kUnsavedFileName)});
-        QVERIFY(Click(Button(session_->Menu(), "CommandChargerPNJOpt")));
+        Modals().QueueScript(QStringLiteral("UnsavedForm"), [](QWidget* form) {
+            QVERIFY(Click(Control<QPushButton>(form, QStringLiteral("UnsavedOpen"))));
+        });
+        QTRY_VERIFY(Button(session_->Menu(), "UnsavedCharacters")->isVisible());
+        QVERIFY(Click(Button(session_->Menu(), "UnsavedCharacters")));
+        QTRY_VERIFY(ProgramRun::OpenSheet() != nullptr);
         sheet = ProgramRun::OpenSheet();
-        QVERIFY(sheet != nullptr);
+        QCOMPARE(Unsaved(), lostCopy);
         QVERIFY(session_->Current() == lost);
         QCOMPARE(sheet->NameText()->text(), QStringLiteral("hero"));
         QVERIFY(!Button(sheet, "UndoButton")->isEnabled());

@@ -110,7 +110,7 @@ void ModalAnswerer::AnswerMessage(QMessageBox* box) {
     QAbstractButton* ok = box->button(QMessageBox::Ok);
     QAbstractButton* cancel = box->button(QMessageBox::Cancel);
     const bool question = ok != nullptr && cancel != nullptr;
-    messages_.append({box->windowTitle(), box->text(), SheetOnScreen(), question, box->informativeText()});
+    messages_.append({box->windowTitle(), box->text(), SheetOnScreen(), question, box->informativeText(), box->icon()});
     QAbstractButton* answer = ok;
     if (question && !queuedAnswers_.isEmpty()) answer = box->button(queuedAnswers_.takeFirst());
     if (answer != nullptr) {

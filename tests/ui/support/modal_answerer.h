@@ -34,6 +34,7 @@ struct SeenMessage {
     bool SheetOpen = false;  // a character sheet was on screen beneath the box
     bool Question = false;   // it offered OK and Cancel
     QString Details;         // the smaller text below the message, if any
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;  // the sign of its kind
 };
 
 struct SeenPicker {

@@ -26,9 +26,8 @@ ProgramRun::~ProgramRun() {
 bool ProgramRun::Start() {
     if (!folder_.IsValid()) return false;
     const Locations places = places_.value_or(Locations::Portable(folder_.Path()));
-    // The unsaved copy goes where the program keeps it, in the working folder's SAVE.
-    unsaved_ = std::make_unique<UnsavedCopy>(UnsavedCopyPath(places.WorkingFolder), UnsavedCopy::Writing::InTheBackground);
-    menu_ = std::make_unique<MenuForm>(AppContext{*editing_, places, *handover_, unsaved_.get()});
+    // Each sheet keeps its unsaved copy where the program keeps it, in the working folder.
+    menu_ = std::make_unique<MenuForm>(AppContext{*editing_, places, *handover_, true});
     menu_->SetEndProgram([this] { ++endRequests_; });
     menu_->show();
     return QTest::qWaitForWindowExposed(menu_.get());
@@ -43,6 +42,12 @@ Perso* ProgramRun::New(int nation, bool pc, int budget) {
     Perso* sheet = OpenSheet();
     if (sheet != nullptr && !QTest::qWaitForWindowExposed(sheet)) return nullptr;
     return sheet;
+}
+
+UnsavedCopy& ProgramRun::Unsaved() {
+    Perso* sheet = OpenSheet();
+    if (sheet == nullptr || sheet->Unsaved() == nullptr) qFatal("no sheet with an unsaved copy is open");
+    return *sheet->Unsaved();
 }
 
 Perso* ProgramRun::OpenSheet() {

@@ -44,8 +44,8 @@ public:
     const Character& Current() const { return editing_->Current(); }
     // The editing session the windows play on.
     corsavia::Session& Editing() { return *editing_; }
-    // The unsaved copy of the character, written in the background as in the program.
-    UnsavedCopy& Unsaved() { return *unsaved_; }
+    // The unsaved copy of the open sheet's character, written in the background as in the program.
+    static UnsavedCopy& Unsaved();
     // The windows' hand-over values (the file last chosen, the viewer's file, a load's texts).
     corsavia::HandOver& Handover() { return *handover_; }
     ModalAnswerer& Modals() { return *modals_; }
@@ -63,7 +63,6 @@ private:
     ProgramFolder folder_;
     std::optional<Locations> places_;
     std::unique_ptr<corsavia::Session> editing_;
-    std::unique_ptr<UnsavedCopy> unsaved_;
     std::unique_ptr<corsavia::HandOver> handover_;
     std::unique_ptr<ModalAnswerer> modals_;
     std::unique_ptr<MenuForm> menu_;
