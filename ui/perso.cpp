@@ -449,13 +449,19 @@ void Perso::Refresh() {
     // Once per click, however often the points moved during it.
     if (auto* points = qobject_cast<PointsLabel*>(caracPointShow_)) points->SpeakPoints(session_.State().Points);
     ShowHistory();
-    if (!selected) return;
     // A keyboard user's next key acts in the same frame: after Buy on its Drop, after Drop on its
     // Buy, or on the frame's list when the command left neither to press.
+    if (selected && selected->Focus != FocusOn::Stay) Focus(*selected);
+}
+
+void Perso::Focus(const Selection& where) {
     QPushButton* buy = nullptr;
     QPushButton* drop = nullptr;
     QWidget* list = nullptr;
-    switch (selected->Frame) {
+    switch (where.Frame) {
+        case SheetFrame::Traits:
+            list = traits_->CarPlus(where.Row >= 0 && where.Row < kTraitCount ? where.Row : 0);
+            break;
         case SheetFrame::Skills:
             buy = skills_->SkillBuy(), drop = skills_->SkillDrop(), list = skills_->SkillLst();
             break;
@@ -467,15 +473,19 @@ void Perso::Refresh() {
             break;
         case SheetFrame::Sorcery:
             buy = magie_->MagieAchat(), drop = magie_->MagieRejet();
-            list = magie_->MagieOption(selected->Row >= 0 && selected->Row < 3 ? selected->Row : 0);
+            list = magie_->MagieOption(where.Row >= 0 && where.Row < 3 ? where.Row : 0);
             break;
-        default:
-            return;
+        case SheetFrame::Arcana:
+            list = misc_->Arcanes();
+            break;
+        case SheetFrame::Languages:
+            list = misc_->Langues();
+            break;
     }
-    switch (selected->Focus) {
-        case FocusOn::Stay: break;
+    switch (where.Focus) {
         case FocusOn::Buy: buy->setFocus(); break;
         case FocusOn::Drop: drop->setFocus(); break;
+        case FocusOn::Stay:
         case FocusOn::List: list->setFocus(); break;
     }
 }
@@ -595,15 +605,23 @@ PlayClick Perso::DialogPlay() {
 }
 
 void Perso::UndoClick() {
+    const std::optional<Selection> where = session_.UndoSelection();
+    const bool pressed = undo_->hasFocus();
     if (!session_.Undo()) return;
     KeepUnsavedCopy();
     Refresh();
+    // The last step undone disables the button under the focus, which would jump to the next
+    // control: it stays in the frame the step belonged to.
+    if (pressed && !undo_->isEnabled() && where) Focus(Selection{where->Frame, where->Row});
 }
 
 void Perso::RedoClick() {
+    const std::optional<Selection> where = session_.RedoSelection();
+    const bool pressed = redo_->hasFocus();
     if (!session_.Redo()) return;
     KeepUnsavedCopy();
     Refresh();
+    if (pressed && !redo_->isEnabled() && where) Focus(Selection{where->Frame, where->Row});
 }
 
 std::optional<Action> Perso::SkillAction(StepKind kind) const {

@@ -82,6 +82,9 @@ private:
     void ShowHistory();
     // Puts what the last click left selected into its frame, and the focus where it belongs.
     void ShowSelection(const Selection& selected, bool changed);
+    // The focus into the frame of `where`: its Buy or Drop as the focus says, or its list (for
+    // the traits, the trait's "+"; for the dialogs, their button).
+    void Focus(const Selection& where);
     void TextTyped(TextField field, const QString& typed);
 
     // Every editing command: plays `action` on the session with this sheet answering, then

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QApplication>
 #include <QTest>
 
 #include "files/save_file.h"
@@ -159,6 +160,32 @@ class UndoTest final : public SessionTest {
     }
 
 private slots:
+    // Undo and Redo pressed from the keyboard: once the button has nothing left to do, the focus
+    // stays in the frame the step was played in, not on the next control of the window.
+    void theFocusStaysInTheFrameOfTheLastStepUndone_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("frameList");
+        QTest::newRow("undo a skill bought") << "UndoButton" << "SkillLst";
+        QTest::newRow("redo it") << "RedoButton" << "SkillLst";
+    }
+
+    void theFocusStaysInTheFrameOfTheLastStepUndone() {
+        QFETCH(QString, button);
+        QFETCH(QString, frameList);
+        Perso* sheet = session_->New(kOrvanne);
+        QVERIFY(sheet != nullptr);
+        QListWidget* skills = List(sheet, "SkillLst");
+        QVERIFY(ClickRow(skills, RowNamed(skills, "Heraldry")));
+        QVERIFY(Click(Button(sheet, "SkillBuy")));
+        if (button == QLatin1String("RedoButton")) QVERIFY(Click(Button(sheet, "UndoButton")));
+        QPushButton* pressed = Button(sheet, button);
+        pressed->setFocus();
+        QVERIFY(pressed->hasFocus());
+        Type(sheet, Qt::Key_Space);
+        QVERIFY(!pressed->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(List(sheet, frameList)));
+    }
+
     void buttonsKeysAndTooltipsFollowTheHistory() {
         Perso* sheet = session_->New(kOrvanne);
         QVERIFY(sheet != nullptr);
