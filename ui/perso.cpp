@@ -1,5 +1,7 @@
 #include "ui/perso.h"
 
+#include <cstdlib>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -86,6 +88,22 @@ void ShowText(QLineEdit* box, const std::string& cp1252) {
     const QString text = FromCp1252(cp1252);
     if (box->text() != text) box->setText(text);
 }
+
+// "Buy Rapier Play: 2 points", "Lower Brawn to 1: gives back 8 points"; no tooltip when the
+// click cannot be played now or would change nothing (a trait at its floor).
+QString PriceTip(const QString& what, std::optional<int> price) {
+    if (!price || *price == 0) return QString();
+    const int amount = std::abs(*price);
+    const QString points = amount == 1 ? QStringLiteral("1 point") : QStringLiteral("%1 points").arg(amount);
+    if (*price > 0) return QStringLiteral("%1: %2").arg(what, points);
+    return QStringLiteral("%1: gives back %2").arg(what, points);
+}
+
+void SetTip(QPushButton* button, const QString& tip) {
+    if (button->toolTip() != tip) button->setToolTip(tip);
+}
+
+QString Named(const std::string& cp1252) { return FromCp1252(std::string(TrimBlanks(cp1252))); }
 
 }  // namespace
 
@@ -313,6 +331,15 @@ void Perso::Connect() {
     // The school's "-" has no action: ranks raised through a school go only with the school.
     connect(magie_->MagieAchat(), &QPushButton::clicked, this, [this] { Play(SorceryAction(StepKind::BuySorcery)); });
     connect(magie_->MagieRejet(), &QPushButton::clicked, this, [this] { Play(SorceryAction(StepKind::DropSorcery)); });
+    // A row chosen changes what the buttons would do: their prices follow (after the frame's own
+    // redraw, connected first).
+    for (QListWidget* list : {skills_->SkillLst(), skills_->Knacklst(), schools_->SSList(), schools_->SSKlist(),
+                              advantages_->AdvanLst(), advantages_->AdvanSubLst()}) {
+        connect(list, &QListWidget::itemSelectionChanged, this, &Perso::ShowPrices);
+    }
+    for (int blood = 0; blood < 3; ++blood) {
+        connect(magie_->MagieOption(blood), &QRadioButton::toggled, this, &Perso::ShowPrices);
+    }
     connect(misc_->Langues(), &QPushButton::clicked, this, &Perso::LanguesClick);
     connect(misc_->Arcanes(), &QPushButton::clicked, this, &Perso::ArcanesClick);
 
@@ -449,6 +476,7 @@ void Perso::Refresh() {
     // Once per click, however often the points moved during it.
     if (auto* points = qobject_cast<PointsLabel*>(caracPointShow_)) points->SpeakPoints(session_.State().Points);
     ShowHistory();
+    ShowPrices();
     // A keyboard user's next key acts in the same frame: after Buy on its Drop, after Drop on its
     // Buy, or on the frame's list when the command left neither to press.
     if (selected && selected->Focus != FocusOn::Stay) Focus(*selected);
@@ -518,6 +546,65 @@ void Perso::ShowSelection(const Selection& selected, bool changed) {
         default:
             break;
     }
+}
+
+void Perso::ShowPrices() {
+    const CharacterState& s = session_.State();
+    // Each button's click priced on the character as it stands; the names are read only once the
+    // session has found the click playable, and so its rows in range.
+    const auto tip = [this](QPushButton* button, const Action& action, const auto& what) {
+        const std::optional<int> price = session_.Price(action);
+        SetTip(button, price ? PriceTip(what(), price) : QString());
+    };
+    for (int t = 0; t < kTraitCount; ++t) {
+        const QString trait = QLatin1String(kTraitNames[t]);
+        const int value = s.CaracValue[t];
+        tip(traits_->CarPlus(t), Action{StepKind::RaiseTrait, t},
+            [&] { return QStringLiteral("Raise %1 to %2").arg(trait).arg(value + 1); });
+        tip(traits_->CarMoin(t), Action{StepKind::LowerTrait, t},
+            [&] { return QStringLiteral("Lower %1 to %2").arg(trait).arg(value - 1); });
+    }
+
+    const int skill = skills_->SelectedSkill();
+    const int slot = skills_->SelectedKnack();
+    const auto skillName = [&] { return Named(s.SkillTab[skill].Name.Raw()); };
+    const auto knackRank = [&](int step) {
+        const KnackRec& knack = s.KnackTab[s.SkillTab[skill].KnackIdx[slot]];
+        return QStringLiteral("%1 to %2").arg(Named(knack.Name.Raw())).arg(knack.Rank + step);
+    };
+    tip(skills_->SkillBuy(), Action{StepKind::BuySkill, skill}, [&] { return QStringLiteral("Buy ") + skillName(); });
+    tip(skills_->SkillDrop(), Action{StepKind::DropSkill, skill}, [&] { return QStringLiteral("Drop ") + skillName(); });
+    tip(skills_->SkillPlus(), Action{StepKind::RaiseKnack, skill, slot},
+        [&] { return QStringLiteral("Raise ") + knackRank(1); });
+    tip(skills_->SkillMoins(), Action{StepKind::LowerKnack, skill, slot},
+        [&] { return QStringLiteral("Lower ") + knackRank(-1); });
+
+    const int school = schools_->SelectedSchool();
+    const int schoolSlot = schools_->SelectedKnack();
+    const auto schoolName = [&] { return Named(s.SchoolTab[school].Name.Raw()); };
+    tip(schools_->SSBuy(), Action{StepKind::BuySchool, school}, [&] { return QStringLiteral("Buy ") + schoolName(); });
+    tip(schools_->SSDrop(), Action{StepKind::DropSchool, school}, [&] { return QStringLiteral("Drop ") + schoolName(); });
+    tip(schools_->SSplus(), Action{StepKind::RaiseSchoolKnack, school, schoolSlot}, [&] {
+        const KnackRec& knack = s.KnackTab[s.SchoolTab[school].KnackIdx[schoolSlot]];
+        return QStringLiteral("Raise %1 to %2").arg(Named(knack.Name.Raw())).arg(knack.Rank + 1);
+    });
+
+    const int advantage = advantages_->SelectedAdvantage();
+    const int option = advantages_->SelectedOption();
+    const auto optionName = [&] {
+        return QStringLiteral("%1 (%2)").arg(Named(s.AdvantageTab[advantage].Name.Raw()),
+                                             Named(s.AdvantageTab[advantage].Opt[option].Text.Raw()));
+    };
+    tip(advantages_->AvantageBuy(), Action{StepKind::BuyAdvantage, advantage, option},
+        [&] { return QStringLiteral("Buy ") + optionName(); });
+    tip(advantages_->AvantageDrop(), Action{StepKind::DropAdvantage, advantage, option},
+        [&] { return QStringLiteral("Drop ") + optionName(); });
+
+    const int blood = magie_->ChosenBlood();
+    tip(magie_->MagieAchat(), Action{StepKind::BuySorcery, blood},
+        [&] { return QStringLiteral("Buy %1 sorcery").arg(QLatin1String(BloodName(blood))); });
+    tip(magie_->MagieRejet(), Action{StepKind::DropSorcery},
+        [&] { return QStringLiteral("Drop %1 sorcery").arg(QLatin1String(BloodName(s.MagieBlood))); });
 }
 
 void Perso::ShowTexts() {

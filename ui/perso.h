@@ -80,6 +80,8 @@ private:
     void ShowPoints(const PointsDisplay& display);
     void ShowTexts();
     void ShowHistory();
+    // The tooltips of Buy, Drop, "+" and "-" in every frame: what the click costs or gives back.
+    void ShowPrices();
     // Puts what the last click left selected into its frame, and the focus where it belongs.
     void ShowSelection(const Selection& selected, bool changed);
     // The focus into the frame of `where`: its Buy or Drop as the focus says, or its list (for

@@ -98,6 +98,49 @@ class SheetTest final : public SessionTest {
     }
 
 private slots:
+    // Buy, Drop, "+" and "-" say in their tooltips what the click costs or gives back now, kept
+    // current as rows are chosen and clicks are played; a click that would do nothing says nothing.
+    void buttonsTellTheirPrice() {
+        Perso* sheet = Open(kOrvanne);
+        const auto tip = [sheet](const char* button) { return Button(sheet, QLatin1String(button))->toolTip(); };
+        struct Expected {
+            const char* button;
+            QString tip;
+        };
+        const auto check = [&](const char* when, const QList<Expected>& rows) {
+            for (const Expected& row : rows) QVERIFY2(tip(row.button) == row.tip, qPrintable(QStringLiteral("%1, %2: %3").arg(QLatin1String(when), QLatin1String(row.button), tip(row.button))));
+        };
+        check("fresh", {{"CarPlus(0)", "Raise Brawn to 2: 8 points"},
+                        {"CarMoin(0)", ""},
+                        {"CarPlus(4)", "Raise Panache to 3: 8 points"},
+                        {"SkillBuy", ""},
+                        {"MagieAchat", ""},
+                        {"MagieRejet", ""}});
+        QVERIFY(SelectSkill(sheet, "Liturgy"));
+        check("Liturgy chosen", {{"SkillBuy", "Buy Liturgy: 2 points"}, {"SkillDrop", ""}});
+        session_->Modals().QueuePicks({"Hymns"});
+        QVERIFY(Click(Button(sheet, "SkillBuy")));
+        QVERIFY(ClickRow(List(sheet, "Knacklst"), 2));
+        check("Liturgy bought", {{"SkillBuy", ""},
+                                 {"SkillDrop", "Drop Liturgy: gives back 2 points"},
+                                 {"SkillPlus", "Raise Hymns to 3: 1 point"},
+                                 {"SkillMoins", ""}});
+        QVERIFY(Click(Button(sheet, "SkillPlus")));
+        check("Hymns raised", {{"SkillPlus", ""}, {"SkillMoins", "Lower Hymns to 2: gives back 1 point"}});
+        QVERIFY(Click(Button(sheet, "CarPlus(0)")));
+        check("Brawn raised", {{"CarPlus(0)", "Raise Brawn to 3: 8 points"}, {"CarMoin(0)", "Lower Brawn to 1: gives back 8 points"}});
+        QTest::mouseClick(Control<QRadioButton>(sheet, "MagieOption(2)"), Qt::LeftButton);
+        check("half blood chosen", {{"MagieAchat", "Buy Half Blood sorcery: 20 points"}, {"MagieRejet", ""}});
+        QVERIFY(Click(Button(sheet, "MagieAchat")));
+        check("half blood bought", {{"MagieAchat", ""}, {"MagieRejet", "Drop Half Blood sorcery: gives back 20 points"}});
+        QVERIFY(SelectAdvantage(sheet, "Inheritance"));
+        QVERIFY(ClickRow(List(sheet, "AdvanSubLst"), 5));
+        check("an option chosen", {{"AvantageBuy", "Buy Inheritance (3000 Guilders): 6 points"}, {"AvantageDrop", ""}});
+        QListWidget* schools = List(sheet, "SSList");
+        QVERIFY(ClickRow(schools, RowNamed(schools, QStringLiteral("Maison D\u00E9verel"))));
+        check("a school chosen", {{"SSBuy", QStringLiteral("Buy Maison D\u00E9verel: 25 points")}, {"SSDrop", ""}});
+    }
+
     void typicalRoad() {
         Perso* sheet = Open(kOrvanne);
         QCOMPARE(sheet->windowTitle(), QString());
