@@ -773,8 +773,8 @@ bool WriteSaveBytes(const CharacterState& s, const SheetTexts& texts, std::strin
         w.Text(skill.Kind.View()).End();
     }
 
-    // KnackCount is a count, not a highest index, so the loop runs one further than the others:
-    // the last record is the cleared one after the last knack, also for a full table.
+    // KnackCount is a count, not a highest index: the records of the knacks in use are followed
+    // by one cleared record, also for a full table.
     w.Int(s.KnackCount).End();
     for (int k = 0; k < s.KnackCount; ++k) {
         const KnackRec& knack = s.KnackTab[k];

@@ -2,7 +2,7 @@
 // The one character the program edits, together with every catalogue it is bought from. The
 // catalogue records also hold the purchases (bought flags, ranks), so a freshly built catalogue is
 // a character who has bought nothing. With the sheet's three texts it makes the Character value
-// (model/character.h); what the windows hand each other lives in a Session (model/session.h).
+// (model/character.h), which the editing session owns (session/session.h).
 //
 // Integers are signed 16-bit, booleans 16-bit -1 (true) / 0 (false): that is how the save file
 // carries them. Tables have fixed capacities and never grow; an upper variable (highest index in

@@ -402,10 +402,6 @@ std::string RulesReport::MessageText() const {
     return Error;
 }
 
-std::string RulesFilePath(const std::string& programFolder) {
-    return programFolder + "/system/corsavia.ini";
-}
-
 RulesReport ReadRulesText(CharacterState& state, std::string_view bytes, const std::string& path) {
     RulesReport report;
     report.Path = path;

@@ -829,7 +829,6 @@ void Perso::ExportClick() {
         ShowMessageBox(this, CoreMessage(error.MessageText()));
         return;
     }
-    context_.HandOver.ViewFile = context_.HandOver.CurrentFile;
     ModalWindow<HelpForm> viewer(new HelpForm(path, this));
     HelpForm* shown = viewer.get();
     shown->OfferSheet([this, shown] { PrintFrom(shown); }, [this, shown] { PdfFrom(shown); });

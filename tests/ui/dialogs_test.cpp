@@ -684,14 +684,12 @@ private slots:
     void helpFileMissing() {
         QFETCH(int, caller);
         QFETCH(QString, intro);
-        session_.ViewFile = "last export.txt";
         ModalAnswerer modals;
         ShowHelp(*app_, nullptr, HelpCaller(caller));
         const QString path = QDir::toNativeSeparators(folder_->path() + "/system/brevikhlp.txt");
         QCOMPARE(modals.MessageTexts(), QStringList{intro + path});
         QCOMPARE(modals.Viewers().size(), 0);
         QCOMPARE(modals.Messages().front().Title, ApplicationTitle());
-        QCOMPARE(session_.ViewFile, std::string("last export.txt"));
     }
 
     void helpShowsTheHelpFile() {
@@ -711,7 +709,6 @@ private slots:
         QVERIFY(rows.size() > 10);
         QCOMPARE(rows.size(), lines.size() - (lines.back().isEmpty() ? 1 : 0));
         QCOMPARE(rows.front(), QString::fromLatin1(lines.front()).remove('\r'));
-        QCOMPARE(session_.ViewFile, QFile::encodeName(path).toStdString());
     }
 };
 

@@ -370,7 +370,6 @@ private slots:
         const QString file = QDir(WorkFolder("PERSO")).filePath(QStringLiteral("Aur\u00E9lie la Brave.txt"));
         const QByteArray bytes = ReadAll(file);
         QCOMPARE(bytes, QByteArray::fromStdString(ExportText(State(), session_->Editing().Texts())));
-        QCOMPARE(session_->Handover().ViewFile, CorePath(file));
 
         QCOMPARE(Modals().Viewers().size(), 1);
         const SeenViewer viewer = Modals().Viewers().front();
@@ -444,7 +443,6 @@ private slots:
             QVERIFY(Modals().Messages().isEmpty());
             QCOMPARE(Modals().Viewers().size(), 1);
             QCOMPARE(Modals().Viewers().front().Rows, Lines(help));
-            QCOMPARE(session_->Handover().ViewFile, CorePath(path));
         } else {
             QCOMPARE(Modals().MessageTexts(), QStringList{intro + QDir::toNativeSeparators(path)});
             QCOMPARE(Modals().Messages().front().Title, ApplicationTitle());
