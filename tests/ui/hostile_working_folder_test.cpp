@@ -204,4 +204,4 @@ private slots:
 };
 
 QTEST_MAIN(HostileFolderTest)
-#include "hostile_folder_test.moc"
+#include "hostile_working_folder_test.moc"
