@@ -34,19 +34,6 @@ constexpr int kDravenn = 2;
 constexpr int kOrvanne = 3;
 
 const QString kBought = QStringLiteral("(\u00A4) ");
-const QString kNotBought = QStringLiteral("( ) ");
-
-QString SkillLine(const QString& marker, const QString& name) { return marker + name.leftJustified(20); }
-QString KnackLine(int rank, char kind, const QString& name) {
-    return QStringLiteral("%1 (%2)  ").arg(rank).arg(QLatin1Char(kind)) + name.leftJustified(31);
-}
-QString SchoolLine(const QString& marker, const QString& name) { return marker + name.leftJustified(30); }
-QString SchoolKnackLine(int rank, const QString& name) { return QStringLiteral("%1 ").arg(rank) + name.leftJustified(31); }
-QString OptionLine(int cost, bool bought, const QString& text) {
-    const QString marker = bought ? kBought : kNotBought;
-    return QString::number(cost) + (cost >= 10 ? QStringLiteral(" ") : QStringLiteral("   ")) + marker +
-           text.leftJustified(50);
-}
 
 QString PointsText(QWidget* sheet) { return Control<QLabel>(sheet, "CaracPointShow")->text(); }
 QListWidget* List(QWidget* sheet, const char* name) { return Control<QListWidget>(sheet, QLatin1String(name)); }
@@ -170,10 +157,10 @@ private slots:
 
         QListWidget* skills = List(sheet, "SkillLst");
         const int liturgy = RowNamed(skills, "Liturgy");
-        QCOMPARE(skills->item(liturgy)->text(), SkillLine(kBought, "Liturgy"));
+        QCOMPARE(skills->item(liturgy)->text(), QStringLiteral("(\u00A4) Liturgy             "));
         QCOMPARE(SelectedRowOf(skills), liturgy);
-        QCOMPARE(List(sheet, "Knacklst")->item(2)->text(), KnackLine(2, 'B', "Hymns"));
-        QCOMPARE(List(sheet, "Knacklst")->item(0)->text(), KnackLine(0, 'B', "Speechmaking"));
+        QCOMPARE(List(sheet, "Knacklst")->item(2)->text(), QStringLiteral("2 (B)  Hymns                          "));
+        QCOMPARE(List(sheet, "Knacklst")->item(0)->text(), QStringLiteral("0 (B)  Speechmaking                   "));
         QCOMPARE(PointsText(sheet), QStringLiteral("98"));
         QVERIFY(PointsOnButtonFace(sheet));
         QVERIFY(!Button(sheet, "SkillBuy")->isEnabled());
@@ -230,25 +217,25 @@ private slots:
         QVERIFY(Click(Button(sheet, "SkillBuy")));  // every basic knack, no picker
         QVERIFY(session_->Modals().Pickers().isEmpty());
         QCOMPARE(Rows(List(sheet, "Knacklst")),
-                 (QStringList{KnackLine(1, 'B', "Blazonry"), KnackLine(1, 'B', "Lineages"),
-                              KnackLine(1, 'B', "Court Protocol"), KnackLine(0, 'A', "Noble Secrets")}));
+                 (QStringList{QStringLiteral("1 (B)  Blazonry                       "), QStringLiteral("1 (B)  Lineages                       "),
+                              QStringLiteral("1 (B)  Court Protocol                 "), QStringLiteral("0 (A)  Noble Secrets                  ")}));
         QCOMPARE(PointsText(sheet), QStringLiteral("98"));
 
         // "+" costs a rank; "-" gives it back but never the free rank.
         QVERIFY(SelectKnack(sheet, "Lineages"));
         QVERIFY(Click(Button(sheet, "SkillPlus")));
-        QCOMPARE(List(sheet, "Knacklst")->item(1)->text(), KnackLine(2, 'B', "Lineages"));
+        QCOMPARE(List(sheet, "Knacklst")->item(1)->text(), QStringLiteral("2 (B)  Lineages                       "));
         QCOMPARE(SelectedRowOf(List(sheet, "Knacklst")), 1);
         QCOMPARE(PointsText(sheet), QStringLiteral("97"));
         QVERIFY(Click(Button(sheet, "SkillMoins")));
         QVERIFY(Click(Button(sheet, "SkillMoins")));
-        QCOMPARE(List(sheet, "Knacklst")->item(1)->text(), KnackLine(1, 'B', "Lineages"));
+        QCOMPARE(List(sheet, "Knacklst")->item(1)->text(), QStringLiteral("1 (B)  Lineages                       "));
         QCOMPARE(PointsText(sheet), QStringLiteral("98"));
 
         QVERIFY(Click(Button(sheet, "SkillDrop")));
         QCOMPARE(List(sheet, "SkillLst")->item(RowNamed(List(sheet, "SkillLst"), "Heraldry"))->text(),
-                 SkillLine(kNotBought, "Heraldry"));
-        QCOMPARE(List(sheet, "Knacklst")->item(0)->text(), KnackLine(0, 'B', "Blazonry"));
+                 QStringLiteral("( ) Heraldry            "));
+        QCOMPARE(List(sheet, "Knacklst")->item(0)->text(), QStringLiteral("0 (B)  Blazonry                       "));
         QCOMPARE(PointsText(sheet), QStringLiteral("100"));
         QVERIFY(Button(sheet, "SkillBuy")->isEnabled());
         QVERIFY(!Button(sheet, "SkillDrop")->isEnabled());
@@ -256,7 +243,7 @@ private slots:
         // A skill that is not bought takes no rank.
         QVERIFY(SelectKnack(sheet, "Lineages"));
         QVERIFY(Click(Button(sheet, "SkillPlus")));
-        QCOMPARE(List(sheet, "Knacklst")->item(1)->text(), KnackLine(0, 'B', "Lineages"));
+        QCOMPARE(List(sheet, "Knacklst")->item(1)->text(), QStringLiteral("0 (B)  Lineages                       "));
         QCOMPARE(PointsText(sheet), QStringLiteral("100"));
     }
 
@@ -276,11 +263,11 @@ private slots:
                                             "want to purchase it")});
         QCOMPARE(session_->Modals().Messages().front().Title, ApplicationTitle());
         QListWidget* skills = List(sheet, "SkillLst");
-        QCOMPARE(skills->item(RowNamed(skills, "Sabre Drill"))->text(), SkillLine(kNotBought, "Sabre Drill"));
+        QCOMPARE(skills->item(RowNamed(skills, "Sabre Drill"))->text(), QStringLiteral("( ) Sabre Drill         "));
         QCOMPARE(SelectedRowOf(skills), RowNamed(skills, "Sabre Drill"));
         QCOMPARE(Rows(List(sheet, "Knacklst")).mid(0, 3),
-                 (QStringList{KnackLine(0, 'B', "Sabre Cut"), KnackLine(3, 'B', "Blade Guard"),
-                              KnackLine(1, 'B', "Light Footing")}));
+                 (QStringList{QStringLiteral("0 (B)  Sabre Cut                      "), QStringLiteral("3 (B)  Blade Guard                    "),
+                              QStringLiteral("1 (B)  Light Footing                  ")}));
         QCOMPARE(PointsText(sheet), QStringLiteral("96"));
         QVERIFY(Button(sheet, "SkillBuy")->isEnabled());
         QVERIFY(!Button(sheet, "SkillDrop")->isEnabled());
@@ -295,17 +282,17 @@ private slots:
         // Orvanne's own advantage shows the nation's prices.
         QVERIFY(SelectAdvantage(sheet, "Commision"));
         QCOMPARE(List(sheet, "AdvanSubLst")->item(0)->text(),
-                 OptionLine(1, false, QStringLiteral("Caporal (Orvanne 1pts) 8 Guilders/M")));
+                 QStringLiteral("1   ( ) Caporal (Orvanne 1pts) 8 Guilders/M               "));
 
         QVERIFY(SelectAdvantage(sheet, "Noble"));
-        QCOMPARE(Rows(List(sheet, "AdvanSubLst")), QStringList{OptionLine(10, false, "Noble and +500 Guilders/m")});
+        QCOMPARE(Rows(List(sheet, "AdvanSubLst")), QStringList{QStringLiteral("10 ( ) Noble and +500 Guilders/m                         ")});
         QCOMPARE(SelectedRowOf(List(sheet, "AdvanSubLst")), -1);
         QVERIFY(!Button(sheet, "AvantageBuy")->isEnabled());
         QVERIFY(ClickRow(List(sheet, "AdvanSubLst"), 0));
         QVERIFY(Button(sheet, "AvantageBuy")->isEnabled());
         QVERIFY(!Button(sheet, "AvantageDrop")->isEnabled());
         QVERIFY(Click(Button(sheet, "AvantageBuy")));
-        QCOMPARE(Rows(List(sheet, "AdvanSubLst")), QStringList{OptionLine(10, true, "Noble and +500 Guilders/m")});
+        QCOMPARE(Rows(List(sheet, "AdvanSubLst")), QStringList{QStringLiteral("10 (\u00A4) Noble and +500 Guilders/m                         ")});
         QCOMPARE(SelectedRowOf(List(sheet, "AdvanSubLst")), 0);
         QVERIFY(!Button(sheet, "AvantageBuy")->isEnabled());
         QVERIFY(Button(sheet, "AvantageDrop")->isEnabled());
@@ -318,7 +305,7 @@ private slots:
         QVERIFY(ClickRow(List(sheet, "AdvanSubLst"), 0));
         QVERIFY(!Button(sheet, "AvantageBuy")->isEnabled());
         QVERIFY(Click(Button(sheet, "AvantageDrop")));
-        QCOMPARE(Rows(List(sheet, "AdvanSubLst")), QStringList{OptionLine(10, false, "Noble and +500 Guilders/m")});
+        QCOMPARE(Rows(List(sheet, "AdvanSubLst")), QStringList{QStringLiteral("10 ( ) Noble and +500 Guilders/m                         ")});
         QCOMPARE(SelectedRowOf(List(sheet, "AdvanSubLst")), -1);
         QVERIFY(!Button(sheet, "AvantageBuy")->isEnabled());
         QVERIFY(!Button(sheet, "AvantageDrop")->isEnabled());
@@ -367,18 +354,20 @@ private slots:
         QVERIFY(ClickRow(schools, school));
         QVERIFY(Button(sheet, "SSBuy")->isEnabled());
         QVERIFY(!Button(sheet, "SSDrop")->isEnabled());
-        const QStringList knackNames = {"Blinding Swirl", "Sword Taking", "Grand Flourish", QStringLiteral("D\u00E9verel Volte")};
-        QStringList rowsAt0, rowsAt1;
-        for (const QString& name : knackNames) {
-            rowsAt0 << SchoolKnackLine(0, name);
-            rowsAt1 << SchoolKnackLine(1, name);
-        }
+        const QStringList rowsAt0 = {QStringLiteral("0 Blinding Swirl                 "),
+                                     QStringLiteral("0 Sword Taking                   "),
+                                     QStringLiteral("0 Grand Flourish                 "),
+                                     QStringLiteral("0 D\u00E9verel Volte                  ")};
+        const QStringList rowsAt1 = {QStringLiteral("1 Blinding Swirl                 "),
+                                     QStringLiteral("1 Sword Taking                   "),
+                                     QStringLiteral("1 Grand Flourish                 "),
+                                     QStringLiteral("1 D\u00E9verel Volte                  ")};
         QCOMPARE(Rows(schoolKnacks), rowsAt0);
 
         // Its own nation's school: 25 points; its two skills and one rank per knack come free.
         QVERIFY(Click(Button(sheet, "SSBuy")));
         QCOMPARE(PointsText(sheet), QStringLiteral("75"));
-        QCOMPARE(schools->item(school)->text(), SchoolLine(kBought, QStringLiteral("Maison D\u00E9verel")));
+        QCOMPARE(schools->item(school)->text(), QStringLiteral("(\u00A4) Maison D\u00E9verel                "));
         QCOMPARE(SelectedRowOf(schools), school);
         QCOMPARE(Rows(schoolKnacks), rowsAt1);
         QCOMPARE(SelectedRowOf(schoolKnacks), 3);
@@ -386,39 +375,39 @@ private slots:
         QVERIFY(Button(sheet, "SSDrop")->isEnabled());
         const int rapier = RowNamed(skills, "Rapier Play");
         const int cloak = RowNamed(skills, "Cloakwork");
-        QCOMPARE(skills->item(rapier)->text(), SkillLine(kBought, "Rapier Play"));
-        QCOMPARE(skills->item(cloak)->text(), SkillLine(kBought, "Cloakwork"));
+        QCOMPARE(skills->item(rapier)->text(), QStringLiteral("(\u00A4) Rapier Play         "));
+        QCOMPARE(skills->item(cloak)->text(), QStringLiteral("(\u00A4) Cloakwork           "));
         // The skill list is left on the school's second skill, as its purchase selected it.
         QCOMPARE(SelectedRowOf(skills), cloak);
         QCOMPARE(Rows(List(sheet, "Knacklst")),
-                 (QStringList{KnackLine(1, 'B', "Cloak Wrap"), KnackLine(1, 'B', "Cloak Toss"),
-                              KnackLine(1, 'A', "Blinding Swirl"), KnackLine(0, 'A', "Cloak Snare")}));
+                 (QStringList{QStringLiteral("1 (B)  Cloak Wrap                     "), QStringLiteral("1 (B)  Cloak Toss                     "),
+                              QStringLiteral("1 (A)  Blinding Swirl                 "), QStringLiteral("0 (A)  Cloak Snare                    ")}));
         QVERIFY(!Button(sheet, "SkillBuy")->isEnabled());
         QVERIFY(Button(sheet, "SkillDrop")->isEnabled());
 
         // The school's "+" raises one knack; its "-" does nothing.
         QVERIFY(ClickRow(schoolKnacks, 0));
         QVERIFY(Click(Button(sheet, "SSplus")));
-        QCOMPARE(schoolKnacks->item(0)->text(), SchoolKnackLine(2, "Blinding Swirl"));
+        QCOMPARE(schoolKnacks->item(0)->text(), QStringLiteral("2 Blinding Swirl                 "));
         QCOMPARE(SelectedRowOf(schoolKnacks), 0);
-        QCOMPARE(List(sheet, "Knacklst")->item(2)->text(), KnackLine(2, 'A', "Blinding Swirl"));
+        QCOMPARE(List(sheet, "Knacklst")->item(2)->text(), QStringLiteral("2 (A)  Blinding Swirl                 "));
         QCOMPARE(PointsText(sheet), QStringLiteral("72"));
         QVERIFY(Click(Button(sheet, "SSmoins")));
-        QCOMPARE(schoolKnacks->item(0)->text(), SchoolKnackLine(2, "Blinding Swirl"));
+        QCOMPARE(schoolKnacks->item(0)->text(), QStringLiteral("2 Blinding Swirl                 "));
         QCOMPARE(PointsText(sheet), QStringLiteral("72"));
 
         QVERIFY(Click(Button(sheet, "SSDrop")));
         QCOMPARE(PointsText(sheet), QStringLiteral("100"));
-        QCOMPARE(schools->item(school)->text(), SchoolLine(kNotBought, QStringLiteral("Maison D\u00E9verel")));
+        QCOMPARE(schools->item(school)->text(), QStringLiteral("( ) Maison D\u00E9verel                "));
         QCOMPARE(SelectedRowOf(schools), -1);
         QCOMPARE(Rows(schoolKnacks), rowsAt0);
         QCOMPARE(SelectedRowOf(schoolKnacks), 0);
         QVERIFY(Button(sheet, "SSBuy")->isEnabled());
         QVERIFY(!Button(sheet, "SSDrop")->isEnabled());
-        QCOMPARE(skills->item(rapier)->text(), SkillLine(kNotBought, "Rapier Play"));
-        QCOMPARE(skills->item(cloak)->text(), SkillLine(kNotBought, "Cloakwork"));
+        QCOMPARE(skills->item(rapier)->text(), QStringLiteral("( ) Rapier Play         "));
+        QCOMPARE(skills->item(cloak)->text(), QStringLiteral("( ) Cloakwork           "));
         QCOMPARE(SelectedRowOf(skills), cloak);
-        QCOMPARE(List(sheet, "Knacklst")->item(0)->text(), KnackLine(0, 'B', "Cloak Wrap"));
+        QCOMPARE(List(sheet, "Knacklst")->item(0)->text(), QStringLiteral("0 (B)  Cloak Wrap                     "));
         QVERIFY(Button(sheet, "SkillBuy")->isEnabled());
         // With no school selected, "Buy" does nothing.
         QVERIFY(Click(Button(sheet, "SSBuy")));
@@ -436,7 +425,7 @@ private slots:
         QCOMPARE(PointsText(sheet), QString::number(100 - 35));
         QListWidget* skills = List(sheet, "SkillLst");
         QCOMPARE(SelectedRowOf(skills), RowNamed(skills, "Knife Throwing"));
-        QCOMPARE(List(sheet, "Knacklst")->item(2)->text(), KnackLine(2, 'B', "Quick Draw"));
+        QCOMPARE(List(sheet, "Knacklst")->item(2)->text(), QStringLiteral("2 (B)  Quick Draw                     "));
     }
 
     // At the edges of the 16-bit points (a hand-made save), a click that would leave them is
@@ -464,7 +453,7 @@ private slots:
         const int school = RowNamed(schools, QStringLiteral("Maison D\u00E9verel"));
         QVERIFY(ClickRow(schools, school));
         QVERIFY(Click(Button(sheet, "SSBuy")));
-        QCOMPARE(schools->item(school)->text(), SchoolLine(kNotBought, QStringLiteral("Maison D\u00E9verel")));
+        QCOMPARE(schools->item(school)->text(), QStringLiteral("( ) Maison D\u00E9verel                "));
         QVERIFY(Button(sheet, "SSBuy")->isEnabled());
         QVERIFY(!Button(sheet, "SSDrop")->isEnabled());
         QCOMPARE(PointsText(sheet), QStringLiteral("-32768"));
