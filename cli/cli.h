@@ -25,9 +25,9 @@ struct CliOptions {
     std::string Version{};
     std::string DataFolder{};
     std::string WorkingFolder{};
-    // Paints the sheet into a PDF file; set by main.cpp when the program is built with Qt, so
-    // the core stays free of it. Returns false with the reason when the file cannot be written.
-    std::function<bool(const SheetContent& sheet, const std::string& path, std::string& reason)> WriteSheetPdf = {};
+    // The sheet command (cli/sheet_command.h), given the words after "sheet"; set by main.cpp
+    // when the program is built with Qt, so the core stays free of it. Returns the exit status.
+    std::function<int(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)> SheetCommand = {};
 };
 
 // What `corsavia-cli` prints for --help and after a wrong command line.
@@ -35,6 +35,13 @@ std::string UsageText();
 
 // `check RULES_FILE`: one line of counts and 0, or one line per problem and 1.
 int CheckRules(const std::string& path, std::ostream& out, std::ostream& err);
+
+// The saved character at `savePath` with the texts its sheet's boxes show, for an output to
+// `outPath`: refused (with a message on `err`) when `outPath` is the save file itself or any
+// other save file, as an output would replace it, or when the file cannot be read. An empty
+// `outPath` is the terminal.
+bool LoadForOutput(const std::string& savePath, const std::string& outPath, CharacterState& state, SheetTexts& texts,
+                   std::ostream& err);
 
 // `export SAVE_FILE [OUT_FILE]`: to OUT_FILE in the export's own bytes, or to `out` as UTF-8
 // lines. An empty `outPath`, or "-", means the terminal. An OUT_FILE that is the save file

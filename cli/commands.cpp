@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "cli/command_line.h"
 #include "cli/descriptor_reader.h"
 #include "cli/script_player.h"
 #include "cli/script_words.h"
@@ -31,7 +32,7 @@ constexpr std::size_t kMaxScriptFileSize = 16u << 20;
 const char* const kUsage =
     "usage: corsavia-cli check [RULES_FILE]\n"
     "       corsavia-cli export [--json] SAVE_FILE [OUT_FILE|-]\n"
-    "       corsavia-cli sheet SAVE_FILE OUT_FILE.pdf\n"
+    "       corsavia-cli sheet [--compact] [--held-only] SAVE_FILE|FOLDER... OUT_FILE.pdf|-\n"
     "       corsavia-cli run SCRIPT_FILE|-\n"
     "       corsavia-cli unsaved\n"
     "       corsavia-cli --help | --version\n";
@@ -41,7 +42,10 @@ const char* const kHelp =
     "  check   read a rules data file; print its counts, or each problem as FILE:LINE: message\n"
     "  export  the text export of a saved character, to OUT_FILE, or to the terminal (none or -);\n"
     "          --json writes the character as JSON instead (docs/JSON.md)\n"
-    "  sheet   the printable character sheet of a saved character, as a PDF file\n"
+    "  sheet   the printable character sheet of saved characters, as one PDF file (- for standard\n"
+    "          output); several make a party: a page that sums them up, then each one's sheet.\n"
+    "          A FOLDER stands for its .sav files. --compact prints stat blocks instead, several\n"
+    "          to a page; --held-only leaves the knacks at rank 0 out of the full sheet\n"
     "  run     play a script of sheet actions, one per line; - reads standard input\n"
     "  unsaved list the characters whose changes were never saved, one per line: FILE, name,\n"
     "          nation, points left and time of the last change, separated by tabs; each FILE is\n"
@@ -52,7 +56,9 @@ const char* const kHelp =
 const char* const kHelpEnd =
     "\n"
     "Without a RULES_FILE, check reads the program's own rules data file; so does new in a script\n"
-    "without a rules line. --version tells where that file is.\n";
+    "without a rules line. --version tells where that file is.\n"
+    "Options may stand anywhere after the command; -- ends them, so that a file whose name starts\n"
+    "with - goes after it. An option a command does not take is refused.\n";
 
 int WrongCommandLine(std::ostream& err, const std::string& what) {
     err << kProgram << ": " << ForTerminal(what) << '\n' << kUsage;
@@ -139,14 +145,14 @@ bool OverASaveFile(const std::string& savePath, const std::string& outPath, std:
     return true;
 }
 
+}  // namespace
+
 // Every output of a save file: refused over a save file, its own above all, then the character
 // loaded.
 bool LoadForOutput(const std::string& savePath, const std::string& outPath, CharacterState& state, SheetTexts& texts,
                    std::ostream& err) {
     return !OverASaveFile(savePath, outPath, err) && LoadSaved(savePath, state, texts, err);
 }
-
-}  // namespace
 
 int ExportSaved(const std::string& savePath, const std::string& outPath, std::ostream& out,
                 std::ostream& err) {
@@ -202,8 +208,13 @@ int RunScript(std::istream& in, const std::string& scriptName, std::ostream& out
         err << ForTerminal(scriptName) << ':' << number << ": " << ForTerminal(what) << '\n';
         return kFailed;
     };
-    while (std::getline(in, line)) {
+    LineRead read = LineRead::End;
+    while ((read = ReadLine(in, line)) != LineRead::End) {
         ++number;
+        if (read == LineRead::TooLong) {
+            return stop("line " + std::to_string(number) + " is too long (more than " + SizeText(kLongestScriptLine) +
+                        "; no script line is that long)");
+        }
         if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
         std::string error;
         if (!SplitScriptLine(line, words, error)) return stop(error);
@@ -228,7 +239,6 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
            std::ostream& err, const CliOptions& options) {
     if (args.empty()) return WrongCommandLine(err, "a command is needed");
     const std::string& command = args[0];
-    const std::size_t operands = args.size() - 1;
     if (command == "--help" || command == "-h" || command == "help") {
         out << kUsage << kHelp << ScriptActionsHelp() << kHelpEnd;
         return 0;
@@ -239,51 +249,60 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             << "working folder: " << ForTerminal(options.WorkingFolder) << '\n';
         return 0;
     }
+    if (command.size() >= 2 && command[0] == '-') return WrongCommandLine(err, "unknown option \"" + command + "\"");
+    const std::vector<std::string> words(args.begin() + 1, args.end());
+    const auto parse = [&](const std::vector<OptionSpec>& taken) {
+        CommandLine line = ParseCommandLine(words, taken);
+        if (line.Error) *line.Error = command + ": " + *line.Error;
+        return line;
+    };
     if (command == "check") {
-        if (operands > 1) return WrongCommandLine(err, "check takes one RULES_FILE, or none for the program's own");
-        return CheckRules(operands == 1 ? args[1] : options.RulesPath, out, err);
+        const CommandLine line = parse({});
+        if (line.Error) return WrongCommandLine(err, *line.Error);
+        const std::vector<std::string>& operands = line.Operands;
+        if (operands.size() > 1) return WrongCommandLine(err, "check takes one RULES_FILE, or none for the program's own");
+        return CheckRules(operands.size() == 1 ? operands[0] : options.RulesPath, out, err);
     }
-    if (command == "export" && operands >= 1 && args[1] == "--json") {
-        if (operands < 2 || operands > 3) return WrongCommandLine(err, "export --json takes SAVE_FILE [OUT_FILE]");
-        if (operands == 3 && args[3].empty()) return WrongCommandLine(err, "the OUT_FILE name is empty");
-        return ExportSavedJson(args[2], operands == 3 ? args[3] : std::string(), out, err);
+    if (command == "export") {
+        const CommandLine line = parse({{"--json"}});
+        if (line.Error) return WrongCommandLine(err, *line.Error);
+        const std::vector<std::string>& operands = line.Operands;
+        const bool json = line.Has("--json");
+        if (operands.empty() || operands.size() > 2) {
+            return WrongCommandLine(err, json ? "export --json takes SAVE_FILE [OUT_FILE]"
+                                              : "export takes SAVE_FILE [OUT_FILE|-]");
+        }
+        if (operands.size() == 2 && operands[1].empty()) return WrongCommandLine(err, "the OUT_FILE name is empty");
+        const std::string target = operands.size() == 2 ? operands[1] : std::string();
+        return json ? ExportSavedJson(operands[0], target, out, err) : ExportSaved(operands[0], target, out, err);
     }
     if (command == "sheet") {
-        if (operands != 2 || args[2].empty()) return WrongCommandLine(err, "sheet takes SAVE_FILE OUT_FILE.pdf");
-        if (!options.WriteSheetPdf) {
+        if (!options.SheetCommand) {
             err << kProgram << ": the sheet command is not built in (this corsavia-cli was built without Qt)\n";
             return kFailed;
         }
-        CharacterState state;
-        SheetTexts texts;
-        if (!LoadForOutput(args[1], args[2], state, texts, err)) return kFailed;
-        std::string reason;
-        if (!options.WriteSheetPdf(DescribeSheet(state, texts, std::nullopt), args[2], reason)) {
-            err << kProgram << ": " << ForTerminal(args[2]) << ": " << ForTerminal(reason) << "\n";
-            return kFailed;
-        }
-        return 0;
-    }
-    if (command == "export") {
-        if (operands < 1 || operands > 2) return WrongCommandLine(err, "export takes SAVE_FILE [OUT_FILE|-]");
-        if (operands == 2 && args[2].empty()) return WrongCommandLine(err, "the OUT_FILE name is empty");
-        return ExportSaved(args[1], operands == 2 ? args[2] : std::string(), out, err);
+        return options.SheetCommand(words, out, err);
     }
     if (command == "unsaved") {
-        if (operands != 0) return WrongCommandLine(err, "unsaved takes nothing");
+        const CommandLine line = parse({});
+        if (line.Error) return WrongCommandLine(err, *line.Error);
+        if (!line.Operands.empty()) return WrongCommandLine(err, "unsaved takes nothing");
         return ListUnsaved(options.WorkingFolder, out, err);
     }
     if (command == "run") {
-        if (operands != 1) return WrongCommandLine(err, "run takes one SCRIPT_FILE, or - for standard input");
-        if (args[1] == "-") return RunScript(in, "<stdin>", out, err, options);
+        const CommandLine line = parse({});
+        if (line.Error) return WrongCommandLine(err, *line.Error);
+        const std::vector<std::string>& operands = line.Operands;
+        if (operands.size() != 1) return WrongCommandLine(err, "run takes one SCRIPT_FILE, or - for standard input");
+        if (operands[0] == "-") return RunScript(in, "<stdin>", out, err, options);
         std::string bytes;
         std::string error;
-        if (!ReadPlainFile(args[1], kMaxScriptFileSize, bytes, error)) {
-            err << kProgram << ": " << ToTerminal(error, args[1]) << '\n';
+        if (!ReadPlainFile(operands[0], kMaxScriptFileSize, bytes, error)) {
+            err << kProgram << ": " << ToTerminal(error, operands[0]) << '\n';
             return kFailed;
         }
         std::istringstream script(std::move(bytes));
-        return RunScript(script, args[1], out, err, options);
+        return RunScript(script, operands[0], out, err, options);
     }
     return WrongCommandLine(err, "unknown command \"" + command + "\"");
 }

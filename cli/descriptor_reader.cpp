@@ -27,6 +27,25 @@ DescriptorReader::int_type DescriptorReader::underflow() {
     }
 }
 
+LineRead ReadLine(std::istream& in, std::string& line, std::size_t limit) {
+    line.clear();
+    std::streambuf* source = in.rdbuf();
+    if (source == nullptr || !in.good()) return LineRead::End;
+    bool any = false;
+    while (true) {
+        const std::streambuf::int_type next = source->sbumpc();
+        if (std::streambuf::traits_type::eq_int_type(next, std::streambuf::traits_type::eof())) {
+            in.setstate(std::ios::eofbit);
+            return any ? LineRead::Line : LineRead::End;
+        }
+        any = true;
+        const char c = std::streambuf::traits_type::to_char_type(next);
+        if (c == '\n') return LineRead::Line;
+        if (line.size() >= limit) return LineRead::TooLong;
+        line += c;
+    }
+}
+
 int ReadError(const std::istream& in) {
     if (const auto* reader = dynamic_cast<const DescriptorReader*>(in.rdbuf()); reader != nullptr && reader->Error() != 0) {
         return reader->Error();

@@ -1,84 +1,23 @@
 // corsavia-cli: the command-line face of the core. Finds where the program's files live (for
-// the default rules data file) the way the windowed program does, and hands the command line over.
+// the default rules data file) with the windowed program's own function, and hands the command
+// line over.
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "build_info.h"
 #include "cli/cli.h"
 #include "cli/descriptor_reader.h"
+#include "model/locations.h"
 
 #ifdef CORSAVIA_SHEET_PDF
-#include <QGuiApplication>
-
-#include "print/sheet_print.h"
+#include "cli/sheet_command.h"
 #endif
-
-namespace {
-
-namespace fs = std::filesystem;
-
-// The folder of the executable itself, whatever the current folder; argv[0] only when /proc is
-// not there.
-fs::path ProgramFolder(const char* argv0) {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec && argv0 != nullptr) exe = fs::absolute(argv0, ec);
-    if (ec || exe.empty()) return ".";
-    return exe.parent_path();
-}
-
-// Where the windowed program keeps the user's characters when installed: XDG_DATA_HOME (an
-// absolute one; a relative one is ignored, as the XDG rules say) or ~/.local/share.
-fs::path UserDataFolder() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome != nullptr && fs::path(dataHome).is_absolute()) return fs::path(dataHome) / "corsavia";
-    const char* home = std::getenv("HOME");
-    return fs::path(home != nullptr ? home : "") / ".local" / "share" / "corsavia";
-}
-
-// A copy with its own system/ folder reads it; it also works there when the folder is writable
-// (the build tree, an unpacked copy). An installed one reads the data installed under share/.
-void FindLocations(const fs::path& program, corsavia::cli::CliOptions& options) {
-    std::error_code ec;
-    const fs::path beside = program / "system";
-    const bool hasOwnData = fs::is_directory(beside, ec);
-    const fs::path data = hasOwnData ? beside : (program / corsavia::kInstalledDataFromPrograms).lexically_normal();
-    const bool portable = hasOwnData && ::access(program.c_str(), W_OK) == 0;
-    options.DataFolder = data.string();
-    options.WorkingFolder = portable ? program.string() : UserDataFolder().string();
-    options.RulesPath = (data / "corsavia.ini").string();
-}
-
-#ifdef CORSAVIA_SHEET_PDF
-// Paints the PDF without a display: Qt is started, offscreen unless told otherwise, only when
-// the sheet command asks for it.
-bool WriteSheetPdfFile(const std::string& folder, const corsavia::SheetContent& sheet, const std::string& path,
-                       std::string& reason) {
-    if (QGuiApplication::instance() == nullptr) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "corsavia-cli";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication app(argc, argv);
-    }
-    QString why;
-    const QImage emblem = corsavia::NationEmblem(QString::fromStdString(folder), sheet.NationIndex);
-    if (corsavia::WriteSheetPdf(sheet, emblem, QString::fromStdString(path), why)) return true;
-    reason = why.toStdString();
-    return false;
-}
-#endif
-
-}  // namespace
 
 int main(int argc, char** argv) {
     // Past a file-size limit (ulimit -f) a write then fails with EFBIG and is reported like any
@@ -97,11 +36,15 @@ int main(int argc, char** argv) {
 
     corsavia::cli::CliOptions options;
     options.Version = corsavia::kVersion;
-    FindLocations(ProgramFolder(argc > 0 ? argv[0] : nullptr), options);
+    // Found as the windowed program finds them.
+    const corsavia::Locations places = corsavia::FindProgramLocations(corsavia::kInstalledDataFromPrograms, {});
+    options.DataFolder = places.DataFolder;
+    options.WorkingFolder = places.WorkingFolder;
+    options.RulesPath = places.RulesFile();
 #ifdef CORSAVIA_SHEET_PDF
-    options.WriteSheetPdf = [folder = options.DataFolder](const corsavia::SheetContent& sheet, const std::string& path,
-                                                          std::string& reason) {
-        return WriteSheetPdfFile(folder, sheet, path, reason);
+    options.SheetCommand = [folder = options.DataFolder](const std::vector<std::string>& words, std::ostream& out,
+                                                         std::ostream& err) {
+        return corsavia::cli::RunSheetCommand(words, folder, out, err);
     };
 #endif
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -71,9 +71,12 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "character generator for the Corsavia role
 set(CPACK_PACKAGE_DESCRIPTION
     "Builds player and non-player characters for Corsavia, a swashbuckling tabletop\n\
 role-playing game, by its point-buy rules: traits, skills and knacks, swordsman\n\
-schools, advantages, sorcery, arcana and languages. Characters are saved and\n\
-loaded whole and exported as plain-text sheets. A command-line tool checks\n\
-rules data files and plays scripts of purchases.")
+schools, advantages, sorcery, arcana and languages. Every change can be\n\
+undone and redone, and the points show where they went. Characters are saved\n\
+and loaded whole in the user's own folder, exported as plain-text sheets,\n\
+printed or saved as PDF character sheets, and exported as JSON for other\n\
+tools. A command-line tool checks rules data files, exports and prints saved\n\
+characters and plays scripts of purchases.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

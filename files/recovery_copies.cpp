@@ -22,9 +22,7 @@ namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
 
-std::string Joined(const std::string& folder, const std::string& name) {
-    return (std::filesystem::path(folder) / name).string();
-}
+std::string Joined(const std::string& folder, const std::string& name) { return JoinPath(folder, name); }
 
 // A name nobody can guess, so that no one can plant a file or link there before it is made.
 std::string RandomName(const char* prefix, const char* suffix) {
@@ -148,7 +146,7 @@ Place Split(const std::string& path) {
 
 }  // namespace
 
-std::string RecoveryFolderIn(const std::string& workingFolder) { return Joined(workingFolder, kRecoveryFolderName); }
+std::string RecoveryFolderIn(const std::string& workingFolder) { return Locations{{}, workingFolder}.RecoveryFolder(); }
 
 RecoveryCopy::~RecoveryCopy() {
     if (fd_ >= 0) ::close(fd_);

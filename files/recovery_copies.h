@@ -17,11 +17,12 @@
 #include <vector>
 
 #include "model/character.h"
+#include "model/locations.h"
 
 namespace corsavia {
 
-// The name of the folder of copies, inside the working folder beside SAVE and PERSO.
-inline constexpr const char* kRecoveryFolderName = "recovery";
+// The folder of copies is named by kRecoveryFolderName (model/locations.h), inside the working
+// folder beside SAVE and PERSO.
 
 // The folder of copies of the working folder `workingFolder`.
 std::string RecoveryFolderIn(const std::string& workingFolder);

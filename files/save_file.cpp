@@ -468,6 +468,13 @@ private:
         return "\"" + Shown(t.text) + "\"";
     }
 
+    // "the text of the name of skill 3"; a field that is itself a text is named once ("the text
+    // of option 6 of advantage 19").
+    static std::string TextOf(const Desc& desc) {
+        std::string field = desc.Text();
+        return field.rfind("the text of ", 0) == 0 ? field : "the text of " + field;
+    }
+
     void Expected(const Token& t, const std::string& kind, const Desc& desc) {
         Fail(t.line, "expected " + kind + " for " + desc.Text() + ", found " + Found(t));
     }
@@ -502,7 +509,7 @@ private:
             const std::size_t open = pos_ + 1;
             const void* close = std::memchr(data + open, '"', size - open);
             if (close == nullptr) {
-                Fail(t.line, "the text of " + desc.Text() + " has no closing double quote");
+                Fail(t.line, TextOf(desc) + " has no closing double quote");
                 return false;
             }
             const std::size_t p = static_cast<std::size_t>(static_cast<const char*>(close) - data);
@@ -511,7 +518,7 @@ private:
             line_ += LineEndsIn(t.text);
             pos_ = p + 1;
             if (pos_ < size && !IsSeparator(data[pos_])) {
-                Fail(line_, "expected a comma or a line end after the text of " + desc.Text() + ", found \"" +
+                Fail(line_, "expected a comma or a line end after " + TextOf(desc) + ", found \"" +
                                 Shown(bytes_.substr(pos_, 1)) + "\"");
                 return false;
             }

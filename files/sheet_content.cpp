@@ -10,7 +10,11 @@ namespace corsavia {
 namespace {
 
 
-std::string Outside(std::string_view cp1252) { return Cp1252ToUtf8(TrimBlanks(cp1252)); }
+// The content is data for the printed sheet and for other programs (the JSON): a byte the code
+// page leaves undefined is kept, as its C1 code point.
+std::string Outside(std::string_view cp1252) {
+    return Cp1252ToUtf8(TrimBlanks(cp1252), UndefinedBytes::AsControlCodes);
+}
 
 int LastIndex(int upper, int capacity) { return std::min(upper, capacity - 1); }
 
@@ -77,7 +81,7 @@ SheetContent DescribeSheet(const CharacterState& s, const SheetTexts& texts, std
     SheetContent out;
     out.Name = Outside(texts.Name);
     out.PlayerCharacter = IsSet(s.IsPC);
-    if (out.PlayerCharacter) out.Player = Outside(texts.Player);
+    out.Player = Outside(texts.Player);
     out.NationIndex = s.NationIndex;
     if (s.NationIndex >= 0 && s.NationIndex < kNationCapacity) out.Nation = Outside(s.NationTab[s.NationIndex].Name.View());
     out.RankMax = s.RankMax;

@@ -66,7 +66,7 @@ struct SheetLanguage {
 
 struct SheetContent {
     std::string Name;
-    std::string Player;  // empty for a non-player character
+    std::string Player;  // a non-player character's too, when the game master set one
     std::string Nation;
     int NationIndex = 0;
     bool PlayerCharacter = true;

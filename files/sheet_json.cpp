@@ -62,6 +62,34 @@ ordered_json Advantages(const SheetContent& sheet) {
     return advantages;
 }
 
+// The dump escapes the controls below 0x20 only; DEL and the C1 controls (U+0080 to U+009F) are
+// escaped too, so that the document shown on a terminal never sends it a control. In valid
+// UTF-8 (as the dump is) they are the byte 7F and the pairs C2 80 to C2 9F, found only in texts.
+std::string EscapeControls(const std::string& json) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(json.size());
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(json[i]);
+        unsigned code = 0x100;
+        if (byte == 0x7F) {
+            code = byte;
+        } else if (byte == 0xC2 && i + 1 < json.size()) {
+            const auto next = static_cast<unsigned char>(json[i + 1]);
+            if (next >= 0x80 && next <= 0x9F) code = next;
+        }
+        if (code == 0x100) {
+            out += json[i];
+            continue;
+        }
+        out += "\\u00";
+        out += kHex[code >> 4];
+        out += kHex[code & 0xF];
+        if (code != 0x7F) ++i;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string SheetJson(const SheetContent& sheet) {
@@ -69,7 +97,8 @@ std::string SheetJson(const SheetContent& sheet) {
     doc["format"] = kJsonFormat;
     doc["version"] = kJsonVersion;
     doc["name"] = sheet.Name;
-    doc["player"] = sheet.Player;
+    // The file has always left a non-player character's player empty; readers rely on it.
+    doc["player"] = sheet.PlayerCharacter ? sheet.Player : std::string();
     doc["type"] = sheet.PlayerCharacter ? "PC" : "NPC";
     doc["nation"] = {{"index", sheet.NationIndex}, {"name", sheet.Nation}};
     doc["rankMax"] = sheet.RankMax;
@@ -94,7 +123,7 @@ std::string SheetJson(const SheetContent& sheet) {
     doc["points"] = Points(sheet.Points);
     // The texts come through the code page conversion, so they are valid UTF-8; replacing
     // anything else keeps a damaged name from aborting the whole document.
-    return doc.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+    return EscapeControls(doc.dump(2, ' ', false, ordered_json::error_handler_t::replace)) + "\n";
 }
 
 bool WriteSheetJson(const SheetContent& sheet, const std::string& path, FileError& error) {

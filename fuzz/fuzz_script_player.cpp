@@ -1,10 +1,11 @@
 // The script player of `corsavia-cli run` on arbitrary scripts. An input is a script, or a save
 // file, the separator "\0script\0" and a script: the save file is then loaded first. (A save
-// file holds NUL bytes of its own, in the cleared names, but never that word between them.) Every line is played as the
-// command-line tool plays it, and:
+// file holds NUL bytes of its own, in the cleared names, but never that word between them.) Every
+// line is played as the command-line tool plays it, through the editing session, and:
 //   - a line that fails changes nothing (the character, the sheet's texts, whether a sheet is
 //     open, the rules file for the next New);
-//   - what it prints is terminal text: UTF-8, with no control character but the tab;
+//   - what it prints, on standard output and error alike, is terminal text: UTF-8, with no
+//     control character but the tab;
 //   - after each line the character saves, loads back equal, saves the same bytes again, and the
 //     character loaded back exports the same bytes.
 // Paths in the script never reach the disk as written: `save`, `export` and `load` use one
@@ -135,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const cli::ScriptPlayer before = player;
         const cli::PlayResult result = player.Play(words);
         for (const std::string& shown : result.Output) FUZZ_CHECK(TerminalText(shown), "a line printed raw bytes");
+        for (const std::string& note : result.Notes) FUZZ_CHECK(TerminalText(note), "a note holds raw bytes");
         if (result.Error) {
             FUZZ_CHECK(TerminalText(*result.Error), "an error line holds raw bytes");
             FUZZ_CHECK(player.State() == before.State() && player.Texts() == before.Texts() &&

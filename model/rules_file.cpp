@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 
+#include "model/locations.h"
 #include "model/plain_file.h"
 
 namespace corsavia {

@@ -141,14 +141,18 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 }  // namespace
 
-std::string Cp1252ToUtf8(std::string_view bytes) {
+std::string Cp1252ToUtf8(std::string_view bytes, UndefinedBytes undefined) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
     while (!bytes.empty()) {
         const Converter::Stop stop = FromCp1252().Run(bytes, out);
         if (stop.Error == 0) break;
         // A byte the code page leaves undefined: shown, not dropped.
-        out += kReplacementUtf8;
+        if (undefined == UndefinedBytes::AsControlCodes && stop.Consumed < bytes.size()) {
+            AppendUtf8(out, static_cast<unsigned char>(bytes[stop.Consumed]));
+        } else {
+            out += kReplacementUtf8;
+        }
         bytes.remove_prefix(stop.Consumed + 1);
     }
     return out;

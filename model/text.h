@@ -48,9 +48,13 @@ private:
     std::array<char, N> bytes_{};
 };
 
-// Windows-1252 bytes to UTF-8, for terminals; the five bytes the code page leaves undefined
-// become U+FFFD.
-std::string Cp1252ToUtf8(std::string_view bytes);
+// What becomes of the five bytes Windows-1252 leaves undefined (81 8D 8F 90 9D): U+FFFD, for
+// what a person reads; or the C1 code points of the same number (U+0081...), as the web's
+// Windows-1252 decoder gives them, so that data for other programs keeps them.
+enum class UndefinedBytes { Replaced, AsControlCodes };
+
+// Windows-1252 bytes to UTF-8, for terminals and other programs.
+std::string Cp1252ToUtf8(std::string_view bytes, UndefinedBytes undefined = UndefinedBytes::Replaced);
 
 // Why a UTF-8 text has no Windows-1252 form: the first character that stops it.
 struct Cp1252Refusal {

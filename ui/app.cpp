@@ -36,10 +36,21 @@ QString CoreMessage(const std::string& bytes) {
 
 std::string CorePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-QString WorkingFolder(const AppContext& app, const QString& name) {
-    const QString path = QDir(app.Places.WorkingFolder).filePath(name);
+namespace {
+
+QString MadeFolder(const std::string& folder) {
+    const QString path = QtPath(folder);
     if (!QFileInfo(path).isDir()) QDir().mkdir(path);
     return path;
+}
+
+}  // namespace
+
+QString SaveFolder(const AppContext& app) { return MadeFolder(app.Places.SaveFolder()); }
+QString PersonalFolder(const AppContext& app) { return MadeFolder(app.Places.PersonalFolder()); }
+
+QString ProposedFileName(const QString& name, const QString& extension) {
+    return QString::fromStdString(FileNameFor(name.toStdString(), extension.toStdString()));
 }
 
 QFont FixedFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }

@@ -52,10 +52,15 @@ QString CoreMessage(const std::string& bytes);
 // A path as the core opens it: in the file system's own encoding.
 std::string CorePath(const QString& path);
 
-// The folder `name` ("SAVE" or "PERSO") of the working folder. Made at start-up, it
-// may have been removed since: it is made again here when it can be; otherwise the file chooser,
-// opened on it, says why it cannot show it.
-QString WorkingFolder(const AppContext& app, const QString& name);
+// The save folder (SAVE) and the personal folder (PERSO) of the working folder. Made at start-up,
+// they may have been removed since: made again here when they can be; otherwise the file
+// chooser, opened on one, says why it cannot show it.
+QString SaveFolder(const AppContext& app);
+QString PersonalFolder(const AppContext& app);
+
+// The name proposed for the character's file: its name, with what a file name cannot hold
+// replaced, and `extension` (".sav"); empty when the name gives none.
+QString ProposedFileName(const QString& name, const QString& extension);
 
 // The system's fixed-pitch font, so that the fixed-width columns of list rows line up.
 QFont FixedFont();

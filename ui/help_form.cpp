@@ -132,7 +132,7 @@ QSize HelpForm::sizeHint() const {
 }
 
 QString HelpFilePath(const AppContext& app) {
-    return QDir(app.Places.DataFolder).filePath(QStringLiteral("brevikhlp.txt"));
+    return QtPath(app.Places.HelpFile());
 }
 
 void ShowHelp(AppContext& app, QWidget* parent, HelpCaller caller) {

@@ -45,6 +45,18 @@ bool HoldsSeparatorOrWildcard(const QString& name) {
     return false;
 }
 
+// ".sav" for the pattern "*.sav"; empty for several patterns or one with other wildcards.
+QString SingleExtension(const QString& pattern) {
+    if (!pattern.startsWith(QStringLiteral("*.")) || pattern.size() < 3) return QString();
+    const QString extension = pattern.mid(1);
+    for (const QChar c : extension) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[') || c == QLatin1Char(';')) {
+            return QString();
+        }
+    }
+    return extension;
+}
+
 }  // namespace
 
 // The current folder above the folder list; a long path is cut in the middle, whole in its tip.
@@ -277,13 +289,20 @@ void LoadFile::OkButClick() {
                                             "folder list and type the bare name of the file."));
         return;
     }
-    const QString path = QDir(folder_).filePath(name);
+    const bool opening = windowTitle().trimmed() == QStringLiteral("Open File");
+    QString path = QDir(folder_).filePath(name);
+    // "Ines" finds Ines.sav when there is no file named Ines itself.
+    const QString extension = SingleExtension(pattern_);
+    if (opening && !extension.isEmpty() && !QFileInfo::exists(path) &&
+        !name.endsWith(extension, Qt::CaseInsensitive) && QFileInfo::exists(path + extension)) {
+        path += extension;
+    }
     const QFileInfo info(path);
     if (info.isDir()) {
         ShowMessageBox(this, QStringLiteral("%1 is a folder: choose it in the folder list.").arg(name));
         return;
     }
-    if (info.exists() && windowTitle().trimmed() != QStringLiteral("Open File") &&
+    if (info.exists() && !opening &&
         !AskOkCancel(this, QStringLiteral("File name existe ! erase ?"))) {
         return;
     }

@@ -3,7 +3,8 @@
 // box, proposed name, caption, in that order), runs exec() and reads currentFile(): the folder
 // of the folder list joined with the name typed, or the empty text when nothing was chosen. It
 // reads and writes no file; it only looks whether the chosen one exists, to ask before a save
-// or an export replaces it. The caption is its mode: "Open File" never asks.
+// or an export replaces it. The caption is its mode: "Open File" never asks, and a name typed
+// without the pattern's extension ("Ines" for "*.sav") finds the file that has it.
 
 #include <QDialog>
 #include <QString>

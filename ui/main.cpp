@@ -1,6 +1,6 @@
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <csignal>
@@ -14,16 +14,16 @@
 #include "ui/app.h"
 #include "ui/locations.h"
 #include "ui/menu_form.h"
+#include "ui/sheet_output.h"
 #include "ui/quit_when_painted.h"
 
 namespace {
 
 const char* const kUsage = "usage: corsavia [FILE.sav]\n       corsavia --version\n";
 
-// The folders as this copy of the program finds them.
-corsavia::Locations FindProgramLocations() {
-    return corsavia::FindLocations(corsavia::ExecutableFolder(), QLatin1String(corsavia::kInstalledDataFromPrograms),
-                                   QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+// The folders as this copy of the program finds them, as corsavia-cli finds them too.
+corsavia::Locations ProgramLocations() {
+    return corsavia::FindProgramLocations(corsavia::kInstalledDataFromPrograms, {});
 }
 
 }  // namespace
@@ -32,16 +32,15 @@ int main(int argc, char* argv[]) {
     // Past a file-size limit (ulimit -f) Save and Export then fail with "File too large" instead
     // of the signal ending the program and losing the character.
     std::signal(SIGXFSZ, SIG_IGN);
-    // The name gives the user's data folder (~/.local/share/corsavia) and the desktop entry ties
-    // the windows to their menu entry and icon.
+    // The desktop entry ties the windows to their menu entry and icon.
     QCoreApplication::setApplicationName(QStringLiteral("corsavia"));
     QCoreApplication::setApplicationVersion(QLatin1String(corsavia::kVersion));
     // Answered before any window system is needed, so that they work without a display.
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
-            const corsavia::Locations places = FindProgramLocations();
+            const corsavia::Locations places = ProgramLocations();
             std::printf("corsavia %s\ndata folder: %s\nworking folder: %s\n", corsavia::kVersion,
-                        qPrintable(places.DataFolder), qPrintable(places.WorkingFolder));
+                        places.DataFolder.c_str(), places.WorkingFolder.c_str());
             return 0;
         }
         if (std::strcmp(argv[i], "--help") == 0) {
@@ -52,8 +51,10 @@ int main(int argc, char* argv[]) {
 
     QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(QLatin1String(corsavia::kApplicationId));
-    QApplication::setWindowIcon(QIcon::fromTheme(QLatin1String(corsavia::kApplicationId),
-                                                 QIcon(QStringLiteral(":/icons/corsavia.png"))));
+    // The emblem built into the program: an icon looked up in the user's icon folders could be
+    // anything at that name (a named pipe would hold the start up). The menu and the dock take
+    // the installed one through the desktop entry.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/corsavia.png")));
 
     // QApplication has taken its own options out of argv; the file name stays as bytes, since
     // the core opens it as the file system spells it.
@@ -74,7 +75,8 @@ int main(int argc, char* argv[]) {
     corsavia::UseProgramStyle();
     corsavia::Session editing;
     corsavia::HandOver handOver;
-    const corsavia::Locations places = FindProgramLocations();
+    const corsavia::Locations places = corsavia::SpelledForQt(ProgramLocations());
+    corsavia::RememberPrintChoicesIn(corsavia::QtPath(places.PrintChoicesFile()));
     corsavia::MenuForm menu(corsavia::AppContext{editing, places, handOver, true});
     corsavia::QuitWhenPainted quitter;
     if (qEnvironmentVariableIsSet("CORSAVIA_EXIT_WHEN_SHOWN")) menu.installEventFilter(&quitter);

@@ -31,6 +31,7 @@
 #include "ui/help_form.h"
 #include "ui/load_file.h"
 #include "ui/perso.h"
+#include "ui/sheet_output.h"
 #include "ui/unsaved_form.h"
 
 namespace corsavia {
@@ -146,6 +147,12 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     for (QPushButton* button : {commandNouveau_, commandCharger_, commandAide_, commandeAbout_, commandQuitter_}) {
         buttons->addWidget(button);
     }
+    // Several saved characters at once, for the game master's table: the party's PDF or print.
+    auto* printSeveral = new QPushButton(QStringLiteral("Print se&veral..."), this);
+    printSeveral->setObjectName(QStringLiteral("CommandPrintSeveral"));
+    printSeveral->setAutoDefault(true);
+    printSeveral->setToolTip(QStringLiteral("Print several saved characters, or make one PDF of them"));
+    connect(printSeveral, &QPushButton::clicked, this, [this] { PrintSeveral(this, context_); });
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(12, 12, 12, 10);
@@ -155,6 +162,8 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     layout->addLayout(right, 0, 1);
     layout->addLayout(buttons, 1, 0, 1, 2);
     layout->addWidget(label1_, 2, 0, 1, 2);
+    // Below the others, so that none of them moves.
+    layout->addWidget(printSeveral, 3, 0, 1, 2, Qt::AlignRight);
 
     // Below everything else, so that no control moves; shown only when there is something to offer.
     unsavedLine_ = new QLabel(this);
@@ -168,7 +177,7 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     auto* unsaved = new QHBoxLayout;
     unsaved->addWidget(unsavedLine_, 1);
     unsaved->addWidget(unsavedCharacters_);
-    layout->addLayout(unsaved, 3, 0, 1, 2);
+    layout->addLayout(unsaved, 4, 0, 1, 2);
     unsavedLine_->hide();
     unsavedCharacters_->hide();
 
@@ -176,6 +185,9 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     typeOpt_[0]->setChecked(true);
     pnjOpt_[1]->setChecked(true);
     KeyboardOnChoices(frame3);
+    // Among the row of buttons for Tab, Exit staying the last of them.
+    setTabOrder(commandeAbout_, printSeveral);
+    setTabOrder(printSeveral, commandQuitter_);
     commandNouveau_->setFocus();
     layout->setSizeConstraint(QLayout::SetFixedSize);
     ShowUnsavedCharacters();
@@ -186,7 +198,7 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
 void MenuForm::ShowUnsavedCharacters() {
     if (!context_.KeepsUnsavedCopies) return;
     std::string error;
-    const std::size_t count = ListRecoveryCopies(CorePath(context_.Places.RecoveryFolder()), error).size();
+    const std::size_t count = ListRecoveryCopies(context_.Places.RecoveryFolder(), error).size();
     const bool any = count > 0;
     if (any) {
         unsavedLine_->setText(count == 1 ? QStringLiteral("One character's changes were never saved.")
@@ -266,12 +278,10 @@ void MenuForm::SetEndProgram(std::function<void()> endProgram) { endProgram_ = s
 void MenuForm::EnsureWorkingFolders() {
     QStringList failed;
     // An installed program's working folder is the user's own, made on the first run.
-    const QString working = context_.Places.WorkingFolder;
-    if (!QFileInfo(working).isDir() && !QDir().mkpath(working)) failed << working;
-    for (const QString& name : {QStringLiteral("SAVE"), QStringLiteral("PERSO")}) {
-        const QString path = QDir(working).filePath(name);
-        if (QFileInfo(path).isDir()) continue;
-        if (!QDir().mkdir(path)) failed << path;
+    const Locations& places = context_.Places;
+    for (const std::string& folder : {places.WorkingFolder, places.SaveFolder(), places.PersonalFolder()}) {
+        std::string reason;
+        if (!MakeFolders(folder, reason)) failed << QtPath(folder) + QStringLiteral(": ") + CoreMessage(reason);
     }
     // Saving and exporting will fail into these folders; say so once and let the user go on.
     if (!failed.isEmpty()) {
@@ -295,7 +305,7 @@ void MenuForm::CommandNouveauClick() {
     // With no budget chosen the largest one applies, as when "400 pts" is chosen.
     choices.BudgetOption = budgets_->checkedId() >= 0 ? budgets_->checkedId() : 3;
 
-    const std::string rulesPath = CorePath(QDir(context_.Places.DataFolder).filePath(QStringLiteral("corsavia.ini")));
+    const std::string rulesPath = context_.Places.RulesFile();
     const RulesReport report = context_.Editing.New(choices, rulesPath);
     switch (report.Result) {
     case RulesReport::Outcome::Missing:
@@ -318,7 +328,7 @@ void MenuForm::CommandChargerClick() {
     session.CurrentFile.clear();
     // No name proposed, and the caption left at "Open File": loading never asks about replacing.
     const QString path = ChooseFile(this, ChooserSetUp{.Pattern = QStringLiteral("*.sav"),
-                                                       .Folder = WorkingFolder(context_, QStringLiteral("SAVE")),
+                                                       .Folder = SaveFolder(context_),
                                                        .FileName = QString(),
                                                        .Caption = QString()});
     // Cancelled: the character in memory stays as it is and no sheet opens on it.
@@ -329,7 +339,7 @@ void MenuForm::CommandChargerClick() {
 void MenuForm::LoadAndOpen(const std::string& path) {
     // A copy opened by name (from a file manager, or the command line) is a recovered character:
     // its sheet carries that copy on rather than making a second one.
-    if (context_.KeepsUnsavedCopies && InRecoveryFolder(path, CorePath(context_.Places.RecoveryFolder()))) {
+    if (context_.KeepsUnsavedCopies && InRecoveryFolder(path, context_.Places.RecoveryFolder())) {
         RecoverAndOpen(path);
         return;
     }
@@ -357,8 +367,8 @@ void MenuForm::CommandeAboutClick() {
         QStringLiteral("Thanks to every player who tried the beta and told us what broke"),
     };
     const QString folders = QStringLiteral("Version %1\nData folder: %2\nWorking folder: %3")
-                                .arg(QLatin1String(kVersion), QDir::toNativeSeparators(context_.Places.DataFolder),
-                                     QDir::toNativeSeparators(context_.Places.WorkingFolder));
+                                .arg(QLatin1String(kVersion), QDir::toNativeSeparators(QtPath(context_.Places.DataFolder)),
+                                     QDir::toNativeSeparators(QtPath(context_.Places.WorkingFolder)));
     ShowNote(this, lines.join(QLatin1Char('\n')), folders);
 }
 

@@ -133,7 +133,7 @@ Perso::Perso(const AppContext& context, QWidget* parent)
     }
     for (QLineEdit* box : {traits_->NameText(), playerText_, nationalityText_, arcaneText_}) box->installEventFilter(this);
     if (context_.KeepsUnsavedCopies) {
-        unsaved_ = std::make_unique<UnsavedCopy>(CorePath(context_.Places.RecoveryFolder()),
+        unsaved_ = std::make_unique<UnsavedCopy>(context_.Places.RecoveryFolder(),
                                                  UnsavedCopy::Writing::InTheBackground);
         unsaved_->Start(session_.Current());
         // Told from the writer thread: the report waits for the window's own thread. The writer
@@ -455,7 +455,7 @@ void Perso::LayOut() {
 // ---- Opening and the one redraw ------------------------------------------------------------
 
 void Perso::Open() {
-    traits_->ShowNationPicture(context_.Places.DataFolder);
+    traits_->ShowNationPicture(context_.Places);
     Refresh();
     traits_->NameText()->setFocus();
 }
@@ -765,7 +765,7 @@ void Perso::LanguesClick() {
 
 void Perso::AideClick() { ShowHelp(context_, this, HelpCaller::Perso); }
 
-QString Perso::ChooseFileToWrite(const QString& folderName, const QString& extension, const QString& caption) {
+QString Perso::ChooseFileToWrite(const QString& folder, const QString& extension, const QString& caption) {
     if (const std::optional<std::string> refusal = BalanceRefusal(session_.State())) {
         ShowMessageBox(this, FromCp1252(*refusal));
         return QString();
@@ -774,13 +774,13 @@ QString Perso::ChooseFileToWrite(const QString& folderName, const QString& exten
     const QString name = NameText()->text().trimmed();
     const QPointer<Perso> self(this);
     const QString path = ChooseFile(this, ChooserSetUp{.Pattern = QLatin1Char('*') + extension,
-                                                       .Folder = WorkingFolder(context_, folderName),
-                                                       .FileName = name.isEmpty() ? QString() : name + extension,
+                                                       .Folder = folder,
+                                                       .FileName = ProposedFileName(name, extension),
                                                        .Caption = caption});
     // The sheet went while the chooser was open: it took the chooser with it.
     if (!self) return QString();
     // The copies' folder is the program's own: a file put there would be taken for a copy.
-    if (!path.isEmpty() && InRecoveryFolder(CorePath(path), CorePath(context_.Places.RecoveryFolder()))) {
+    if (!path.isEmpty() && InRecoveryFolder(CorePath(path), context_.Places.RecoveryFolder())) {
         ShowMessageBox(this, QStringLiteral("%1 is in the folder of unsaved copies, which is the program's own: "
                                             "choose another folder.").arg(QDir::toNativeSeparators(path)));
         return QString();
@@ -790,7 +790,7 @@ QString Perso::ChooseFileToWrite(const QString& folderName, const QString& exten
 }
 
 void Perso::SaveClick() {
-    if (ChooseFileToWrite(QStringLiteral("SAVE"), QStringLiteral(".sav"), QStringLiteral("Save File")).isEmpty()) {
+    if (ChooseFileToWrite(SaveFolder(context_), QStringLiteral(".sav"), QStringLiteral("Save File")).isEmpty()) {
         return;
     }
     SaveTo(context_.HandOver.CurrentFile);
@@ -822,7 +822,7 @@ void Perso::SaveTo(std::string path) {
 }
 
 void Perso::ExportClick() {
-    const QString path = ChooseFileToWrite(QStringLiteral("PERSO"), QStringLiteral(".txt"), QStringLiteral("Export File"));
+    const QString path = ChooseFileToWrite(PersonalFolder(context_), QStringLiteral(".txt"), QStringLiteral("Export File"));
     if (path.isEmpty() || RefusedOutput(this, context_, path)) return;
     FileError error;
     if (!ExportSheet(session_.State(), session_.Texts(), context_.HandOver.CurrentFile, error)) {

@@ -122,7 +122,7 @@ private:
     // What Save and Export share: the refusal of a negative balance and the chooser on the
     // working folder with the character's name proposed. The chosen path, also left in
     // CurrentFile, or the empty text.
-    QString ChooseFileToWrite(const QString& folderName, const QString& extension, const QString& caption);
+    QString ChooseFileToWrite(const QString& folder, const QString& extension, const QString& caption);
     // The printed sheet and the JSON, from the sheet as it stands; none refuses a negative balance.
     SheetContent Describe() const;
     // Over the sheet, or over the viewer that shows its export.

@@ -193,17 +193,18 @@ void TraitsPanel::SpeakTraits() {
     refused_ = nullptr;
 }
 
-void TraitsPanel::ShowNationPicture(const QString& dataFolder) {
-    const QString path = dataFolder + QStringLiteral("/nation") + QString::number(state_.NationIndex) +
-                         QStringLiteral(".jpg");
+void TraitsPanel::ShowNationPicture(const Locations& places) {
+    std::string bytes;
+    std::string ignored;
     QPixmap picture;
-    // Without its picture the sheet still works; the box simply stays empty.
     const QString nation = state_.NationIndex >= 0 && state_.NationIndex < kNationCount
                                ? FromCp1252(state_.NationTab[state_.NationIndex].Name.Trimmed())
                                : QString();
     imageNat_->setAccessibleName(nation.isEmpty() ? QStringLiteral("Nation picture")
                                                   : QStringLiteral("Picture of ") + nation);
-    if (!picture.load(path)) {
+    // Without its picture the sheet still works; the box simply stays empty.
+    if (!ReadNationPicture(places, state_.NationIndex, bytes, ignored) ||
+        !picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()))) {
         imageNat_->clear();
         return;
     }

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include "model/character_state.h"
+#include "model/locations.h"
 #include "ui/accessibility.h"
 
 class QButtonGroup;
@@ -45,7 +46,7 @@ class TraitsPanel final : public QWidget {
 public:
     TraitsPanel(const CharacterState& state, QWidget* parent);
     void Refresh();
-    void ShowNationPicture(const QString& dataFolder);
+    void ShowNationPicture(const Locations& places);
 
     QLabel* NameLabel() const { return nameLabel_; }
     QLineEdit* NameText() const { return nameText_; }

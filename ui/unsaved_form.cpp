@@ -59,7 +59,7 @@ UnsavedForm::UnsavedForm(const AppContext& context, QWidget* parent) : QDialog(p
 
 void UnsavedForm::Fill() {
     std::string error;
-    entries_ = ListRecoveryCopies(CorePath(context_.Places.RecoveryFolder()), error);
+    entries_ = ListRecoveryCopies(context_.Places.RecoveryFolder(), error);
     list_->clear();
     for (const RecoveryEntry& entry : entries_) {
         const QString name = entry.Name.empty() ? QStringLiteral("(no name)") : FromCp1252(entry.Name);

@@ -288,7 +288,7 @@ std::unique_ptr<Perso> SheetBench::OpenSheet() {
     character_.Player = texts_.Player;
     character_.Arcane = texts_.Arcane;
     editing_.Open(character_, std::nullopt);
-    auto sheet = std::make_unique<Perso>(AppContext{editing_, Locations::Portable(folder_.path()), session_, true});
+    auto sheet = std::make_unique<Perso>(AppContext{editing_, Locations::Portable(CorePath(folder_.path())), session_, true});
     sheet->show();
     if (!QTest::qWaitForWindowExposed(sheet.get())) qFatal("the sheet was never shown");
     Redraw();
@@ -305,7 +305,7 @@ void SheetBench::openSheet() {
     editing_.Open(character_, std::nullopt);
     QBENCHMARK {
         const double t0 = Now();
-        auto* sheet = new Perso(AppContext{editing_, Locations::Portable(folder_.path()), session_, true});
+        auto* sheet = new Perso(AppContext{editing_, Locations::Portable(CorePath(folder_.path())), session_, true});
         sheet->installEventFilter(&paints);
         const double t1 = Now();
         sheet->show();
@@ -350,7 +350,7 @@ void SheetBench::emptyWindow() {
 // New on the start-up window with the full-capacity rules data: the character set up and the
 // sheet opened and painted over the start-up window.
 void SheetBench::newCharacter() {
-    MenuForm menu(AppContext{editing_, Locations::Portable(folder_.path()), session_, true});
+    MenuForm menu(AppContext{editing_, Locations::Portable(CorePath(folder_.path())), session_, true});
     menu.show();
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
     Child<QRadioButton>(&menu, "TypeOpt(1)")->click();

@@ -11,11 +11,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <tuple>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/command_line.h"
 #include "cli/descriptor_reader.h"
 #include "cli/script_player.h"
 #include "cli/script_words.h"
@@ -945,6 +948,56 @@ TEST_F(CliTest, AFailedReadOfTheScriptStopsItWithTheReason) {
     ::close(fds[0]);
 }
 
+// An endless input of one byte that counts what it gave, as `< /dev/zero` does.
+class EndlessInput final : public std::streambuf {
+public:
+    std::size_t Given() const { return given_; }
+
+protected:
+    int_type underflow() override {
+        given_ += sizeof chunk_;
+        setg(chunk_, chunk_, chunk_ + sizeof chunk_);
+        return traits_type::to_int_type(chunk_[0]);
+    }
+
+private:
+    char chunk_[4096] = {};
+    std::size_t given_ = 0;
+};
+
+// A line longer than any script line is refused as soon as it is that long: the rest of an
+// endless line is never read, so the memory it takes stays bounded.
+TEST_F(CliTest, ALineLongerThanAnyScriptLineIsRefusedAsSoonAsItIsRead) {
+    EndlessInput endless;
+    std::istream in(&endless);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunScript(in, "<stdin>", out, err, CliOptions{kRules}), 1);
+    EXPECT_EQ(err.str(), "<stdin>:1: line 1 is too long (more than 64 KiB; no script line is that long)\n");
+    EXPECT_LE(endless.Given(), kLongestScriptLine + 4096);
+
+    // At the limit a line is read and played; one byte past it, and only that line, is refused.
+    const std::string atLimit = std::string(kLongestScriptLine - 6, ' ') + "points";
+    ASSERT_EQ(atLimit.size(), kLongestScriptLine);
+    struct Case {
+        std::string script;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"new 0 pc\n" + atLimit + "\n", 0, ""},
+        {"new 0 pc\n" + atLimit, 0, ""},
+        {"new 0 pc\n " + atLimit + "\npoints\n", 1, "play.txt:2: line 2 is too long"},
+        {"new 0 pc\n\n" + std::string(kLongestScriptLine * 3, ' ') + "\n", 1, "play.txt:3: line 3 is too long"},
+    };
+    for (const Case& c : cases) {
+        const Run run = RunText(c.script);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.err.substr(0, c.err.size()), c.err);
+        EXPECT_EQ(run.out, c.status == 0 ? "points: 100\n" : "");
+    }
+}
+
 // ---- The command line ---------------------------------------------------------------------
 
 TEST_F(CliTest, CommandLine) {
@@ -985,9 +1038,9 @@ TEST_F(CliTest, CommandLine) {
         {{"export", "--json", "a", "b", "c"}, "", "", "corsavia-cli: export --json takes SAVE_FILE [OUT_FILE]\n", 2},
         {{"export", "--json", "a", ""}, "", "", "corsavia-cli: the OUT_FILE name is empty\n", 2},
         {{"export", "--json", tmp_ + "/none.sav"}, "", "", "corsavia-cli: ", 1},
-        {{"sheet", "a"}, "", "", "corsavia-cli: sheet takes SAVE_FILE OUT_FILE.pdf\n" + usage, 2},
-        {{"sheet", "a", ""}, "", "", "corsavia-cli: sheet takes SAVE_FILE OUT_FILE.pdf\n", 2},
-        // In-process there is no Qt to paint with, as in a build without the windowed program.
+        // In-process there is no Qt to paint with, as in a build without the windowed program;
+        // the sheet command's own words are checked with it (sheet_command_test.cpp).
+        {{"sheet", "a"}, "", "", "corsavia-cli: the sheet command is not built in", 1},
         {{"sheet", kFixtures + "/small_character.sav", tmp_ + "/x.pdf"}, "", "",
          "corsavia-cli: the sheet command is not built in (this corsavia-cli was built without Qt)\n", 1},
     };
@@ -1010,6 +1063,95 @@ TEST_F(CliTest, CommandLine) {
     EXPECT_EQ(RunCli({"--help"}, in, out, err, CliOptions{kRules}), 0);
     EXPECT_EQ(out.str().rfind(usage, 0), 0u);
     EXPECT_NE(out.str().find("language rw I on|off"), std::string::npos);
+}
+
+TEST(CommandLineWords, OptionsAnywhereDoubleDashEndsThemUnknownOnesRefused) {
+    const std::vector<OptionSpec> taken = {{"--json"}, {"--seed", true}};
+    using Words = std::vector<std::string>;
+    struct Case {
+        Words words;
+        Words operands;
+        Words options;  // NAME=VALUE
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"a.sav", "--json"}, {"a.sav"}, {"--json="}, ""},
+        {{"--json", "a.sav", "b"}, {"a.sav", "b"}, {"--json="}, ""},
+        {{"a.sav", "--", "--json"}, {"a.sav", "--json"}, {}, ""},
+        {{"--", "-", "--"}, {"-", "--"}, {}, ""},
+        {{"-", ""}, {"-", ""}, {}, ""},
+        {{"--seed", "7", "x", "--seed=8"}, {"x"}, {"--seed=7", "--seed=8"}, ""},
+        {{"--seed="}, {}, {"--seed="}, ""},
+        {{"a", "--jsn"}, {}, {}, "unknown option \"--jsn\""},
+        {{"-j"}, {}, {}, "unknown option \"-j\""},
+        {{"--json=yes"}, {}, {}, "option \"--json\" takes no value"},
+        {{"x", "--seed"}, {}, {}, "option \"--seed\" needs a value"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = ParseCommandLine(c.words, taken);
+        const std::string shown = ::testing::PrintToString(c.words);
+        EXPECT_EQ(line.Error.value_or(""), c.error) << shown;
+        if (!c.error.empty()) continue;
+        EXPECT_EQ(line.Operands, c.operands) << shown;
+        Words options;
+        for (const auto& [name, value] : line.Options) options.push_back(name + "=" + value);
+        EXPECT_EQ(options, c.options) << shown;
+    }
+    const CommandLine line = ParseCommandLine({"--seed", "1", "--seed", "2"}, taken);
+    EXPECT_TRUE(line.Has("--seed"));
+    EXPECT_FALSE(line.Has("--json"));
+    EXPECT_EQ(line.Value("--seed"), "2");
+}
+
+// `export S.sav --json` used to write the text export into a file named "--json".
+TEST_F(CliTest, CommandsTakeTheirOptionsAnywhereAndRefuseUnknownOnes) {
+    const std::string save = kFixtures + "/small_character.sav";
+    const fs::path before = fs::current_path();
+    fs::current_path(tmp_);
+    const auto run = [](const std::vector<std::string>& args, const std::string& stdinText = "") {
+        std::istringstream in(stdinText);
+        std::ostringstream out;
+        std::ostringstream err;
+        const int status = RunCli(args, in, out, err, CliOptions{kRules});
+        return std::tuple<int, std::string, std::string>(status, out.str(), err.str());
+    };
+    const auto [jsonFirst, jsonText, jsonErr] = run({"export", "--json", save});
+    EXPECT_EQ(jsonFirst, 0) << jsonErr;
+    const auto [jsonLast, jsonLastText, jsonLastErr] = run({"export", save, "--json"});
+    EXPECT_EQ(jsonLast, 0) << jsonLastErr;
+    EXPECT_EQ(jsonLastText, jsonText);
+    EXPECT_FALSE(fs::exists(tmp_ + "/--json"));
+
+    // After "--" a word that looks like an option is a file name.
+    const auto [textStatus, textOut, textErr] = run({"export", save, "--", "--json"});
+    EXPECT_EQ(textStatus, 0) << textErr;
+    EXPECT_EQ(textOut, "");
+    EXPECT_EQ(ReadFile(tmp_ + "/--json").substr(0, 10), ReadFile(kFixtures + "/small_character.txt").substr(0, 10));
+
+    const std::string usage = UsageText();
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } refused[] = {
+        {{"export", save, "--jsn"}, "corsavia-cli: export: unknown option \"--jsn\"\n" + usage},
+        {{"export", "-x", save}, "corsavia-cli: export: unknown option \"-x\"\n" + usage},
+        {{"check", "--strict"}, "corsavia-cli: check: unknown option \"--strict\"\n" + usage},
+        {{"run", "--fast", "-"}, "corsavia-cli: run: unknown option \"--fast\"\n" + usage},
+        {{"unsaved", "--all"}, "corsavia-cli: unsaved: unknown option \"--all\"\n" + usage},
+        {{"--frob", "export", save}, "corsavia-cli: unknown option \"--frob\"\n" + usage},
+    };
+    for (const auto& c : refused) {
+        const auto [status, out, err] = run(c.args);
+        EXPECT_EQ(status, 2) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, c.err);
+    }
+    const auto [stdinStatus, stdinOut, stdinErr] = run({"run", "--", "-"}, "new 0 pc\npoints\n");
+    EXPECT_EQ(stdinStatus, 0) << stdinErr;
+    EXPECT_EQ(stdinOut, "points: 100\n");
+    EXPECT_EQ(std::set<fs::path>(fs::directory_iterator(tmp_), fs::directory_iterator()),
+              std::set<fs::path>{fs::path(tmp_) / "--json"});
+    fs::current_path(before);
 }
 
 // The copies the windows leave: listed one a line when no running program holds them, and

@@ -411,6 +411,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "after the text of the character name"},
         BadFile{"QuoteRunsOnToAnotherText", [] { return WithLine(1, "\"Ines,Ana"); }, 8,
                 "after the text of the character name"},
+        // A field that is a text is named once: "the text of option 0", never "the text of the text".
+        BadFile{"JunkAfterAnOptionText", [] { return WithLine(29, "#FALSE#,1,\"No malus\"x"); }, 29,
+                "expected a comma or a line end after the text of option 0 of advantage 0, found \"x\""},
         BadFile{"FileEndsInsideAText",
                 [] {
                     const std::string full = Fixture("small_character.sav");

@@ -155,5 +155,46 @@ TEST(SheetJson, RandomCharactersCarryEveryFactAsNumbersAndBooleans) {
     EXPECT_EQ(written, 34);
 }
 
+// Every byte of a name reaches the JSON: the five the code page leaves undefined as their C1 code
+// points (they used to become U+FFFD, and the name could not be rebuilt), DEL and the C1 controls
+// escaped, so that the document never sends a control to the terminal it is shown on.
+TEST(SheetJson, EveryByteOfATextRoundTripsAndNoControlIsSentRaw) {
+    CharacterState state;
+    ASSERT_TRUE(NewCharacter(state, NewChoices{3, true, 0}, std::string(CORSAVIA_DATA_DIR) + "/corsavia.ini").Ok());
+    std::string every;
+    for (int byte = 0x20; byte <= 0xFF; ++byte) {
+        if (byte != '"') every += static_cast<char>(byte);
+    }
+    const SheetTexts texts{every, "Ana\x7f\x81\x8d\x8f\x90\x9d", "", ""};
+    const std::string text = SheetJson(DescribeSheet(state, texts, std::nullopt));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        ASSERT_TRUE(byte >= 0x20 || byte == '\n') << "raw control at " << i;
+        ASSERT_NE(byte, 0x7F) << "raw DEL at " << i;
+        if (byte == 0xC2 && i + 1 < text.size()) {
+            ASSERT_FALSE(static_cast<unsigned char>(text[i + 1]) <= 0x9F) << "raw C1 control at " << i;
+        }
+    }
+    EXPECT_NE(text.find("\"player\": \"Ana\\u007f\\u0081\\u008d\\u008f\\u0090\\u009d\""), std::string::npos) << text;
+
+    // Back from the code points to the code page: the very bytes.
+    const json doc = json::parse(text);
+    for (const char* key : {"name", "player"}) {
+        std::string back;
+        for (const char32_t c : Utf8ToCodePoints(doc[key].get<std::string>())) {
+            if (c >= 0x80 && c <= 0x9F) {
+                back += static_cast<char>(c);
+            } else {
+                const std::optional<std::string> bytes = Utf8ToCp1252(CodePointsToUtf8(std::u32string_view(&c, 1)));
+                ASSERT_TRUE(bytes.has_value()) << static_cast<unsigned>(c);
+                back += *bytes;
+            }
+        }
+        EXPECT_EQ(back, std::string(key) == "name" ? std::string(TrimBlanks(every)) : texts.Player) << key;
+    }
+    // What a person reads still shows a mark for them.
+    EXPECT_EQ(Cp1252ToUtf8("\x81"), "\xEF\xBF\xBD");
+}
+
 }  // namespace
 }  // namespace corsavia

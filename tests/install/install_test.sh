@@ -65,6 +65,19 @@ version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/cors
     fail "corsavia --version needs a display"
 [[ $version == *"data folder: $prefix/share/corsavia/system"* ]] || fail "corsavia --version: $version"
 [[ $version == *"working folder: $working"* ]] || fail "corsavia --version: $version"
+# Both programs find the working folder with one function: a relative XDG_DATA_HOME is ignored,
+# and with HOME unset the home is the password database's.
+passwd_home=$(getent passwd "$(id -u)" | cut -d: -f6)
+for case in "XDG_DATA_HOME=relative/data" "-u HOME XDG_DATA_HOME=relative/data" "-u XDG_DATA_HOME -u HOME"; do
+    # shellcheck disable=SC2086
+    cli=$(env $case "$prefix/bin/corsavia-cli" --version | grep '^working folder:')
+    # shellcheck disable=SC2086
+    window=$(env -u DISPLAY -u WAYLAND_DISPLAY $case "$prefix/bin/corsavia" --version | grep '^working folder:')
+    [ "$cli" = "$window" ] || fail "with $case, corsavia-cli says '$cli' and corsavia '$window'"
+    expected="working folder: $home/.local/share/corsavia"
+    [[ $case == *"-u HOME"* ]] && expected="working folder: $passwd_home/.local/share/corsavia"
+    [ "$cli" = "$expected" ] || fail "with $case, the working folder is '$cli', not '$expected'"
+done
 for wrong in "--frobnicate" "hero.sav other.sav"; do
     status=0
     # shellcheck disable=SC2086

@@ -59,7 +59,7 @@ class SheetOutputTest final : public QObject {
     int advantages_ = 0;
     QWidget parent_;
 
-    AppContext App() { return AppContext{editing_, Locations::Portable(folder_->Path()), handOver_}; }
+    AppContext App() { return AppContext{editing_, Locations::Portable(CorePath(folder_->Path())), handOver_}; }
 
     SheetContent Sheet(const char* name) {
         return DescribeSheet(state_, SheetTexts{name, "Lise", "", ""}, std::nullopt);

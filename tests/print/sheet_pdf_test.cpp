@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -15,77 +17,19 @@
 #include <map>
 
 #include "files/save_file.h"
+#include "print/pdf_reading.h"
 #include "files/sheet_content.h"
 #include "print/sheet_print.h"
 #include "rules/knack_picker.h"
 #include "rules/rules.h"
 
 using namespace corsavia;
+using namespace corsavia::testing;
 
 namespace {
 
 const QString kFixtures = QStringLiteral(CORSAVIA_FIXTURES_DIR);
 const QString kData = QStringLiteral(CORSAVIA_DATA_DIR);
-
-QString Run(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        qWarning() << program << args << process.readAllStandardError();
-        return {};
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int PageCount(const QString& pdf) {
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(Run("pdfinfo", {pdf}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-// The text of the PDF with every run of blanks and line ends made one blank.
-QString FlatText(const QString& pdf) {
-    return Run("pdftotext", {"-layout", pdf, "-"}).simplified();
-}
-
-struct Word {
-    int page;
-    double x, top, bottom;
-    QString text;
-};
-
-std::vector<Word> Words(const QString& pdf, double& pageHeight) {
-    QXmlStreamReader xml(Run("pdftotext", {"-bbox", pdf, "-"}));
-    std::vector<Word> words;
-    int page = 0;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-        const auto a = xml.attributes();
-        if (xml.name() == QLatin1String("page")) {
-            ++page;
-            pageHeight = a.value("height").toDouble();
-        } else if (xml.name() == QLatin1String("word")) {
-            const double x = a.value("xMin").toDouble();
-            const double top = a.value("yMin").toDouble();
-            const double bottom = a.value("yMax").toDouble();
-            words.push_back(Word{page, x, top, bottom, xml.readElementText()});
-        }
-    }
-    return words;
-}
-
-// Lines of text: the words of one page that share a baseline, left to right.
-std::vector<std::pair<int, QString>> Lines(const std::vector<Word>& words) {
-    std::map<std::pair<int, long>, std::vector<const Word*>> byLine;
-    for (const Word& w : words) byLine[{w.page, std::lround(w.bottom * 4)}].push_back(&w);
-    std::vector<std::pair<int, QString>> lines;
-    for (auto& [key, line] : byLine) {
-        std::sort(line.begin(), line.end(), [](const Word* a, const Word* b) { return a->x < b->x; });
-        QStringList texts;
-        for (const Word* w : line) texts << w->text;
-        lines.emplace_back(key.first, texts.join(' '));
-    }
-    return lines;
-}
 
 // A picker answered with the first knacks it offers, as a hurried user would.
 class FirstKnacksHost final : public Host {
@@ -145,6 +89,32 @@ private slots:
         for (const QString& fact : facts) QVERIFY2(text.contains(fact), qPrintable("missing: " + fact + "\nin: " + text));
     }
 
+    // A named pipe at a picture's name used to hold the sheet up for ever; the sheet is then made
+    // without its emblem.
+    void EmblemThatCannotBeReadIsLeftOut() {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(kData + "/nation2.jpg", dir.filePath("nation2.jpg")));
+        QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("nation0.jpg")).constData(), 0600) == 0);
+        QVERIFY(QDir(dir.path()).mkdir("nation1.jpg"));
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(NationEmblem(dir.path(), 0).isNull());
+        QVERIFY(NationEmblem(dir.path(), 1).isNull());
+        QVERIFY(NationEmblem(dir.path(), 5).isNull());
+        QVERIFY(timer.elapsed() < 5000);
+        QVERIFY(!NationEmblem(dir.path(), 2).isNull());
+
+        Character character;
+        HandOver session;
+        FileError error;
+        QVERIFY(LoadCharacter(character, (kFixtures + "/small_character.sav").toStdString(), error, session));
+        const SheetContent sheet = DescribeSheet(character.State, character.Texts({}), std::nullopt);
+        const QString pdf = dir.filePath("no-emblem.pdf");
+        QString reason;
+        QVERIFY2(WriteSheetPdf(sheet, NationEmblem(dir.path(), 0), pdf, reason), qPrintable(reason));
+        QVERIFY(FlatText(pdf).contains("Ines Varga"));
+    }
+
     void PaperFollowsTheLocale() {
         QCOMPARE(SheetPageLayout(QLocale(QLocale::English, QLocale::UnitedStates)).pageSize().id(), QPageSize::Letter);
         QCOMPARE(SheetPageLayout(QLocale(QLocale::French, QLocale::France)).pageSize().id(), QPageSize::A4);
@@ -160,7 +130,7 @@ private slots:
         const QString pipe = dir.filePath("pipe.pdf");
         QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
         QVERIFY(!WriteSheetPdf(sheet, QImage(), pipe, reason));
-        QCOMPARE(reason, QStringLiteral("not a plain file"));
+        QCOMPARE(reason, "Cannot write " + pipe + ": it is not a plain file");
         QVERIFY(!WriteSheetPdf(sheet, QImage(), dir.path(), reason));
         QVERIFY(!WriteSheetPdf(sheet, QImage(), dir.filePath("no/such/folder.pdf"), reason));
         QVERIFY(!reason.isEmpty());

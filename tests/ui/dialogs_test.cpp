@@ -82,7 +82,7 @@ private slots:
         state_ = &editing_->State();
         folder_ = std::make_unique<QTemporaryDir>();
         QVERIFY(folder_->isValid());
-        app_ = std::make_unique<AppContext>(AppContext{*editing_, Locations::Portable(folder_->path()), session_});
+        app_ = std::make_unique<AppContext>(AppContext{*editing_, Locations::Portable(CorePath(folder_->path())), session_});
     }
 
     // ---- Arcana ---------------------------------------------------------------------------
@@ -293,6 +293,33 @@ private slots:
         QCOMPARE(Control<QPushButton>(&chooser, "OkBut")->text(), QStringLiteral("Ok"));
         QCOMPARE(Control<QPushButton>(&chooser, "Cancelbut")->text(), QStringLiteral("Cancel"));
         QVERIFY(Control<QComboBox>(&chooser, "DriveLst")->count() > 0);
+    }
+
+    // Opening, a name typed without the pattern's extension finds the file that has it; a file
+    // of the very name typed comes first, and a save takes the name as typed.
+    void openingFindsTheFileWithThePatternsExtension() {
+        MakeChooserFolder();
+        WriteFile(QDir(folder_->path()).filePath("notes"), "x");
+        const struct {
+            const char* caption;
+            const char* pattern;
+            const char* typed;
+            const char* chosen;
+        } cases[] = {
+            {"", "*.sav", "a", "a.sav"},         {"", "*.sav", "B", "B.sav"},
+            {"", "*.sav", "a.sav", "a.sav"},     {"", "*.sav", "none", "none"},
+            {"", "*.txt", "notes", "notes"},     {"", "*.sav;*.txt", "a", "a"},
+            {"Save File", "*.sav", "c", "c"},
+        };
+        for (const auto& c : cases) {
+            LoadFile chooser;
+            SetUpChooser(chooser, c.pattern);
+            if (*c.caption != '\0') chooser.setCaption(c.caption);
+            chooser.show();
+            Control<QLineEdit>(&chooser, "FileWin")->setText(c.typed);
+            QVERIFY(Click(Control<QPushButton>(&chooser, "OkBut")));
+            QCOMPARE(chooser.currentFile(), QDir(folder_->path()).filePath(c.chosen));
+        }
     }
 
     void chooserFileClickAndFolderChange() {

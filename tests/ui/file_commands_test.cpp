@@ -324,6 +324,31 @@ private slots:
         QVERIFY(Modals().Messages().isEmpty());
     }
 
+    // The proposed name is the character's with what a file name cannot hold replaced (a slash
+    // used to send the save into a folder "Jean" that does not exist); typed back without ".sav"
+    // in the Load chooser, it finds the file.
+    void proposedNamesHoldOnlyWhatAFileNameCanAndLoadAddsTheExtension() {
+        Perso* sheet = Open(kOrvanne);
+        sheet->NameText()->insert(QStringLiteral("Jean/Paul"));
+        QVERIFY(Save(sheet, Modals()));
+        QCOMPARE(Modals().Choosers().front().FileWin, QStringLiteral("Jean-Paul.sav"));
+        QVERIFY2(Modals().Messages().isEmpty(), qPrintable(Modals().MessageTexts().join(" | ")));
+        QVERIFY(QFileInfo(SaveFile("Jean-Paul.sav")).isFile());
+        Modals().QueueFileChoice({});
+        QVERIFY(Click(Button(sheet, "Export")));
+        QCOMPARE(Modals().Choosers()[1].FileWin, QStringLiteral("Jean-Paul.txt"));
+
+        QVERIFY(Quit(sheet));
+        QVERIFY(Quit(Open(kBrennach)));
+        Modals().QueueFileChoice({QStringLiteral("Jean-Paul")});
+        QVERIFY(Click(Button(session_->Menu(), "CommandChargerPNJOpt")));
+        Perso* loaded = ProgramRun::OpenSheet();
+        QVERIFY(loaded != nullptr);
+        QCOMPARE(loaded->NameText()->text(), QStringLiteral("Jean/Paul"));
+        QCOMPARE(session_->Handover().CurrentFile, CorePath(SaveFile("Jean-Paul.sav")));
+        QVERIFY2(Modals().Messages().isEmpty(), qPrintable(Modals().MessageTexts().join(" | ")));
+    }
+
     void savingOverAFileAsksAndKeepsTheOldOneAsBackup() {
         Perso* sheet = Open(kOrvanne);
         QTest::keyClicks(sheet->NameText(), "hero");

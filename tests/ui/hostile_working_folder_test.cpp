@@ -107,8 +107,14 @@ private slots:
         QVERIFY(session.Start());
         const QString save = QDir(program).filePath("SAVE");
         const QString perso = QDir(program).filePath("PERSO");
-        QCOMPARE(session.Modals().MessageTexts(),
-                 QStringList{QStringLiteral("Impossible de creer le dossier : %1\n%2").arg(save, perso)});
+        // With the system's reason, which depends on how the folder is kept read-only.
+        QCOMPARE(session.Modals().MessageTexts().size(), 1);
+        const QString said = session.Modals().MessageTexts().front();
+        bool known = false;
+        for (const char* reason : {"Permission denied", "Operation not permitted", "Read-only file system"}) {
+            known = known || said == QStringLiteral("Impossible de creer le dossier : %1: %3\n%2: %3").arg(save, perso, reason);
+        }
+        QVERIFY2(known, qPrintable(said));
         session.Modals().Forget();
 
         // Characters are still built.
@@ -192,9 +198,9 @@ private slots:
         const QString home = userHome.path() + QStringLiteral("/.local/share/corsavia");
         ReadOnly guard(program);
         REQUIRE_READ_ONLY(guard);
-        const Locations places = FindLocations(QFile::encodeName(program), QStringLiteral("../share/corsavia/system"), home);
-        QCOMPARE(places.DataFolder, program + QStringLiteral("/system"));
-        QCOMPARE(places.WorkingFolder, home);
+        const Locations places = FindLocations(CorePath(program), "../share/corsavia/system", CorePath(home));
+        QCOMPARE(QtPath(places.DataFolder), program + QStringLiteral("/system"));
+        QCOMPARE(QtPath(places.WorkingFolder), home);
         session.SetLocations(places);
         QVERIFY(session.Start());
         QVERIFY(session.Modals().Messages().isEmpty());

@@ -4,6 +4,7 @@
 // sheet as Load would.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -28,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const QString kFromPrograms = QStringLiteral("../share/corsavia/system");
+const std::string kFromPrograms = "../share/corsavia/system";
 
 bool IsFolder(const QByteArray& path) {
     struct stat info {};
@@ -64,10 +65,10 @@ private slots:
     void portableWhenSystemIsBesideAWritableFolder() {
         ProgramRun session;
         const QString folder = session.Folder().Path();
-        const Locations places = FindLocations(QFile::encodeName(folder), kFromPrograms, QStringLiteral("/nowhere"));
-        QCOMPARE(places, Locations::Portable(folder));
-        QCOMPARE(places.DataFolder, folder + QStringLiteral("/system"));
-        QCOMPARE(places.WorkingFolder, folder);
+        const Locations places = FindLocations(CorePath(folder), kFromPrograms, "/nowhere");
+        QVERIFY(places == Locations::Portable(CorePath(folder)));
+        QCOMPARE(QtPath(places.DataFolder), folder + QStringLiteral("/system"));
+        QCOMPARE(QtPath(places.WorkingFolder), folder);
     }
 
     void installedReadsTheSharedDataAndWorksInTheUsersFolder() {
@@ -75,16 +76,15 @@ private slots:
         QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
         QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("share/corsavia/system")));
         const QString user = prefix.path() + QStringLiteral("/home/.local/share/corsavia");
-        const Locations places =
-            FindLocations(QFile::encodeName(prefix.path() + QStringLiteral("/bin")), kFromPrograms, user);
-        QCOMPARE(places.DataFolder, prefix.path() + QStringLiteral("/share/corsavia/system"));
-        QCOMPARE(places.WorkingFolder, user);
+        const Locations places = FindLocations(CorePath(prefix.path() + QStringLiteral("/bin")), kFromPrograms, CorePath(user));
+        QCOMPARE(QtPath(places.DataFolder), prefix.path() + QStringLiteral("/share/corsavia/system"));
+        QCOMPARE(QtPath(places.WorkingFolder), user);
     }
 
     void installedProgramMakesTheUsersWorkingFolders() {
         ProgramRun session;
         const QString user = session.Folder().Path() + QStringLiteral("/home/.local/share/corsavia");
-        session.SetLocations(Locations{session.Folder().Path() + QStringLiteral("/system"), user});
+        session.SetLocations(Locations{CorePath(session.Folder().Path() + QStringLiteral("/system")), CorePath(user)});
         QVERIFY(session.Start());
         QVERIFY(session.Modals().Messages().isEmpty());
         QVERIFY(QFileInfo(user + QStringLiteral("/SAVE")).isDir());
@@ -100,8 +100,8 @@ private slots:
         const QByteArray folder = NonUtf8Copy(session);
         const RemovedAtEnd cleanup{folder};
         QVERIFY(!folder.isEmpty());
-        const Locations places = FindLocations(folder, kFromPrograms, QStringLiteral("/nowhere"));
-        QVERIFY2(QFileInfo(places.DataFolder + QStringLiteral("/corsavia.ini")).isFile(), qPrintable(places.DataFolder));
+        const Locations places = SpelledForQt(FindLocations(folder.toStdString(), kFromPrograms, "/nowhere"));
+        QVERIFY2(QFileInfo(QtPath(places.RulesFile())).isFile(), places.DataFolder.c_str());
         session.SetLocations(places);
         const QString before = QDir::currentPath();
         QVERIFY(session.Start());
@@ -119,6 +119,36 @@ private slots:
         QVERIFY(Click(Control<QPushButton>(sheet, QStringLiteral("Save"))));
         QVERIFY2(session.Modals().Messages().isEmpty(), qPrintable(session.Modals().MessageTexts().join(" | ")));
         QVERIFY(fs::is_regular_file((folder + "/SAVE/Hero.sav").toStdString()));
+    }
+
+    // A named pipe at the nation picture's name used to freeze New for ever: the sheet opens
+    // without the picture.
+    void nationPictureThatCannotBeReadLeavesItsBoxEmpty() {
+        ProgramRun session;
+        const QByteArray picture = QFile::encodeName(session.Folder().Path() + QStringLiteral("/system/nation3.jpg"));
+        QVERIFY(::unlink(picture.constData()) == 0);
+        QVERIFY(::mkfifo(picture.constData(), 0600) == 0);
+        QVERIFY(session.Start());
+        Perso* sheet = session.New(3);
+        QVERIFY(sheet != nullptr);
+        QVERIFY(Control<QLabel>(sheet, QStringLiteral("ImageNat"))->pixmap().isNull());
+        QVERIFY(session.Modals().Messages().isEmpty());
+    }
+
+    // The message used to name the folders without saying why they could not be made.
+    void workingFolderThatCannotBeMadeIsReportedWithTheReason() {
+        ProgramRun session;
+        const QString blocked = session.Folder().Path() + QStringLiteral("/blocked");
+        QFile file(blocked);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QString working = blocked + QStringLiteral("/corsavia");
+        session.SetLocations(Locations{CorePath(session.Folder().Path() + QStringLiteral("/system")), CorePath(working)});
+        QVERIFY(session.Start());
+        QCOMPARE(session.Modals().MessageTexts(),
+                 QStringList{QStringLiteral("Impossible de creer le dossier : %1: Not a directory\n"
+                                            "%1/SAVE: Not a directory\n%1/PERSO: Not a directory")
+                                 .arg(working)});
     }
 
     // For a desktop whose icon theme lacks the installed emblem.

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolBar>
 
 #include "ui/perso.h"
 #include "ui/support/session.h"
@@ -107,6 +108,31 @@ private slots:
         for (const char* name : {"Save", "exit", "SSList", "MagieOption(0)", "AdvanLst", "Langues"}) {
             QVERIFY2(reached.contains(sheet->findChild<QWidget*>(QLatin1String(name))), name);
         }
+    }
+
+    // The preview's toolbar fits: its last button, Print, is on it and not in its overflow menu.
+    void printPreviewShowsItsPrintButton() {
+        Perso* sheet = session_->New(1);
+        QVERIFY(sheet != nullptr);
+        bool checked = false;
+        session_->Modals().QueueScript(QStringLiteral("SheetPreview"), [&checked](QWidget* preview) {
+            auto* toolbar = preview->findChild<QToolBar*>();
+            QVERIFY(toolbar != nullptr);
+            QAction* print = nullptr;
+            for (QAction* action : toolbar->actions()) {
+                if (action->text().remove(QLatin1Char('&')) == QLatin1String("Print")) print = action;
+            }
+            QVERIFY(print != nullptr);
+            QWidget* button = toolbar->widgetForAction(print);
+            QVERIFY(button != nullptr);
+            QVERIFY2(button->isVisible(), "the Print button is in the toolbar's overflow");
+            QVERIFY(QRect(toolbar->mapTo(preview, QPoint(0, 0)), toolbar->size()).right() <= preview->width());
+            QVERIFY(preview->frameGeometry().width() <= QApplication::primaryScreen()->availableGeometry().width());
+            checked = true;
+            preview->close();
+        });
+        Type(sheet, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(checked);
     }
 };
 

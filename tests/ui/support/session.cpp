@@ -25,7 +25,7 @@ ProgramRun::~ProgramRun() {
 
 bool ProgramRun::Start() {
     if (!folder_.IsValid()) return false;
-    const Locations places = places_.value_or(Locations::Portable(folder_.Path()));
+    const Locations places = places_.value_or(Locations::Portable(CorePath(folder_.Path())));
     // Each sheet keeps its unsaved copy where the program keeps it, in the working folder.
     menu_ = std::make_unique<MenuForm>(AppContext{*editing_, places, *handover_, true});
     menu_->SetEndProgram([this] { ++endRequests_; });
