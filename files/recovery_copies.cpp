@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 #include "files/save_file.h"
 #include "model/hand_over.h"
@@ -134,6 +136,51 @@ int OpenLocked(int folder, const std::string& name, int flags, int lock, bool& h
     return fd;
 }
 
+// The temporaries a replacement writes, ".new-" and sixteen hex digits: nothing else in the
+// folder has such a name.
+constexpr char kTemporaryPrefix[] = ".new-";
+
+bool TemporaryName(std::string_view name) {
+    const std::string_view prefix(kTemporaryPrefix);
+    if (name.size() != prefix.size() + 16 || name.substr(0, prefix.size()) != prefix) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// A replacement that a killed program left half-way: its temporary stays in the folder with
+// nothing to clean it. One is removed only when it is a plain file of this user, under a
+// temporary's name, and no running program holds it (the writer locks its temporary before it
+// writes a byte, and keeps the lock through the rename). Nothing here follows a link or opens
+// anything but a plain file.
+void RemoveLeftoverTemporaries(int folder) {
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* stream = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (stream == nullptr) {
+        if (listed >= 0) ::close(listed);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(stream)) {
+        if (TemporaryName(entry->d_name)) names.emplace_back(entry->d_name);
+    }
+    ::closedir(stream);
+    for (const std::string& name : names) {
+        struct stat atName {};
+        if (::fstatat(folder, name.c_str(), &atName, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(atName.st_mode) ||
+            atName.st_uid != ::geteuid()) {
+            continue;
+        }
+        const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat open {};
+        if (::fstat(fd, &open) == 0 && S_ISREG(open.st_mode) && open.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(folder, name, fd)) {
+            ::unlinkat(folder, name.c_str(), 0);
+        }
+        ::close(fd);
+    }
+}
+
 struct Place {
     std::string Folder;
     std::string Name;
@@ -158,6 +205,7 @@ std::unique_ptr<RecoveryCopy> RecoveryCopy::Create(const std::string& folder, st
     copy->folderPath_ = folder;
     copy->folder_ = OpenFolder(folder, true, error);
     if (copy->folder_ < 0) return nullptr;
+    RemoveLeftoverTemporaries(copy->folder_);
     for (int attempt = 0; attempt < 8 && copy->fd_ < 0; ++attempt) {
         copy->name_ = RandomName("character-", ".sav");
         copy->path_ = Joined(folder, copy->name_);
@@ -220,18 +268,28 @@ bool RecoveryCopy::Replace(std::string_view bytes, std::string& error) {
     if (!StillOurs(error)) return false;
     int fd = -1;
     std::string temporary;
+    int failure = 0;
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        temporary = RandomName(".new-", "");
+        temporary = RandomName(kTemporaryPrefix, "");
         fd = ::openat(folder_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) break;
+        if (fd < 0) {
+            failure = errno;
+            if (failure != EEXIST) break;
+            continue;
+        }
+        // Locked before a byte is written and before it takes the copy's name, so that the copy
+        // is never seen unlocked. Another program cleaning leftovers may have locked or removed
+        // it in the moment between the creation and the lock: then another name is tried.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !SameFile(folder_, temporary, fd)) {
+            failure = EEXIST;
+            ::close(fd);
+            fd = -1;
+        }
     }
     if (fd < 0) {
-        error = "Cannot write " + path_ + ": " + Reason(errno);
+        error = "Cannot write " + path_ + ": " + Reason(failure);
         return false;
     }
-    // Locked before it takes the copy's name, so that the copy is never seen unlocked.
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    int failure = 0;
     const auto fail = [&](const std::string& why) {
         error = "Cannot write " + path_ + ": " + why;
         ::unlinkat(folder_, temporary.c_str(), 0);
@@ -271,6 +329,7 @@ std::vector<RecoveryEntry> ListRecoveryCopies(const std::string& folder, std::st
     if (::lstat(folder.c_str(), &there) != 0 && errno == ENOENT) return entries;
     const int dir = OpenFolder(folder, false, error);
     if (dir < 0) return entries;
+    RemoveLeftoverTemporaries(dir);
     const int listed = ::dup(dir);
     DIR* stream = listed >= 0 ? ::fdopendir(listed) : nullptr;
     if (stream == nullptr) {

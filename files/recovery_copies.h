@@ -6,7 +6,9 @@
 // a temporary created O_EXCL in the same folder, renamed over the copy only while the copy is
 // still the file it made (device and inode). Every call works relative to the folder opened
 // without following links, so a link planted at the folder's name or in it is never followed.
-// The list and Discard leave alone every copy that another running program holds.
+// The list and Discard leave alone every copy that another running program holds. The list and
+// Create also clear away the temporaries of replacements that a killed program left half-way,
+// and only those: plain files of this user under a temporary's name that nobody holds.
 
 #include <sys/types.h>
 

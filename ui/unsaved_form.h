@@ -3,7 +3,8 @@
 // window: name, nation, points left and the time of the last change, newest first. Open hands
 // the chosen copy back to the start-up window, which opens the sheet on it; Discard asks once and
 // removes the copy. Everything is reached with the keyboard: the arrows choose, Enter opens,
-// Delete discards, Escape closes.
+// Delete discards, Escape closes. A screen reader hears each cell with what it is ("12 points
+// left", not "12") and the whole row as its description; the buttons say whom they act on.
 
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@ class QPushButton;
 class QTreeWidget;
 
 namespace corsavia {
+
+// A row of the list as a screen reader says it: "Ines, Orvanne, 12 points left, changed
+// 21 December 2026, 17:40".
+QString UnsavedRowInWords(const RecoveryEntry& entry);
 
 class UnsavedForm final : public QDialog {
     Q_OBJECT
@@ -36,6 +41,8 @@ private:
     void Fill();
     void OpenClick();
     void DiscardClick();
+    // The buttons' descriptions name the chosen character.
+    void SpeakChoice();
     const RecoveryEntry* Selected() const;
 
     AppContext context_;

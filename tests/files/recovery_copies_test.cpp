@@ -2,13 +2,17 @@
 // links planted at the folder's name, at a copy's name or beside the copies are never followed
 // (what they name stays byte for byte); a copy another file took the place of is never written
 // over; a copy another running program holds is neither listed nor touched; a folder that cannot
-// be written is reported at the first write, with the system's reason.
+// be written is reported at the first write, with the system's reason; the temporary of a
+// replacement that its program never finished is cleaned away, and nothing else is.
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "characters.h"
@@ -78,6 +83,70 @@ private:
     fs::path folder_;
     bool immutable_ = false;
     bool made_ = false;
+};
+
+// A replacement under way in another program: a child creates the temporary as the writer does
+// (O_EXCL, locked before its first byte), writes half of it, and waits, to be killed or let go.
+class HalfWrittenTemporary {
+public:
+    static constexpr std::string_view kHalf = "[Perso]\r\nNom=";
+
+    explicit HalfWrittenTemporary(const fs::path& path) : path_(path) {
+        int ready[2];
+        int release[2];
+        if (::pipe(ready) != 0) return;
+        if (::pipe(release) != 0) {
+            ::close(ready[0]);
+            ::close(ready[1]);
+            return;
+        }
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            const bool made = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                              ::write(fd, kHalf.data(), kHalf.size()) == static_cast<ssize_t>(kHalf.size());
+            if (!made || ::write(ready[1], "\n", 1) != 1) ::_exit(1);
+            char go = 0;
+            const ssize_t got = ::read(release[0], &go, 1);
+            ::_exit(got < 0 ? 1 : 0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char letter = 0;
+        started_ = child_ > 0 && ::read(ready[0], &letter, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~HalfWrittenTemporary() {
+        if (child_ > 0) Kill();
+    }
+    HalfWrittenTemporary(const HalfWrittenTemporary&) = delete;
+    HalfWrittenTemporary& operator=(const HalfWrittenTemporary&) = delete;
+
+    bool Started() const { return started_; }
+    const fs::path& Path() const { return path_; }
+    // The program dies half-way through the replacement.
+    void Kill() {
+        ::kill(child_, SIGKILL);
+        End();
+    }
+    // The program goes on and ends in its own time.
+    void Release() { End(); }
+
+private:
+    void End() {
+        if (release_ >= 0) ::close(release_);
+        release_ = -1;
+        if (child_ > 0) ::waitpid(child_, nullptr, 0);
+        child_ = -1;
+    }
+
+    fs::path path_;
+    pid_t child_ = -1;
+    int release_ = -1;
+    bool started_ = false;
 };
 
 class RecoveryCopiesTest : public ::testing::Test {
@@ -337,6 +406,72 @@ TEST_F(RecoveryCopiesTest, TheListSaysNameNationPointsAndTimeAndSkipsWhatIsNoCop
     // No folder yet: nothing to offer, and nothing wrong.
     EXPECT_TRUE(ListRecoveryCopies((folder_ / "none").string(), error).empty());
     EXPECT_EQ(error, "");
+}
+
+// A replacement its program never finished leaves its temporary behind: it goes when the list is
+// made and when a copy is next created. A temporary a running program is still writing stays, and
+// so does every file that is not one of this user's temporaries (a link, a pipe, a folder, another
+// name, another user's file); what a planted link names is never touched.
+TEST_F(RecoveryCopiesTest, ALeftoverOfAKilledProgramGoesAndNothingElse) {
+    const std::string victim = Bytes(Named("Victim"));
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> open;
+    } ways[] = {
+        {"the list is made",
+         [](const std::string& folder) {
+             std::string error;
+             ListRecoveryCopies(folder, error);
+             EXPECT_EQ(error, "");
+         }},
+        {"a copy is created",
+         [](const std::string& folder) {
+             std::string error;
+             EXPECT_NE(RecoveryCopy::Create(folder, Bytes(Named("New")), error), nullptr) << error;
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        fs::remove_all(Recovery());
+        fs::create_directory(Recovery());
+        fs::permissions(Recovery(), fs::perms::owner_all, fs::perm_options::replace);
+        const fs::path folder = Recovery();
+        WriteBytes(Outside("victim.sav"), victim);
+
+        HalfWrittenTemporary killed(folder / ".new-00000000000000aa");
+        ASSERT_TRUE(killed.Started());
+        killed.Kill();
+        HalfWrittenTemporary live(folder / ".new-00000000000000bb");
+        ASSERT_TRUE(live.Started());
+
+        std::vector<fs::path> foreign = {folder / ".new-00000000000000cc", folder / ".new-00000000000000dd",
+                                         folder / ".new-00000000000000ee", folder / ".new-0123",
+                                         folder / ".new-00000000000000FF", folder / "new-00000000000000ab",
+                                         folder / "notes.txt"};
+        fs::create_symlink(Outside("victim.sav"), foreign[0]);
+        ASSERT_EQ(::mkfifo(foreign[1].c_str(), 0600), 0);
+        fs::create_directory(foreign[2]);
+        for (std::size_t i = 3; i < foreign.size(); ++i) WriteBytes(foreign[i], "not ours\r\n");
+        if (::geteuid() == 0) {
+            foreign.push_back(folder / ".new-0000000000000011");
+            WriteBytes(foreign.back(), "another user's\r\n");
+            ASSERT_EQ(::chown(foreign.back().c_str(), 65534, 65534), 0);
+        }
+
+        way.open(Recovery());
+
+        EXPECT_FALSE(fs::exists(fs::symlink_status(killed.Path())));
+        EXPECT_EQ(ReadFile(live.Path().string()), HalfWrittenTemporary::kHalf);
+        for (const fs::path& path : foreign) EXPECT_TRUE(fs::exists(fs::symlink_status(path))) << path;
+        EXPECT_TRUE(fs::is_symlink(foreign[0]));
+        EXPECT_EQ(ReadFile(Outside("victim.sav").string()), victim);
+
+        // Once its program has ended, the other one is a leftover too.
+        live.Release();
+        way.open(Recovery());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(live.Path())));
+        for (const fs::path& path : foreign) EXPECT_TRUE(fs::exists(fs::symlink_status(path))) << path;
+    }
 }
 
 // What Save and Export ask before writing: is the chosen file in the folder of copies, however

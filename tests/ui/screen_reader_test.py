@@ -3,8 +3,9 @@
 
 Starts a private X server (Xvfb), a session D-Bus and the AT-SPI bus, runs a copy of the program
 with Qt's accessibility on, and drives it through AT-SPI only (the accessible actions, the
-selection of list rows), as a screen reader user would: the start-up window, the sheet opened by
-the "New" action, the languages and arcana dialogs, the file chooser and the knack picker. Every
+selection of list rows), as a screen reader user would: the start-up window with one unsaved
+character to offer back and the list of unsaved characters, the sheet opened by the "New"
+action, the languages and arcana dialogs, the file chooser and the knack picker. Every
 control that shows must carry a name that is more than a symbol or a number; the points display
 must say its value and its state at 100, 0 and below 0; a trait's "+" must say the new value.
 
@@ -22,6 +23,9 @@ import subprocess
 import sys
 import tempfile
 import time
+
+# A save file, put in the folder of unsaved characters: Ines Varga, Norrvik, 12 points left.
+UNSAVED_FIXTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "small_character.sav")
 
 WHOLE_RUN_SECONDS = 240
 WAIT_SECONDS = 30
@@ -403,6 +407,10 @@ def run(program, data_folder):
         # A portable copy: the program keeps its folders beside itself, in the temporary folder.
         shutil.copy2(program, os.path.join(folder, "corsavia"))
         shutil.copytree(data_folder, os.path.join(folder, "system"))
+        # One character an earlier run left unsaved, so that the start-up window offers it back.
+        recovery = os.path.join(folder, "recovery")
+        os.mkdir(recovery, 0o700)
+        shutil.copy(UNSAVED_FIXTURE, os.path.join(recovery, "character-00000000000000aa.sav"))
         app_env = dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
                        QT_ACCESSIBILITY="1")
         # Listening before the program starts: it asks which events are listened to as it starts.
@@ -416,6 +424,39 @@ def run(program, data_folder):
     finally:
         stop_all()
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def walk_unsaved_characters(pyatspi, app, menu):
+    """The list of unsaved characters, opened by the start-up window's button and closed again."""
+    button = find(menu, lambda a: role_of(a) == "push button" and name_of(a).startswith("Unsaved characters"),
+                  "the button of the unsaved characters")
+    do_action(button, "Press")
+    form = window_named(app, lambda w: name_of(w) == "Unsaved characters", "the list of unsaved characters")
+    check_modal(pyatspi, form, "the list of unsaved characters")
+    check_window(pyatspi, form, "list of unsaved characters")
+    listed = find(form, lambda a: role_of(a) in ("tree", "table", "list") and name_of(a) == "Unsaved characters",
+                  "the list named \"Unsaved characters\"")
+    cells = [a for a in walk(listed) if role_of(a) in ("table cell", "tree item", "list item")]
+    # What each cell of the row is, said in words, and the whole row in every cell's description.
+    row = "Ines Varga, Norrvik, 12 points left, changed "
+    for wanted_name in ("Ines Varga", "Norrvik", "12 points left"):
+        if not any(name_of(c) == wanted_name for c in cells):
+            fail("no cell of the unsaved characters is named %r (cells: %r)"
+                 % (wanted_name, [name_of(c) for c in cells]))
+    if not any(name_of(c).startswith("changed ") for c in cells):
+        fail("the time of the last change is not said as a change (cells: %r)" % [name_of(c) for c in cells])
+    undescribed = [name_of(c) for c in cells if not description_of(c).startswith(row)]
+    if not cells or undescribed:
+        fail("cells of the unsaved characters do not describe their row: %r" % undescribed)
+    for wanted_name, says in (("Open", "Opens the sheet on " + row),
+                              ("Discard", "Removes the unsaved changes of " + row),
+                              ("Close", "Closes")):
+        control = find(form, named(wanted_name, "push button"), "the %s button of the list" % wanted_name)
+        if not description_of(control).startswith(says):
+            fail("%s says %r, not %r..." % (wanted_name, description_of(control), says))
+    do_action(find(form, named("Close", "push button"), "the list's Close"), "Press")
+    wait_for(lambda: not any(name_of(w) == "Unsaved characters" for w in children(app)),
+             "the list of unsaved characters to close")
 
 
 def walk_program(pyatspi, app):
@@ -432,6 +473,8 @@ def walk_program(pyatspi, app):
     for accessible in walk(menu):
         if role_of(accessible) == "list" and not has_state(pyatspi, accessible, pyatspi.STATE_SHOWING):
             fail("a hidden list %r is in the start-up window's tree" % name_of(accessible))
+
+    walk_unsaved_characters(pyatspi, app, menu)
 
     # The sheet, opened as a screen reader user opens it: the New button's own action.
     do_action(find(menu, named("New", "push button"), "the New button"), "Press")

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <QAccessible>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,7 @@
 #include "ui/app.h"
 #include "ui/menu_form.h"
 #include "ui/perso.h"
+#include "ui/unsaved_form.h"
 #include "ui/support/session.h"
 
 using namespace corsavia;
@@ -315,6 +317,82 @@ private slots:
         QCOMPARE(QFileInfo::exists(QDir(session.Folder().Path()).filePath("SAVE/hero.sav")), save);
         QVERIFY(session.Modals().Unexpected().isEmpty());
         QVERIFY(!session.Modals().HasPending());
+    }
+
+    // What a screen reader says of a row: each part in words, whatever the copy holds.
+    void aRowIsSpokenInWords_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("nation");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<QString>("spoken");
+        QTest::addRow("points left") << "Ines" << "Orvanne" << 12 << "Ines, Orvanne, 12 points left";
+        QTest::addRow("one point") << "Marek" << "Solmera" << 1 << "Marek, Solmera, 1 point left";
+        QTest::addRow("none left") << "Ines" << "Orvanne" << 0 << "Ines, Orvanne, none left";
+        QTest::addRow("overspent") << "Ines" << "Orvanne" << -15 << "Ines, Orvanne, overspent by 15";
+        QTest::addRow("no name, no nation") << "" << "" << 100 << "(no name), no nation, 100 points left";
+        QTest::addRow("accented name") << QStringLiteral("Séverine") << "Lissara" << 3
+                                       << QStringLiteral("Séverine, Lissara, 3 points left");
+    }
+    void aRowIsSpokenInWords() {
+        QFETCH(QString, name);
+        QFETCH(QString, nation);
+        QFETCH(int, points);
+        QFETCH(QString, spoken);
+        const QDateTime when(QDate(2026, 12, 21), QTime(17, 40));
+        const RecoveryEntry entry{"/nowhere/character-00.sav", ToCp1252(name), ToCp1252(nation), points,
+                                  static_cast<std::time_t>(when.toSecsSinceEpoch())};
+        QCOMPARE(UnsavedRowInWords(entry), spoken + QStringLiteral(", changed 21 December 2026, 17:40"));
+    }
+
+    // The cells, as the accessible table gives them to a screen reader: no bare number nor a date
+    // read as digits; the buttons say whom they act on, following the arrows.
+    void theListSpeaksEachCellAndTheButtonsFollowTheChoice() {
+        Session session;
+        const QString recovery = QDir(session.Folder().Path()).filePath("recovery");
+        QVERIFY(LeaveTwoUnsaved(recovery));
+        QVERIFY(session.Start());
+        QStringList cells;
+        QStringList opens;
+        QString listName;
+        session.Modals().QueueScript("UnsavedForm", [&](QWidget* form) {
+            auto* list = Control<QTreeWidget>(form, "UnsavedList");
+            QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
+            QVERIFY(table != nullptr && table->tableInterface() != nullptr);
+            listName = table->text(QAccessible::Name);
+            QAccessibleTableInterface* cellsOf = table->tableInterface();
+            for (int row = 0; row < cellsOf->rowCount(); ++row) {
+                QStringList spoken;
+                QString description;
+                for (int column = 0; column < cellsOf->columnCount(); ++column) {
+                    QAccessibleInterface* cell = cellsOf->cellAt(row, column);
+                    QVERIFY(cell != nullptr);
+                    spoken << cell->text(QAccessible::Name);
+                    const QString said = cell->text(QAccessible::Description);
+                    if (column == 0) description = said;
+                    QCOMPARE(said, description);
+                }
+                QCOMPARE(description, spoken.join(", "));
+                cells << spoken.mid(0, 3).join(" | ");
+            }
+            auto* open = Control<QPushButton>(form, "UnsavedOpen");
+            opens << list->currentItem()->text(0) << open->accessibleDescription();
+            QTest::keyClick(list, Qt::Key_Down);
+            opens << list->currentItem()->text(0) << open->accessibleDescription()
+                  << Control<QPushButton>(form, "UnsavedDiscard")->accessibleDescription();
+            QVERIFY(Click(Control<QPushButton>(form, "UnsavedClose")));
+        });
+        QVERIFY(Click(Control<QPushButton>(session.Menu(), "UnsavedCharacters")));
+        QTRY_VERIFY(!session.Modals().HasPending());
+        QCOMPARE(listName, QStringLiteral("Unsaved characters"));
+        cells.sort();
+        QCOMPARE(cells, (QStringList{"Ines | Orvanne | 92 points left", "Marek | Solmera | 92 points left"}));
+        // The first row's character, then the second's, once Down chose it.
+        QCOMPARE(opens.size(), 5);
+        QVERIFY(opens[0] != opens[2]);
+        QVERIFY2(opens[1].startsWith("Opens the sheet on " + opens[0] + ", "), qPrintable(opens[1]));
+        QVERIFY2(opens[3].startsWith("Opens the sheet on " + opens[2] + ", "), qPrintable(opens[3]));
+        QVERIFY2(opens[4].startsWith("Removes the unsaved changes of " + opens[2] + ", "), qPrintable(opens[4]));
+        QVERIFY(session.Modals().Unexpected().isEmpty());
     }
 
     // Quit asks nothing while the copy is written.
