@@ -347,7 +347,7 @@ private slots:
     // The cells, as the accessible table gives them to a screen reader: no bare number nor a date
     // read as digits; the buttons say whom they act on, following the arrows.
     void theListSpeaksEachCellAndTheButtonsFollowTheChoice() {
-        Session session;
+        ProgramRun session;
         const QString recovery = QDir(session.Folder().Path()).filePath("recovery");
         QVERIFY(LeaveTwoUnsaved(recovery));
         QVERIFY(session.Start());
