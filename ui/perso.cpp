@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -14,20 +17,14 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QAction>
-#include <QCloseEvent>
-#include <QDir>
 #include <QStyle>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
 #include "files/export_sheet.h"
-#include "rules/breakdown.h"
-#include "ui/points_label.h"
-#include "ui/sheet_output.h"
-#include "files/save_file.h"
 #include "files/recovery_copies.h"
+#include "files/save_file.h"
 #include "files/unsaved_copy.h"
 #include "rules/rules.h"
 #include "rules/steps.h"
@@ -37,8 +34,10 @@
 #include "ui/help_form.h"
 #include "ui/langages_form.h"
 #include "ui/load_file.h"
+#include "ui/points_label.h"
 #include "ui/qt_host.h"
 #include "ui/sheet_frames.h"
+#include "ui/sheet_output.h"
 
 namespace corsavia {
 
