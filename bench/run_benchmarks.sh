@@ -26,7 +26,7 @@ build=${build:-$here/build-bench}
 out=${out:-$build/bench-results}
 
 cmake -S "$here" -B "$build" -DCORSAVIA_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" --target bench_rules bench_files bench_session bench_sheet_window bare_window
+cmake --build "$build" -j "$(nproc)" --target bench_rules bench_files bench_session bench_npc bench_sheet_window bare_window
 mkdir -p "$out"
 bin=$build/bin
 
@@ -50,6 +50,9 @@ echo "== core: rules data, New, sheet operations (full-capacity character)"
 
 echo "== core: a click played through the editing session, the buttons' prices (full-capacity character)"
 "$bin/bench_session" "${gbench[@]}" --benchmark_out="$out/session.json" --benchmark_out_format=json
+
+echo "== core: random characters, one and a batch of 1,000 beside writing their files"
+"$bin/bench_npc" "${gbench[@]}" --benchmark_out="$out/npc.json" --benchmark_out_format=json
 
 echo "== files on $(df --output=fstype "${TMPDIR:-/tmp}" | tail -1) (${TMPDIR:-/tmp})"
 "$bin/bench_files" "${gbench[@]}" --benchmark_out="$out/files-disk.json" --benchmark_out_format=json

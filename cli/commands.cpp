@@ -7,6 +7,7 @@
 #include "cli/cli.h"
 #include "cli/command_line.h"
 #include "cli/descriptor_reader.h"
+#include "cli/npc.h"
 #include "cli/script_player.h"
 #include "cli/script_words.h"
 #include "cli/terminal.h"
@@ -35,6 +36,9 @@ const char* const kUsage =
     "       corsavia-cli sheet [--compact] [--held-only] SAVE_FILE|FOLDER... OUT_FILE.pdf|-\n"
     "       corsavia-cli run SCRIPT_FILE|-\n"
     "       corsavia-cli unsaved\n"
+    "       corsavia-cli check --profiles [PROFILE_FILE]\n"
+    "       corsavia-cli npc [--nation N|NAME|any] [--pc | --npc 50|100|200|400] [--profile NAME|any]\n"
+    "                        [--seed S] [--count K] [--out DIR]\n"
     "       corsavia-cli --help | --version\n";
 
 const char* const kHelp =
@@ -50,6 +54,13 @@ const char* const kHelp =
     "  unsaved list the characters whose changes were never saved, one per line: FILE, name,\n"
     "          nation, points left and time of the last change, separated by tabs; each FILE is\n"
     "          a save file that export and a script's load read\n"
+    "  npc     make K random characters (1 unless --count says) and save each in DIR (the save\n"
+    "          folder unless --out says) under its name, never over a file; print for each the\n"
+    "          file, name, nation, profile, points left and seed. Without --seed one is drawn;\n"
+    "          the same seed and options make the same characters again. An NPC of 100 points\n"
+    "          of any nation and any profile unless told otherwise\n"
+    "  check --profiles  read the random characters' profile file (the program's own without a\n"
+    "          file); check without a file reads it too\n"
     "\n"
     "Script actions (words in double quotes may hold blanks; indexes count from 0):\n";
 
@@ -257,12 +268,24 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         return line;
     };
     if (command == "check") {
-        const CommandLine line = parse({});
+        const CommandLine line = parse({{"--profiles"}});
         if (line.Error) return WrongCommandLine(err, *line.Error);
         const std::vector<std::string>& operands = line.Operands;
+        if (line.Has("--profiles")) {
+            if (operands.size() > 1) {
+                return WrongCommandLine(err, "check --profiles takes one PROFILE_FILE, or none for the program's own");
+            }
+            return CheckProfiles(operands.size() == 1 ? operands[0] : ProfilePathFor(options), options.RulesPath, false,
+                                 out);
+        }
         if (operands.size() > 1) return WrongCommandLine(err, "check takes one RULES_FILE, or none for the program's own");
-        return CheckRules(operands.size() == 1 ? operands[0] : options.RulesPath, out, err);
+        if (operands.size() == 1) return CheckRules(operands[0], out, err);
+        // The program's own data: its rules, and the profiles beside them when it has them.
+        const int rules = CheckRules(options.RulesPath, out, err);
+        const int profiles = CheckProfiles(ProfilePathFor(options), options.RulesPath, true, out);
+        return rules != 0 ? rules : profiles;
     }
+    if (command == "npc") return RunNpc(words, out, err, options);
     if (command == "export") {
         const CommandLine line = parse({{"--json"}});
         if (line.Error) return WrongCommandLine(err, *line.Error);

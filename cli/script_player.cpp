@@ -4,9 +4,11 @@
 #include <charconv>
 #include <cstdio>
 
+#include "cli/npc.h"
 #include "cli/terminal.h"
 #include "files/export_sheet.h"
 #include "files/save_file.h"
+#include "model/catalogues.h"
 #include "model/text.h"
 #include "rules/breakdown.h"
 #include "rules/rules.h"
@@ -185,6 +187,21 @@ Outcome PlayNew(Step& step) {
     }
     if (!report.Ok()) return Failure{ToTerminal(report.MessageText(), path)};
     for (const RulesNotice& notice : report.Notices) ShowMessage(step, notice.Text);
+    return std::nullopt;
+}
+
+// A random character in place of the one on the sheet, opened as New opens one: a fresh history.
+Outcome PlayNpc(Step& step) {
+    NpcOptions options;
+    std::string error;
+    if (!ParseNpcOptions(step.args, false, options, error)) return Failure{error};
+    CliOptions where;
+    where.RulesPath = step.rulesPath;
+    NpcResult made;
+    if (!MakeOneNpc(options, where, made, error)) return Failure{ToTerminal(error, ProfilePathFor(where))};
+    step.session.Open(made.Made, made.Budget);
+    step.output.push_back("npc: " + ToTerminal(made.Made.Name) + ", " + NationName(made.Nation) + ", " +
+                          ToTerminal(made.ProfileName) + ", seed " + std::to_string(made.Seed));
     return std::nullopt;
 }
 
@@ -480,6 +497,7 @@ constexpr std::size_t kAny = 1000;
 const std::array kActions = {
     ScriptAction{"rules", "rules PATH", 1, 1, false, true, PlayRules},
     ScriptAction{"new", "new NATION pc|npc [BUDGET]", 2, 3, false, false, PlayNew},
+    ScriptAction{"npc", "npc [OPTION...]", 0, kAny, false, false, PlayNpc},
     ScriptAction{"load", "load PATH", 1, 1, false, true, PlayLoad},
     ScriptAction{"save", "save PATH", 1, 1, true, true, PlaySave},
     ScriptAction{"export", "export PATH", 1, 1, true, true, PlayExport},

@@ -328,3 +328,56 @@ bool WriteFileAtomically(const std::string& requested, std::string_view bytes, c
 }
 
 }  // namespace corsavia
+
+namespace corsavia {
+
+NewFileOutcome WriteNewFileNoReplace(const std::string& path, std::string_view bytes, std::string& error,
+                                     FileSystem& fs) {
+    error.clear();
+    if (path.empty()) {
+        error = "Cannot write a file without a name";
+        return NewFileOutcome::Failed;
+    }
+    auto fail = [&](const char* step, int e) {
+        error = e == ENAMETOOLONG ? NameTooLong(path) : std::string(step) + " " + path + ": " + Reason(e);
+        return NewFileOutcome::Failed;
+    };
+    // Anything at the name, a dangling symbolic link included, keeps it.
+    if (fs.Exists(path)) return NewFileOutcome::Exists;
+    Failure failure{"", 0};
+    std::string temporary;
+    if (!WriteNewFile(fs, path, ".tmp", bytes, std::nullopt, temporary, failure)) return fail(failure.step, failure.error);
+    const int linked = fs.Link(temporary, path);
+    fs.Remove(temporary);
+    if (linked == 0) {
+        fs.SyncFolder(FolderOf(path));
+        return NewFileOutcome::Written;
+    }
+    if (linked == EEXIST) return NewFileOutcome::Exists;
+    if (!LinkRefused(linked)) return fail("Cannot create", linked);
+
+    int fd = -1;
+    if (const int e = fs.Create(path, fd); e != 0) {
+        return e == EEXIST ? NewFileOutcome::Exists : fail("Cannot create", e);
+    }
+    auto abandon = [&](const char* step, int e, bool closeIt) {
+        if (closeIt) fs.Close(fd);
+        fs.Remove(path);
+        return fail(step, e);
+    };
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        std::size_t written = 0;
+        int e = fs.Write(fd, bytes.data() + done, bytes.size() - done, written);
+        if (e == EINTR) continue;
+        if (e == 0 && (written == 0 || written > bytes.size() - done)) e = EIO;
+        if (e != 0) return abandon("Cannot write", e, true);
+        done += written;
+    }
+    if (const int e = fs.Sync(fd); e != 0) return abandon("Cannot flush to disk", e, true);
+    if (const int e = fs.Close(fd); e != 0) return abandon("Cannot write", e, false);
+    fs.SyncFolder(FolderOf(path));
+    return NewFileOutcome::Written;
+}
+
+}  // namespace corsavia

@@ -66,3 +66,16 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, const 
                          std::string& error, FileSystem& fs = RealFileSystem());
 
 }  // namespace corsavia
+
+namespace corsavia {
+
+// A file the program names itself (a generated character's save file) never replaces anything:
+// the bytes are written and flushed beside it, then linked in under the name only if nothing is
+// there, so the file appears whole or not at all. Where the file system has no hard links the
+// file is created under its name with O_EXCL and written in place, and removed again if the
+// write fails.
+enum class NewFileOutcome { Written, Exists, Failed };
+NewFileOutcome WriteNewFileNoReplace(const std::string& path, std::string_view bytes, std::string& error,
+                                     FileSystem& fs = RealFileSystem());
+
+}  // namespace corsavia

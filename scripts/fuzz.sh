@@ -15,7 +15,7 @@ if [ -z "$cxx" ]; then
   exit 1
 fi
 
-targets=(fuzz_rules_reader fuzz_save_reader fuzz_save_roundtrip fuzz_script_player fuzz_session)
+targets=(fuzz_rules_reader fuzz_save_reader fuzz_save_roundtrip fuzz_script_player fuzz_session fuzz_profile_reader)
 sanitizers="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCORSAVIA_UI=OFF -DCORSAVIA_TESTS=OFF -DCORSAVIA_FUZZ=ON -DCMAKE_CXX_FLAGS="$sanitizers" >/dev/null
@@ -30,6 +30,7 @@ for target in "${targets[@]}"; do
   dict=$here/fuzz/save.dict
   [ "$target" = fuzz_rules_reader ] && dict=$here/fuzz/rules.dict
   [ "$target" = fuzz_script_player ] && dict=$here/fuzz/script.dict
+  [ "$target" = fuzz_profile_reader ] && dict=$here/fuzz/profiles.dict
   # The session's input is moves in bytes: no words to suggest.
   dictOption=(-dict="$dict")
   [ "$target" = fuzz_session ] && dictOption=()

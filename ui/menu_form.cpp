@@ -31,6 +31,8 @@
 #include "ui/help_form.h"
 #include "ui/load_file.h"
 #include "ui/perso.h"
+#include "files/unsaved_copy.h"
+#include "ui/random_form.h"
 #include "ui/sheet_output.h"
 #include "ui/unsaved_form.h"
 
@@ -120,6 +122,12 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     connect(commandAide_, &QPushButton::clicked, this, &MenuForm::CommandAideClick);
     connect(commandeAbout_, &QPushButton::clicked, this, &MenuForm::CommandeAboutClick);
     connect(commandQuitter_, &QPushButton::clicked, this, &MenuForm::CommandQuitterClick);
+    // A random character, beside New, from the same choices.
+    commandRandom_ = new QPushButton(QStringLiteral("&Random..."), this);
+    commandRandom_->setObjectName(QStringLiteral("CommandRandom"));
+    commandRandom_->setAutoDefault(true);
+    connect(commandRandom_, &QPushButton::clicked, this, &MenuForm::CommandRandomClick);
+    AddShortcut(commandRandom_, QKeySequence(Qt::CTRL | Qt::Key_R));
     // Enter presses the focused button, and New from anywhere else (keyPressEvent).
     for (QPushButton* button : {commandNouveau_, commandCharger_, commandAide_, commandeAbout_, commandQuitter_}) {
         button->setAutoDefault(true);
@@ -144,8 +152,13 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     right->addLayout(choices, 1);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {commandNouveau_, commandCharger_, commandAide_, commandeAbout_, commandQuitter_}) {
-        buttons->addWidget(button);
+    // Random sits under New, so that the row keeps its width and every button its place.
+    auto* newColumn = new QVBoxLayout;
+    newColumn->addWidget(commandNouveau_);
+    newColumn->addWidget(commandRandom_);
+    buttons->addLayout(newColumn);
+    for (QPushButton* button : {commandCharger_, commandAide_, commandeAbout_, commandQuitter_}) {
+        buttons->addWidget(button, 0, Qt::AlignTop);
     }
     // Several saved characters at once, for the game master's table: the party's PDF or print.
     auto* printSeveral = new QPushButton(QStringLiteral("Print se&veral..."), this);
@@ -269,7 +282,7 @@ void MenuForm::KeyboardOnChoices(QWidget* budgetFrame) {
     QList<QWidget*> order(optNation_.begin(), optNation_.end());
     order << typeOpt_[0] << typeOpt_[1];
     order << pnjOpt_[0] << pnjOpt_[1] << pnjOpt_[2] << pnjOpt_[3];
-    order << commandNouveau_ << commandCharger_ << commandAide_ << commandeAbout_ << commandQuitter_;
+    order << commandNouveau_ << commandRandom_ << commandCharger_ << commandAide_ << commandeAbout_ << commandQuitter_;
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -321,6 +334,24 @@ void MenuForm::CommandNouveauClick() {
     for (const RulesNotice& notice : report.Notices) ShowMessageBox(this, CoreMessage(notice.Text));
     // A fresh sheet: its name, player and arcane boxes are empty.
     OpenSheet();
+}
+
+void MenuForm::CommandRandomClick() {
+    NewChoices choices;
+    if (nations_->checkedId() >= 0) choices.Nation = nations_->checkedId();
+    choices.IsPC = typeOpt_[0]->isChecked();
+    choices.BudgetOption = budgets_->checkedId() >= 0 ? budgets_->checkedId() : 3;
+    RandomForm dialog(choices, context_.Places, this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.Made()) return;
+    // As New opens a character, with a fresh history; but no file holds it, so the sheet keeps
+    // it in its unsaved copy until it is saved.
+    context_.Editing.Open(dialog.Made()->Made, std::nullopt);
+    Perso* sheet = OpenSheet();
+    if (UnsavedCopy* copy = sheet->Unsaved()) {
+        copy->Start(Character{});
+        FileError error;
+        if (!copy->AfterStep(context_.Current(), error)) ShowMessageBox(sheet, CoreMessage(error.MessageText()));
+    }
 }
 
 void MenuForm::CommandChargerClick() {

@@ -54,6 +54,7 @@ private:
     // What the keyboard and a screen reader need of the three option groups.
     void KeyboardOnChoices(QWidget* budgetFrame);
     void CommandNouveauClick();
+    void CommandRandomClick();
     void CommandChargerClick();
     void CommandAideClick();
     void CommandeAboutClick();
@@ -71,6 +72,7 @@ private:
     QButtonGroup* budgets_ = nullptr;
     std::array<QRadioButton*, 4> pnjOpt_{};
     QPushButton* commandNouveau_ = nullptr;
+    QPushButton* commandRandom_ = nullptr;
     QPushButton* commandCharger_ = nullptr;
     QPushButton* commandAide_ = nullptr;
     QPushButton* commandeAbout_ = nullptr;

@@ -256,6 +256,64 @@ protected:
     fs::path folder_;
 };
 
+// A file the program names itself: written whole or not at all, never over what is there.
+TEST(WriteNewFileNoReplace, PutsTheFileInPlaceOnlyWhereNothingIs) {
+    struct Case {
+        const char* name;
+        bool taken;
+        struct Fault {
+            const char* op;
+            int nth;
+            int error;
+        };
+        std::vector<Fault> failures;
+        NewFileOutcome outcome;
+        const char* content;  // at kPath afterwards, or nullptr for nothing there
+    };
+    const std::vector<Case> cases = {
+        {"free name", false, {}, NewFileOutcome::Written, "new"},
+        {"taken name", true, {}, NewFileOutcome::Exists, "old"},
+        {"taken between the look and the link", false, {{"Link", 1, EEXIST}}, NewFileOutcome::Exists, nullptr},
+        {"no hard links: written in place", false, {{"Link", 1, EPERM}}, NewFileOutcome::Written, "new"},
+        // The first write is the temporary's, the second the file's own.
+        {"no hard links and the disk is full", false, {{"Link", 1, EPERM}, {"Write", 2, ENOSPC}},
+         NewFileOutcome::Failed, nullptr},
+        {"no hard links and the flush fails", false, {{"Link", 1, EPERM}, {"Sync", 2, EIO}}, NewFileOutcome::Failed,
+         nullptr},
+        {"the temporary cannot be written", false, {{"Write", 1, EIO}}, NewFileOutcome::Failed, nullptr},
+        {"the link fails otherwise", false, {{"Link", 1, EACCES}}, NewFileOutcome::Failed, nullptr},
+    };
+    for (const Case& c : cases) {
+        FakeFileSystem fake;
+        if (c.taken) fake.files[kPath] = "old";
+        for (const auto& f : c.failures) fake.FailCall(f.op, f.nth, f.error);
+        std::string error;
+        EXPECT_EQ(WriteNewFileNoReplace(kPath, "new", error, fake), c.outcome) << c.name;
+        EXPECT_EQ(error.empty(), c.outcome != NewFileOutcome::Failed) << c.name << ": " << error;
+        if (c.content == nullptr) {
+            EXPECT_EQ(fake.files.count(kPath), 0u) << c.name;
+        } else {
+            EXPECT_EQ(fake.files[kPath], c.content) << c.name;
+        }
+        // Nothing of ours is left beside it, and nothing is left open.
+        EXPECT_EQ(fake.files.size(), c.content == nullptr ? 0u : 1u) << c.name;
+        EXPECT_EQ(fake.OpenFiles(), 0u) << c.name;
+    }
+}
+
+TEST_F(RealFolder, ANoReplaceWriteKeepsADanglingLinkAndItsTarget) {
+    const fs::path path = folder_ / "Ines.sav";
+    fs::create_symlink(folder_ / "elsewhere.sav", path);
+    std::string error;
+    EXPECT_EQ(WriteNewFileNoReplace(path.string(), "new", error), NewFileOutcome::Exists);
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(WriteNewFileNoReplace((folder_ / "Ana.sav").string(), "new", error), NewFileOutcome::Written) << error;
+    std::ifstream in(folder_ / "Ana.sav", std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "new");
+    EXPECT_EQ(Names(), (std::set<std::string>{"Ana.sav", "Ines.sav"}));
+}
+
 TEST_F(RealFolder, TheBackupHoldsThePreviousVersion) {
     const std::string path = (folder_ / "Ines.sav").string();
     std::string error;

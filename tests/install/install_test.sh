@@ -16,7 +16,7 @@ fail() { echo "install test: $*" >&2; exit 1; }
 prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/corsavia bin/corsavia-cli share/corsavia/system/corsavia.ini share/corsavia/system/brevikhlp.txt \
+for f in bin/corsavia bin/corsavia-cli share/corsavia/system/corsavia.ini share/corsavia/system/brevikhlp.txt share/corsavia/system/profiles.ini \
          share/corsavia/system/nation0.jpg share/applications/org.corsavia.CharacterGenerator.desktop \
          share/metainfo/org.corsavia.CharacterGenerator.metainfo.xml \
          share/mime/packages/org.corsavia.CharacterGenerator.xml \
@@ -46,6 +46,7 @@ cd "$tmp/work"
 
 out=$("$prefix/bin/corsavia-cli" check) || fail "corsavia-cli check failed on its own rules: $out"
 [[ $out == skills:* ]] || fail "corsavia-cli check printed: $out"
+[[ $out == *"profiles: "* ]] || fail "corsavia-cli check did not read the installed profiles: $out"
 
 version=$("$prefix/bin/corsavia-cli" --version)
 [[ $version == *"data folder: $prefix/share/corsavia/system"* ]] || fail "corsavia-cli --version: $version"
@@ -56,6 +57,9 @@ out=$("$prefix/bin/corsavia-cli" run road.txt) || fail "the script failed: $out"
 [ "$out" = "points: 92" ] || fail "the script printed: $out"
 [ -s hero.sav ] && [ -s hero.txt ] || fail "the script did not save and export"
 "$prefix/bin/corsavia-cli" export hero.sav | grep -q Hero || fail "the saved character does not export"
+# A random character from the installed profiles lands in the user's own save folder.
+out=$("$prefix/bin/corsavia-cli" npc --seed 7) || fail "corsavia-cli npc failed: $out"
+[[ $out == "$working/SAVE/"*".sav"* ]] && [ -s "${out%%.sav*}.sav" ] || fail "corsavia-cli npc printed: $out"
 
 QT_QPA_PLATFORM=offscreen CORSAVIA_EXIT_WHEN_SHOWN=1 timeout 120 "$prefix/bin/corsavia" ||
     fail "corsavia did not start"

@@ -1,0 +1,406 @@
+#include "generate/profiles.h"
+
+#include <array>
+#include <charconv>
+
+#include "model/catalogues.h"
+#include "model/plain_file.h"
+#include "model/text.h"
+
+namespace corsavia {
+
+namespace {
+
+constexpr std::array<std::string_view, kPurchaseKindCount> kKindNames = {
+    "traits", "skills", "knacks", "schools", "advantages", "sorcery", "arcane", "languages"};
+constexpr std::array<std::string_view, 5> kTraitWords = {"Brawn", "Finesse", "Wits", "Resolve", "Panache"};
+constexpr std::array<std::string_view, 3> kBloodWords = {"Full Blooded", "Mixed Blood", "Half Blood"};
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// A line longer than this is no line a person wrote for this file.
+constexpr std::size_t kMaxLineLength = 4096;
+constexpr std::size_t kMaxAboutLength = 200;
+constexpr std::size_t kMaxEntries = 400;
+
+std::string_view Trim(std::string_view text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
+    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+    return text.substr(begin, end - begin);
+}
+
+// Letters of Windows-1252 (the accented ones included), for names and syllables.
+bool IsLetter(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c != 0xD7 && c != 0xF7) ||
+           c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9A || c == 0x9C || c == 0x9E || c == 0x9F;
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+struct Fault {
+    int line;
+    std::string what;
+};
+
+enum class Section { None, Profile, Names };
+
+// The keys of a profile section, with the list each fills.
+struct ProfileKey {
+    std::string_view key;
+    WeightList Profile::*list;
+};
+constexpr std::array<ProfileKey, 10> kProfileKeys = {{
+    {"spend", &Profile::Spend},
+    {"trait", &Profile::Traits},
+    {"kind", &Profile::Kinds},
+    {"skill", &Profile::Skills},
+    {"knack", &Profile::Knacks},
+    {"school", &Profile::Schools},
+    {"advantage", &Profile::Advantages},
+    {"sorcery", &Profile::Sorcery},
+    {"arcane", &Profile::Arcane},
+    {"language", &Profile::Languages},
+}};
+
+struct NamesKey {
+    std::string_view key;
+    std::vector<std::string> NameTable::*list;
+};
+constexpr std::array<NamesKey, 4> kNamesKeys = {{
+    {"given", &NameTable::Given},
+    {"given end", &NameTable::GivenEnd},
+    {"family", &NameTable::Family},
+    {"family end", &NameTable::FamilyEnd},
+}};
+
+template <std::size_t N>
+bool OneOf(std::string_view word, const std::array<std::string_view, N>& words) {
+    for (std::string_view w : words) {
+        if (w == word) return true;
+    }
+    return false;
+}
+
+// Splits "a, b, c" into trimmed parts; an empty part is a fault the caller names.
+std::vector<std::string_view> SplitCommas(std::string_view text) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        parts.push_back(Trim(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return parts;
+}
+
+class Parser {
+public:
+    explicit Parser(ProfileBook& book) : book_(book) {}
+
+    std::optional<Fault> Line(std::string_view raw, int number) {
+        line_ = number;
+        if (raw.size() > kMaxLineLength) {
+            return Fault{number, "the line is longer than " + std::to_string(kMaxLineLength) + " characters"};
+        }
+        for (char c : raw) {
+            const auto u = static_cast<unsigned char>(c);
+            if ((u < 0x20 && c != '\t') || u == 0x7F) {
+                return Fault{number, "the line holds a control character (code " + std::to_string(u) + ")"};
+            }
+        }
+        const std::string_view text = Trim(raw);
+        if (text.empty() || text.front() == ';') return std::nullopt;
+        if (text.front() == '[') return Open(text);
+        const std::size_t equals = text.find('=');
+        if (equals == std::string_view::npos) {
+            return Fault{number, "expected \"key = entries\" or a [PROFILE] or [NAMES] heading, found " + Quoted(text)};
+        }
+        const std::string_view key = Trim(text.substr(0, equals));
+        const std::string_view value = Trim(text.substr(equals + 1));
+        switch (section_) {
+            case Section::None:
+                return Fault{number, "the line " + Quoted(key) + " comes before any [PROFILE] or [NAMES] heading"};
+            case Section::Profile: return ProfileLine(key, value);
+            case Section::Names: return NamesLine(key, value);
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Fault> Finish(int lastLine) {
+        if (auto f = CloseSection()) return f;
+        if (book_.Profiles.empty()) return Fault{0, "the file holds no [PROFILE]"};
+        for (int n = 0; n < kNationCount; ++n) {
+            if (book_.NamesOf(NationName(n)) == nullptr) {
+                return Fault{lastLine, std::string("no [NAMES] for the nation ") + NationName(n)};
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::optional<Fault> Open(std::string_view text) {
+        if (auto f = CloseSection()) return f;
+        const std::size_t close = text.find(']');
+        if (close == std::string_view::npos) return Fault{line_, "the heading " + Quoted(text) + " has no closing ]"};
+        const std::string_view tag = text.substr(0, close + 1);
+        const std::string_view name = Trim(text.substr(close + 1));
+        keysSeen_.clear();
+        if (tag == "[PROFILE]") return OpenProfile(name);
+        if (tag == "[NAMES]") return OpenNames(name);
+        return Fault{line_, "unknown heading " + Quoted(tag) + "; expected [PROFILE] or [NAMES]"};
+    }
+
+    std::optional<Fault> OpenProfile(std::string_view name) {
+        if (name.empty()) return Fault{line_, "a [PROFILE] needs a name after the heading"};
+        if (name.size() > kMaxProfileNameLength) {
+            return Fault{line_, "the profile name " + Quoted(name) + " is longer than " +
+                                    std::to_string(kMaxProfileNameLength) + " characters"};
+        }
+        for (char c : name) {
+            const auto u = static_cast<unsigned char>(c);
+            if (!IsLetter(u) && !(c >= '0' && c <= '9') && c != '-' && c != '_') {
+                return Fault{line_, "the profile name " + Quoted(name) +
+                                        " may hold only letters, digits, - and _"};
+            }
+        }
+        if (name == "any") return Fault{line_, "\"any\" is no profile name: it asks for one drawn at random"};
+        if (book_.Find(name) != nullptr) return Fault{line_, "the profile " + Quoted(name) + " is given twice"};
+        book_.Profiles.push_back(Profile{});
+        book_.Profiles.back().Name = std::string(name);
+        book_.Profiles.back().Line = line_;
+        section_ = Section::Profile;
+        return std::nullopt;
+    }
+
+    std::optional<Fault> OpenNames(std::string_view nation) {
+        bool known = false;
+        for (int n = 0; n < kNationCount; ++n) known = known || nation == NationName(n);
+        if (!known) return Fault{line_, "[NAMES] " + Quoted(nation) + " names no nation"};
+        if (book_.NamesOf(nation) != nullptr) {
+            return Fault{line_, "the names of " + std::string(nation) + " are given twice"};
+        }
+        book_.Names.push_back(NameTable{});
+        book_.Names.back().Nation = std::string(nation);
+        book_.Names.back().Line = line_;
+        section_ = Section::Names;
+        return std::nullopt;
+    }
+
+    // A names section must give every list: a name is drawn from all four.
+    std::optional<Fault> CloseSection() {
+        if (section_ == Section::Names) {
+            const NameTable& table = book_.Names.back();
+            for (const NamesKey& k : kNamesKeys) {
+                if ((table.*k.list).empty()) {
+                    return Fault{table.Line, "the names of " + table.Nation + " have no " + Quoted(k.key) + " line"};
+                }
+            }
+        }
+        section_ = Section::None;
+        return std::nullopt;
+    }
+
+    std::optional<Fault> SeenOnce(std::string_view key) {
+        for (const std::string& seen : keysSeen_) {
+            if (seen == key) return Fault{line_, Quoted(key) + " is given twice in this section"};
+        }
+        keysSeen_.emplace_back(key);
+        return std::nullopt;
+    }
+
+    std::optional<Fault> ProfileLine(std::string_view key, std::string_view value) {
+        Profile& profile = book_.Profiles.back();
+        if (key == "about") {
+            if (auto f = SeenOnce(key)) return f;
+            if (value.size() > kMaxAboutLength) {
+                return Fault{line_, "the about text is longer than " + std::to_string(kMaxAboutLength) + " characters"};
+            }
+            profile.About = std::string(value);
+            return std::nullopt;
+        }
+        for (const ProfileKey& k : kProfileKeys) {
+            if (k.key != key) continue;
+            if (auto f = SeenOnce(key)) return f;
+            return Weights(key, value, profile.*k.list);
+        }
+        return Fault{line_, "unknown key " + Quoted(key) +
+                                " in a profile; expected about, spend, trait, kind, skill, knack, school, "
+                                "advantage, sorcery, arcane or language"};
+    }
+
+    std::optional<Fault> Weights(std::string_view key, std::string_view value, WeightList& list) {
+        const std::vector<std::string_view> parts = SplitCommas(value);
+        if (parts.size() > kMaxEntries) {
+            return Fault{line_, "more than " + std::to_string(kMaxEntries) + " entries on one line"};
+        }
+        for (std::string_view part : parts) {
+            if (part.empty()) return Fault{line_, "an empty entry in the " + Quoted(key) + " list"};
+            const std::size_t blank = part.find_last_of(" \t");
+            if (blank == std::string_view::npos) {
+                return Fault{line_, "the entry " + Quoted(part) + " needs a name and a weight (0 to " +
+                                        std::to_string(kMaxWeight) + ", or never)"};
+            }
+            const std::string_view name = Trim(part.substr(0, blank));
+            const std::string_view number = part.substr(blank + 1);
+            int weight = 0;
+            if (number == "never") {
+                weight = kNever;
+            } else {
+                const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), weight);
+                if (ec != std::errc() || end != number.data() + number.size() || weight < 0 || weight > kMaxWeight) {
+                    return Fault{line_, "the weight " + Quoted(number) + " of " + Quoted(name) +
+                                            " is not a whole number from 0 to " + std::to_string(kMaxWeight) +
+                                            " nor never"};
+                }
+            }
+            if (name.find('"') != std::string_view::npos) {
+                return Fault{line_, "the name " + Quoted(name) + " holds a double quote"};
+            }
+            if (auto f = NameFits(key, name)) return f;
+            if (name == "default") {
+                if (list.HasDefault) return Fault{line_, "default is given twice in the " + Quoted(key) + " list"};
+                list.HasDefault = true;
+                list.Default = weight;
+                continue;
+            }
+            if (list.Names(name)) return Fault{line_, Quoted(name) + " is given twice in the " + Quoted(key) + " list"};
+            list.Entries.push_back(WeightList::Entry{std::string(name), weight, line_});
+        }
+        return std::nullopt;
+    }
+
+    // The lists whose names are fixed words are checked here; the others name skills, knacks,
+    // schools, advantages, arcana and languages, which the check command sets against the rules.
+    std::optional<Fault> NameFits(std::string_view key, std::string_view name) {
+        if (name == "default") return std::nullopt;
+        if (key == "spend" && !OneOf(name, kKindNames)) {
+            return Fault{line_, Quoted(name) + " is no kind of purchase; expected traits, skills, knacks, schools, "
+                                               "advantages, sorcery, arcane or languages"};
+        }
+        if (key == "trait" && !OneOf(name, kTraitWords)) {
+            return Fault{line_, Quoted(name) + " is no trait; expected Brawn, Finesse, Wits, Resolve or Panache"};
+        }
+        if (key == "sorcery" && !OneOf(name, kBloodWords)) {
+            return Fault{line_, Quoted(name) + " is no blood; expected Full Blooded, Mixed Blood or Half Blood"};
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Fault> NamesLine(std::string_view key, std::string_view value) {
+        NameTable& table = book_.Names.back();
+        for (const NamesKey& k : kNamesKeys) {
+            if (k.key != key) continue;
+            if (auto f = SeenOnce(key)) return f;
+            const std::vector<std::string_view> parts = SplitCommas(value);
+            if (parts.size() > kMaxEntries) {
+                return Fault{line_, "more than " + std::to_string(kMaxEntries) + " syllables on one line"};
+            }
+            for (std::string_view syllable : parts) {
+                if (auto f = Syllable(key, syllable)) return f;
+                (table.*k.list).emplace_back(syllable);
+            }
+            return std::nullopt;
+        }
+        return Fault{line_, "unknown key " + Quoted(key) + " in [NAMES]; expected given, given end, family or family end"};
+    }
+
+    std::optional<Fault> Syllable(std::string_view key, std::string_view syllable) {
+        if (syllable.empty()) return Fault{line_, "an empty syllable in the " + Quoted(key) + " list"};
+        if (syllable.size() > kMaxSyllableLength) {
+            return Fault{line_, "the syllable " + Quoted(syllable) + " is longer than " +
+                                    std::to_string(kMaxSyllableLength) + " characters"};
+        }
+        for (char c : syllable) {
+            if (!IsLetter(static_cast<unsigned char>(c)) && c != '\'' && c != '-' && c != ' ') {
+                return Fault{line_, "the syllable " + Quoted(syllable) + " may hold only letters, blanks, ' and -"};
+            }
+        }
+        return std::nullopt;
+    }
+
+    ProfileBook& book_;
+    Section section_ = Section::None;
+    std::vector<std::string> keysSeen_;
+    int line_ = 0;
+};
+
+}  // namespace
+
+std::string_view PurchaseKindName(PurchaseKind kind) { return kKindNames[static_cast<int>(kind)]; }
+
+int WeightList::WeightOf(std::string_view name, std::optional<int> fallback) const {
+    for (const Entry& entry : Entries) {
+        if (entry.Name == name) return entry.Weight;
+    }
+    if (HasDefault || !fallback) return Default;
+    return *fallback;
+}
+
+bool WeightList::Names(std::string_view name) const {
+    for (const Entry& entry : Entries) {
+        if (entry.Name == name) return true;
+    }
+    return false;
+}
+
+const Profile* ProfileBook::Find(std::string_view name) const {
+    for (const Profile& profile : Profiles) {
+        if (profile.Name == name) return &profile;
+    }
+    return nullptr;
+}
+
+const NameTable* ProfileBook::NamesOf(std::string_view nation) const {
+    const std::string_view wanted = TrimBlanks(nation);
+    for (const NameTable& table : Names) {
+        if (table.Nation == wanted) return &table;
+    }
+    return nullptr;
+}
+
+std::string ProfileError::MessageText() const {
+    if (Line > 0) return Path + ":" + std::to_string(Line) + ": " + What;
+    return Path + ": " + What;
+}
+
+std::string ProfileFilePath(const std::string& dataFolder) { return dataFolder + "/profiles.ini"; }
+
+bool ReadProfileText(std::string_view bytes, const std::string& path, ProfileBook& book, ProfileError& error) {
+    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+    ProfileBook scratch;
+    Parser parser(scratch);
+    int number = 0;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        ++number;
+        std::size_t end = pos;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+        if (auto fault = parser.Line(bytes.substr(pos, end - pos), number)) {
+            error = ProfileError{path, fault->line, fault->what};
+            return false;
+        }
+        if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ++end;
+        pos = end + 1;
+    }
+    if (auto fault = parser.Finish(number)) {
+        error = ProfileError{path, fault->line, fault->what};
+        return false;
+    }
+    book = std::move(scratch);
+    return true;
+}
+
+bool LoadProfileFile(const std::string& path, ProfileBook& book, ProfileError& error) {
+    std::string bytes;
+    PlainFileFailure failure;
+    if (!ReadPlainFile(path, kMaxProfileFileSize, bytes, failure)) {
+        error = ProfileError{path, 0, failure.What == PlainFileFailure::Kind::System
+                                          ? "cannot be read: " + failure.Reason
+                                          : failure.Reason};
+        return false;
+    }
+    return ReadProfileText(bytes, path, book, error);
+}
+
+}  // namespace corsavia
