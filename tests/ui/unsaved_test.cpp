@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -392,6 +393,46 @@ private slots:
         QVERIFY2(opens[1].startsWith("Opens the sheet on " + opens[0] + ", "), qPrintable(opens[1]));
         QVERIFY2(opens[3].startsWith("Opens the sheet on " + opens[2] + ", "), qPrintable(opens[3]));
         QVERIFY2(opens[4].startsWith("Removes the unsaved changes of " + opens[2] + ", "), qPrintable(opens[4]));
+        QVERIFY(session.Modals().Unexpected().isEmpty());
+    }
+
+    // The longest name the sheet takes leaves the points and the time in view.
+    void aLongNameLeavesThePointsAndTheTimeInView() {
+        Session session;
+        const QString recovery = QDir(session.Folder().Path()).filePath("recovery");
+        QVERIFY(LeaveTwoUnsaved(recovery));
+        QFile fixture(QStringLiteral(CORSAVIA_FIXTURES_DIR "/small_character.sav"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QByteArray bytes = fixture.readAll();
+        const QByteArray name(static_cast<int>(kMaxSheetTextLength), 'W');
+        QVERIFY(bytes.startsWith("\"Ines Varga\""));
+        bytes.replace(1, 10, name);
+        QFile copy(QDir(recovery).filePath("long.sav"));
+        QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size());
+        copy.close();
+        QVERIFY(session.Start());
+        QStringList hidden;
+        QString longest;
+        session.Modals().QueueScript("UnsavedForm", [&](QWidget* form) {
+            auto* list = Control<QTreeWidget>(form, "UnsavedList");
+            QTest::qWait(50);
+            for (int row = 0; row < list->topLevelItemCount(); ++row) {
+                QTreeWidgetItem* item = list->topLevelItem(row);
+                if (item->text(0).size() > longest.size()) longest = item->text(0);
+                for (int column = 1; column < list->columnCount(); ++column) {
+                    const int right = list->header()->sectionViewportPosition(column) +
+                                      list->fontMetrics().horizontalAdvance(item->text(column));
+                    if (right > list->viewport()->width()) {
+                        hidden << item->text(0).left(8) + ": " + list->headerItem()->text(column);
+                    }
+                }
+            }
+            QVERIFY(Click(Control<QPushButton>(form, "UnsavedClose")));
+        });
+        QVERIFY(Click(Control<QPushButton>(session.Menu(), "UnsavedCharacters")));
+        QTRY_VERIFY(!session.Modals().HasPending());
+        QCOMPARE(longest, QString::fromLatin1(name));
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join("; ")));
         QVERIFY(session.Modals().Unexpected().isEmpty());
     }
 
