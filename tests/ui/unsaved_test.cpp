@@ -398,7 +398,7 @@ private slots:
 
     // The longest name the sheet takes leaves the points and the time in view.
     void aLongNameLeavesThePointsAndTheTimeInView() {
-        Session session;
+        ProgramRun session;
         const QString recovery = QDir(session.Folder().Path()).filePath("recovery");
         QVERIFY(LeaveTwoUnsaved(recovery));
         QFile fixture(QStringLiteral(CORSAVIA_FIXTURES_DIR "/small_character.sav"));
