@@ -54,6 +54,9 @@ QString SaveSheetPdf(QWidget* parent, const AppContext& app, const SheetContent&
 QString SaveSheetJson(QWidget* parent, const AppContext& app, const SheetContent& sheet);
 // Where the print choices are kept: noted now, handed to the module when it is loaded.
 void RememberPrintChoicesIn(const QString& path);
+// Shows why an output may not go to `path` (the character's own file, a save file); true then.
+// Here rather than in the module, so that the text export never loads printing.
+bool RefusedOutput(QWidget* parent, const AppContext& app, const QString& path);
 // "Print several...", from the start-up window.
 void PrintSeveral(QWidget* parent, const AppContext& app);
 

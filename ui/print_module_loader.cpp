@@ -3,6 +3,9 @@
 #include <QFileInfo>
 #include <QLibrary>
 
+#include <optional>
+#include <string>
+
 #include "build_info.h"
 #include "ui/app.h"
 #include "ui/print_module.h"
@@ -104,6 +107,12 @@ QString SaveSheetJson(QWidget* parent, const AppContext& app, const SheetContent
 }
 
 void RememberPrintChoicesIn(const QString& path) { PrintChoicesPath() = path; }
+
+bool RefusedOutput(QWidget* parent, const AppContext& app, const QString& path) {
+    const std::optional<std::string> refusal = app.Editing.OutputRefusal(CorePath(path));
+    if (refusal) ShowMessageBox(parent, CoreMessage(*refusal));
+    return refusal.has_value();
+}
 
 void PrintSeveral(QWidget* parent, const AppContext& app) {
     if (const PrintModule* module = Available(parent)) module->PrintSeveral(parent, app);
