@@ -151,9 +151,10 @@ std::string ExportText(const CharacterState& s, const SheetTexts& texts) {
     return out.Take();
 }
 
-bool ExportSheet(const CharacterState& state, const SheetTexts& texts, const std::string& path, FileError& error) {
+bool ExportSheet(const Character& character, const std::string& nationality, const std::string& path,
+                 FileError& error) {
     std::string reason;
-    if (!WriteFileAtomically(path, ExportText(state, texts), WriteOptions{}, reason)) {
+    if (!WriteFileAtomically(path, ExportText(character.State, character.Texts(nationality)), WriteOptions{}, reason)) {
         error = FileError{path, 0, reason};
         return false;
     }
