@@ -14,7 +14,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "bench/full_character.h"
+#include "tests/support/full_character.h"
 #include "files/export_sheet.h"
 #include "files/save_file.h"
 

@@ -11,7 +11,10 @@
 
 namespace corsavia {
 
-// The export's bytes (CRLF lines, Windows-1252).
+struct SheetContent;
+
+// The export's bytes (CRLF lines, Windows-1252), made from the sheet's content.
+std::string ExportText(const SheetContent& sheet);
 std::string ExportText(const CharacterState& state, const SheetTexts& texts);
 
 // Writes the export of `character` at `path` (atomically: a failed write leaves an older export
