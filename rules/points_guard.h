@@ -38,13 +38,14 @@ public:
     bool Close() {
         if (!before_) return true;
         const std::int64_t sum = state_.PointsHeld.End();
-        CharacterState before = std::move(*before_);
-        before_.reset();
         if (!PointsFit(state_.Points + sum)) {
-            state_ = std::move(before);
+            state_ = *before_;
+            before_.reset();
             host_.ShowMessage(kPointsRangeMessage);
             return false;
         }
+        // Kept: the copy is no longer wanted (and is not copied again to be dropped).
+        before_.reset();
         // One move for the whole click: the label is redrawn once, with the balance it ends on.
         if (sum != 0) SpendPoints(state_, static_cast<int>(sum));
         return true;
