@@ -69,6 +69,8 @@ constexpr std::size_t kChunk = 64;
 
 // The first byte from `from` on that differs, or `size`.
 std::size_t NextDifference(const char* a, const char* b, std::size_t from, std::size_t size) {
+    // Most parts are untouched by a step: one comparison of the whole rest settles them.
+    if (from >= size || std::memcmp(a + from, b + from, size - from) == 0) return size;
     while (from < size) {
         const std::size_t chunk = std::min(kChunk, size - from);
         if (std::memcmp(a + from, b + from, chunk) != 0) {
