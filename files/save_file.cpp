@@ -780,8 +780,8 @@ bool WriteSaveBytes(const CharacterState& s, const SheetTexts& texts, std::strin
         w.Text(skill.Kind.View()).End();
     }
 
-    // KnackCount is a count, not a highest index, so the loop runs one further than the others:
-    // the last record is the cleared one after the last knack, also for a full table.
+    // KnackCount is a count, not a highest index: the records of the knacks in use are followed
+    // by one cleared record, also for a full table.
     w.Int(s.KnackCount).End();
     for (int k = 0; k < s.KnackCount; ++k) {
         const KnackRec& knack = s.KnackTab[k];
@@ -813,7 +813,7 @@ bool ReadSaveBytes(CharacterState& state, std::string_view bytes, const std::str
     }
     BuildNations(scratch);
     BuildArcana(scratch);
-    scratch.RankMax = IsSet(scratch.IsPC) ? 3 : 5;
+    scratch.RankMax = RankLimit(IsSet(scratch.IsPC));
     state = std::move(scratch);
     session.LoadedName = std::move(name);
     session.LoadedPlayer = std::move(player);

@@ -9,7 +9,6 @@ namespace corsavia {
 
 namespace {
 
-constexpr std::array<const char*, 3> kBloodNames = {"Full Blooded", "Mixed Blood", "Half Blood"};
 
 // The content is data for the printed sheet and for other programs (the JSON): a byte the code
 // page leaves undefined is kept, as its C1 code point.
@@ -94,8 +93,8 @@ SheetContent DescribeSheet(const CharacterState& s, const SheetTexts& texts, std
         out.Arcane = Outside(texts.Arcane);
         out.ArcaneVirtue = s.ArcanePoints > 0;
     }
-    if (s.MagieBlood >= 0 && s.MagieBlood < static_cast<int>(kBloodNames.size())) {
-        out.Sorcery = kBloodNames[s.MagieBlood];
+    if (const char* blood = BloodName(s.MagieBlood)) {
+        out.Sorcery = blood;
         out.SorceryBlood = s.MagieBlood;
     }
     for (int i = kFirstLanguage; i <= kLastLanguage; ++i) {

@@ -7,8 +7,5 @@ std::string Character::NationName() const {
     return State.NationTab[State.NationIndex].Name.Raw();
 }
 
-Character LoadedCharacter(const CharacterState& state, const HandOver& session) {
-    return Character{state, session.LoadedName, session.LoadedPlayer, session.LoadedArcane};
-}
 
 }  // namespace corsavia

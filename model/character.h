@@ -27,7 +27,5 @@ struct Character {
     bool operator==(const Character&) const = default;
 };
 
-// The character a load left in `state`, with the texts it left in the session.
-Character LoadedCharacter(const CharacterState& state, const HandOver& session);
 
 }  // namespace corsavia

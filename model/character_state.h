@@ -2,7 +2,7 @@
 // The one character the program edits, together with every catalogue it is bought from. The
 // catalogue records also hold the purchases (bought flags, ranks), so a freshly built catalogue is
 // a character who has bought nothing. With the sheet's three texts it makes the Character value
-// (model/character.h); what the windows hand each other lives in a Session (model/session.h).
+// (model/character.h), which the editing session owns (session/session.h).
 //
 // Integers are signed 16-bit, booleans 16-bit -1 (true) / 0 (false): that is how the save file
 // carries them. Tables have fixed capacities and never grow; an upper variable (highest index in
@@ -11,7 +11,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "model/text.h"
@@ -42,6 +41,9 @@ inline constexpr int kKnackPickCapacity = 4;
 // The highest index of a table that is in use: its upper, never past its capacity (the uppers of
 // a state come from files).
 inline constexpr int UsedUpper(int upper, int capacity) { return upper < capacity - 1 ? upper : capacity - 1; }
+
+// The top of a trait and of a knack's rank: 3 for a player character, 5 for a game master's.
+inline constexpr std::int16_t RankLimit(bool playerCharacter) { return playerCharacter ? 3 : 5; }
 
 inline constexpr std::array<const char*, kTraitCount> kTraitNames = {"Brawn", "Finesse", "Wits",
                                                                      "Resolve", "Panache"};
@@ -115,54 +117,6 @@ struct PointsDisplay {
     bool operator==(const PointsDisplay&) const = default;
 };
 
-using PointsListener = std::function<void(const PointsDisplay&)>;
-
-// The listener belongs to the live object, not to the value: copies start without one, and
-// assigning a value (a reader replacing the state on success) keeps the listener in place.
-class PointsListenerSlot {
-public:
-    PointsListenerSlot() = default;
-    PointsListenerSlot(const PointsListenerSlot&) {}
-    PointsListenerSlot& operator=(const PointsListenerSlot&) { return *this; }
-    void Set(PointsListener listener) { listener_ = std::move(listener); }
-    void Notify(const PointsDisplay& display) const {
-        if (listener_) listener_(display);
-    }
-    bool operator==(const PointsListenerSlot&) const { return true; }
-
-private:
-    PointsListener listener_;
-};
-
-// The charges and refunds of one rule operation, held back while it runs (rules/ opens and closes
-// the hold): an operation makes many moves (a school purchase a dozen), each summed here in full
-// width, so that the balance they would leave can be checked before Points moves at all. Like the
-// listener, the hold belongs to the live object: copies start without one, and assigning a value
-// keeps the hold in place.
-class HeldPoints {
-public:
-    HeldPoints() = default;
-    HeldPoints(const HeldPoints&) {}
-    HeldPoints& operator=(const HeldPoints&) { return *this; }
-    bool operator==(const HeldPoints&) const { return true; }
-
-    bool Holding() const { return depth_ > 0; }
-    // Holds can nest (a school purchase buys skills); only the outermost one sums.
-    void Begin() {
-        if (depth_++ == 0) sum_ = 0;
-    }
-    void Add(int delta) { sum_ += delta; }
-    // Ends one hold; the sum of the moves made under the outermost one.
-    std::int64_t End() {
-        --depth_;
-        return sum_;
-    }
-
-private:
-    int depth_ = 0;
-    std::int64_t sum_ = 0;
-};
-
 inline constexpr std::int64_t kLowestPoints = INT16_MIN;
 inline constexpr std::int64_t kHighestPoints = INT16_MAX;
 
@@ -204,11 +158,6 @@ struct CharacterState {
     std::int16_t ArcaneIndex = 0;
     std::int16_t ArcanePoints = 0;
 
-    // Told of every change of Points (the sheet's points label).
-    PointsListenerSlot PointsShown;
-    // Open while a rule operation runs: SpendPoints then sums instead of moving Points.
-    HeldPoints PointsHeld;
-
     bool operator==(const CharacterState&) const = default;
 };
 
@@ -229,12 +178,5 @@ struct SheetTexts {
 
 // The display rule of the points label for a balance.
 PointsDisplay DisplayForPoints(std::int16_t points);
-
-// The only way Points moves after set-up: adds a signed amount and tells the listener; no floor at
-// 0 (a negative balance is allowed and shown), but a move that would take Points out of its 16-bit
-// range is refused: false, and nothing changes. While a rule operation holds the points, the
-// amount is only added to its sum (and true is returned). SpendPoints(s, 0) only refreshes the
-// display.
-bool SpendPoints(CharacterState& state, int delta);
 
 }  // namespace corsavia

@@ -1,7 +1,7 @@
 #pragma once
 // What the windows of one session hand each other around the character without being part of
-// it: the file last chosen in the file chooser, the file the text viewer shows, and the sheet
-// texts a load read, on their way to the sheet's boxes. The application keeps one HandOver beside
+// it: the file last chosen in the file chooser, and the sheet texts a reader read, on their way
+// into the character. The application keeps one HandOver beside
 // the character; two characters are compared without it.
 
 #include <string>
@@ -16,8 +16,6 @@ struct HandOver {
     std::string LoadedArcane;
     // Full path picked in the file chooser; empty when it was cancelled.
     std::string CurrentFile;
-    // The file the text viewer shows.
-    std::string ViewFile;
 
     bool operator==(const HandOver&) const = default;
 };

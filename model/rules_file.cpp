@@ -403,10 +403,6 @@ std::string RulesReport::MessageText() const {
     return Error;
 }
 
-std::string RulesFilePath(const std::string& programFolder) {
-    return Locations::Portable(programFolder).RulesFile();
-}
-
 RulesReport ReadRulesText(CharacterState& state, std::string_view bytes, const std::string& path) {
     RulesReport report;
     report.Path = path;

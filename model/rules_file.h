@@ -49,8 +49,6 @@ struct RulesReport {
     std::string MessageText() const;
 };
 
-// The rules data file beside the program: programFolder + "/system/corsavia.ini".
-std::string RulesFilePath(const std::string& programFolder);
 
 // The largest rules data file read. A file with every table full is about 42 kB; a larger one is
 // not a rules data file, and is refused before it is read.

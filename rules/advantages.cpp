@@ -42,7 +42,7 @@ void PriceSkills(CharacterState& state, std::string_view kind, std::int16_t cost
         settled += paid * (skill.Cost - cost);
         skill.Cost = cost;
     }
-    if (settled != 0) SpendPoints(state, settled);
+    if (settled != 0) MovePoints(state, settled);
 }
 
 // Solmeran Education prices the advanced knacks of civil skills. A knack has one price, so the
@@ -64,7 +64,7 @@ void PriceCivilAdvancedKnacks(CharacterState& state, std::int16_t rankCost) {
         }
     }
     if (!any) return;
-    // One sum: a full sheet walks a thousand slots, and each SpendPoints redraws the points label.
+    // One sum: a full sheet walks a thousand slots, and each MovePoints redraws the points label.
     int settled = 0;
     for (int s = 0; detail::ValidSkill(state, s); ++s) {
         const SkillRec& skill = state.SkillTab[s];
@@ -82,7 +82,7 @@ void PriceCivilAdvancedKnacks(CharacterState& state, std::int16_t rankCost) {
             settled += cut[school.KnackIdx[j]] * (school.KnackRank[j] - 1);
         }
     }
-    if (settled != 0) SpendPoints(state, settled);
+    if (settled != 0) MovePoints(state, settled);
 }
 
 void LinguistBought(CharacterState& state) {
@@ -91,7 +91,7 @@ void LinguistBought(CharacterState& state) {
         if (lang.Cost <= 1) continue;
         lang.Cost = static_cast<std::int16_t>(lang.Cost - 1);
         lang.LinguistCut = kTrue;
-        if (IsSet(lang.Known)) SpendPoints(state, 1);
+        if (IsSet(lang.Known)) MovePoints(state, 1);
     }
 }
 
@@ -101,7 +101,7 @@ void LinguistDropped(CharacterState& state) {
         if (!IsSet(lang.LinguistCut)) continue;
         lang.Cost = static_cast<std::int16_t>(lang.Cost + 1);
         lang.LinguistCut = kFalse;
-        if (IsSet(lang.Known)) SpendPoints(state, -1);
+        if (IsSet(lang.Known)) MovePoints(state, -1);
     }
 }
 
@@ -142,7 +142,7 @@ void BuyAdvantage(CharacterState& state, int advantage, int option, Host& host) 
     // Holding an option twice would charge it twice and apply its rule twice.
     if (!CanBuyAdvantage(state, advantage, option)) return;
     AdvantageOpt& opt = state.AdvantageTab[advantage].Opt[option];
-    SpendPoints(state, -opt.Cost);
+    MovePoints(state, -opt.Cost);
     opt.Bought = kTrue;
     ApplySpecialRule(state, state.AdvantageTab[advantage], option, true, host);
 }
@@ -151,7 +151,7 @@ void DropAdvantage(CharacterState& state, int advantage, int option, Host& host)
     detail::PointsGuard guard(state, host);
     if (!CanDropAdvantage(state, advantage, option)) return;
     AdvantageOpt& opt = state.AdvantageTab[advantage].Opt[option];
-    SpendPoints(state, opt.Cost);
+    MovePoints(state, opt.Cost);
     opt.Bought = kFalse;
     ApplySpecialRule(state, state.AdvantageTab[advantage], option, false, host);
 }

@@ -22,12 +22,12 @@ std::string TakeArcane(CharacterState& state, ArcaneList list, int row, Host& ho
     detail::PointsGuard guard(state, host);
     // No row selected: Ok only closes the dialog.
     if (row < 0 || row >= kArcanaCount) return TakenArcaneText(state);
-    if (IsSet(state.ArcaneChosen)) SpendPoints(state, state.ArcanePoints);
+    if (IsSet(state.ArcaneChosen)) MovePoints(state, state.ArcanePoints);
     const bool virtue = list == ArcaneList::Vertus;
     state.ArcaneChosen = kTrue;
     state.ArcaneIndex = static_cast<std::int16_t>(row);
     state.ArcanePoints = static_cast<std::int16_t>(virtue ? kArcaneValue : -kArcaneValue);
-    SpendPoints(state, virtue ? -kArcaneValue : kArcaneValue);
+    MovePoints(state, virtue ? -kArcaneValue : kArcaneValue);
     guard.Close();
     return TakenArcaneText(state);
 }
@@ -37,7 +37,7 @@ bool TakeNoArcane(CharacterState& state, Host& host) {
     if (!IsSet(state.ArcaneChosen)) return true;
     state.ArcaneChosen = kFalse;
     state.ArcaneIndex = -1;
-    SpendPoints(state, state.ArcanePoints);
+    MovePoints(state, state.ArcanePoints);
     state.ArcanePoints = 0;
     return guard.Close();
 }

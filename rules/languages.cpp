@@ -11,7 +11,7 @@ constexpr int kReadWriteCost = 1;
 void GiveUpReadWrite(CharacterState& state, LanguageRec& lang) {
     if (!IsSet(lang.ReadWrite)) return;
     lang.ReadWrite = kFalse;
-    SpendPoints(state, kReadWriteCost);
+    MovePoints(state, kReadWriteCost);
 }
 
 }  // namespace
@@ -25,11 +25,11 @@ void ClickLanguage(CharacterState& state, int entry, bool ticked, Host& host) {
     if (ticked) {
         if (IsSet(lang.Known)) return;
         lang.Known = kTrue;
-        SpendPoints(state, -lang.Cost);
+        MovePoints(state, -lang.Cost);
     } else {
         if (!IsSet(lang.Known)) return;
         lang.Known = kFalse;
-        SpendPoints(state, lang.Cost);
+        MovePoints(state, lang.Cost);
         // Reading and writing count only for a spoken language; its point must not be lost.
         GiveUpReadWrite(state, lang);
     }
@@ -43,7 +43,7 @@ void ClickReadWrite(CharacterState& state, int entry, bool ticked, Host& host) {
     if (ticked) {
         if (IsSet(lang.ReadWrite)) return;
         lang.ReadWrite = kTrue;
-        SpendPoints(state, -kReadWriteCost);
+        MovePoints(state, -kReadWriteCost);
     } else {
         GiveUpReadWrite(state, lang);
     }

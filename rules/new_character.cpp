@@ -63,7 +63,7 @@ void ApplyNationPrice(CharacterState& state) {
 
 RulesReport NewCharacter(CharacterState& state, const NewChoices& choices, const std::string& rulesPath) {
     // Everything is built on a copy so that a missing or broken rules file leaves the previous
-    // character untouched; assigning the copy back keeps the points label's listener.
+    // character untouched.
     CharacterState fresh = state;
     BuildNations(fresh);
     RulesReport report = LoadRulesFile(fresh, rulesPath);
@@ -74,7 +74,7 @@ RulesReport NewCharacter(CharacterState& state, const NewChoices& choices, const
     fresh.MagieBlood = -1;
     fresh.ArcaneChosen = kFalse;
     fresh.IsPC = Flag(choices.IsPC);
-    const std::int16_t traitMax = choices.IsPC ? 3 : 5;
+    const std::int16_t traitMax = RankLimit(choices.IsPC);
     for (int t = 0; t < kTraitCount; ++t) {
         fresh.CaracValue[t] = 1;
         fresh.CaracMax[t] = traitMax;
@@ -87,7 +87,7 @@ RulesReport NewCharacter(CharacterState& state, const NewChoices& choices, const
         fresh.NationIndex = 0;
     }
     BuildLanguages(fresh);
-    fresh.RankMax = choices.IsPC ? 3 : 5;
+    fresh.RankMax = RankLimit(choices.IsPC);
 
     const int fav = fresh.NationTab[fresh.NationIndex].FavTrait;
     if (detail::ValidTrait(fav)) {
@@ -95,7 +95,7 @@ RulesReport NewCharacter(CharacterState& state, const NewChoices& choices, const
         fresh.CaracMin[fav] = 2;
         fresh.CaracMax[fav] = choices.IsPC ? 4 : 5;
     }
-    // Set directly: SpendPoints moves a balance, this starts one; the sheet refreshes the label
+    // Set directly: MovePoints moves a balance, this starts one; the sheet refreshes the label
     // when it opens.
     fresh.Points = Budget(choices);
     ApplyNationPrice(fresh);

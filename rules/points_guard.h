@@ -6,6 +6,9 @@
 // school buying its skills, a drop lowering a trait) is part of the caller's guard, so the whole
 // click is kept or refused as one.
 //
+// The sum lives in the guard, not in the state: the state stays a plain value. MovePoints finds
+// the open guard of the state it is given (guards of one thread form a chain, innermost first).
+//
 // An operation opens a guard first thing and closes it when it is done; leaving its scope closes
 // it too, so an early return keeps what was done until then (never a change of points, since the
 // operations return early before they charge).
@@ -15,46 +18,32 @@
 
 #include "model/character_state.h"
 #include "rules/host.h"
-#include "rules/rules.h"
 
 namespace corsavia::detail {
 
 class PointsGuard {
 public:
-    PointsGuard(CharacterState& state, Host& host) : state_(state), host_(host) {
-        // Inside another operation's guard: that one decides.
-        if (state_.PointsHeld.Holding()) return;
-        before_.emplace(state_);
-        state_.PointsHeld.Begin();
-    }
-    ~PointsGuard() {
-        if (before_) Close();
-    }
+    PointsGuard(CharacterState& state, Host& host);
+    ~PointsGuard();
     PointsGuard(const PointsGuard&) = delete;
     PointsGuard& operator=(const PointsGuard&) = delete;
 
     // Keeps the operation, with one move of Points by the sum of its charges, or undoes it and
     // shows kPointsRangeMessage. False when it was undone.
-    bool Close() {
-        if (!before_) return true;
-        const std::int64_t sum = state_.PointsHeld.End();
-        if (!PointsFit(state_.Points + sum)) {
-            state_ = *before_;
-            before_.reset();
-            host_.ShowMessage(kPointsRangeMessage);
-            return false;
-        }
-        // Kept: the copy is no longer wanted (and is not copied again to be dropped).
-        before_.reset();
-        // One move for the whole click: the label is redrawn once, with the balance it ends on.
-        if (sum != 0) SpendPoints(state_, static_cast<int>(sum));
-        return true;
-    }
+    bool Close();
+
+    // The guard that holds the moves of `state`, or none when no operation on it is running.
+    static PointsGuard* Holding(const CharacterState& state);
+    void Add(int delta) { sum_ += delta; }
 
 private:
     CharacterState& state_;
     Host& host_;
+    // Only the outermost guard of a state keeps the state it started from and sums the moves.
     std::optional<CharacterState> before_;
+    std::int64_t sum_ = 0;
+    PointsGuard* outer_ = nullptr;
+    bool linked_ = false;
 };
 
 }  // namespace corsavia::detail

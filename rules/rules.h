@@ -1,6 +1,6 @@
 #pragma once
 // The purchase rules as operations on the character state. Every charge and refund goes through
-// SpendPoints; nothing is refused for lack of points. The windows call these and then redraw;
+// MovePoints; nothing is refused for lack of points. The windows call these and then redraw;
 // the command-line tool and the tests call them directly. Indexes are those of the tables (and
 // so the rows of the sheet's lists); an operation given an index outside the part of the table in
 // use does nothing.
@@ -21,6 +21,12 @@ namespace corsavia {
 inline constexpr const char* kPointsRangeMessage =
     "Points out of range : the points left must stay between -32768 and 32767, nothing was changed";
 
+// The only way Points moves after set-up: adds a signed amount (a charge is negative, a refund
+// positive); no floor at 0 (a negative balance is allowed and shown), but a move that would take
+// Points out of its 16-bit range is refused: false, and nothing changes. While a rule operation
+// runs on the state, the amount is only added to its guard's sum (and true is returned).
+bool MovePoints(CharacterState& state, int delta);
+
 // ---- What can be clicked ------------------------------------------------------------------
 // Decided once, here: the sheet enables its Buy and Drop buttons from these, and the
 // command-line tool refuses what a disabled button would refuse. Each is false for an index
@@ -35,6 +41,8 @@ bool CanDropSchool(const CharacterState& state, int school);
 // Sorcery is bought one blood at a time: Buy only while none is held (and a blood option is
 // chosen), Drop only while one is.
 bool CanBuySorcery(const CharacterState& state);
+// The words of blood option 0..2 ("Full Blooded"), or nullptr for any other.
+const char* BloodName(int blood);
 bool CanDropSorcery(const CharacterState& state);
 // A click that would leave the language box (or its reading and writing box) of entry i as it
 // already stands changes nothing a person could ask for.

@@ -46,11 +46,7 @@ void RaiseSchoolKnack(CharacterState& state, int school, int slot, Host& host) {
     detail::PointsGuard guard(state, host);
     KnackRec* knack = SchoolKnack(state, school, slot);
     if (knack == nullptr || !IsSet(state.SchoolTab[school].Bought)) return;
-    if (knack->Rank >= state.RankMax) return;
-    knack->Rank = Add(knack->Rank, 1);
-    SchoolRec& rec = state.SchoolTab[school];
-    rec.KnackRank[slot] = Add(rec.KnackRank[slot], 1);
-    SpendPoints(state, -knack->RankCost);
+    detail::RaiseHeldRank(state, *knack, state.SchoolTab[school].KnackRank[slot]);
 }
 
 SchoolOutcome BuySchool(CharacterState& state, int school, Host& host) {
@@ -58,7 +54,7 @@ SchoolOutcome BuySchool(CharacterState& state, int school, Host& host) {
     SchoolOutcome outcome;
     // A held school bought again would be charged and ranked twice.
     if (!CanBuySchool(state, school)) return outcome;
-    SpendPoints(state, -SchoolPrice(state, school));
+    MovePoints(state, -SchoolPrice(state, school));
     state.SchoolTab[school].Bought = kTrue;
     for (int i = 0; i < kSchoolSkillSlots; ++i) {
         const int n = state.SchoolTab[school].SkillIdx[i];
@@ -68,11 +64,11 @@ SchoolOutcome BuySchool(CharacterState& state, int school, Host& host) {
             BuySkill(state, n, host);
         }
         // The school's price includes its skills, bought now or before.
-        SpendPoints(state, state.SkillTab[n].Cost);
+        MovePoints(state, state.SkillTab[n].Cost);
     }
     for (int j = 0; j < kSchoolKnackSlots; ++j) {
         RaiseSchoolKnack(state, school, j, host);
-        SpendPoints(state, kKnackCredit);
+        MovePoints(state, kKnackCredit);
     }
     return guard.Close() ? outcome : SchoolOutcome{};
 }
@@ -81,7 +77,7 @@ SchoolOutcome DropSchool(CharacterState& state, int school, Host& host) {
     detail::PointsGuard guard(state, host);
     SchoolOutcome outcome;
     if (!CanDropSchool(state, school)) return outcome;
-    SpendPoints(state, SchoolPrice(state, school));
+    MovePoints(state, SchoolPrice(state, school));
     state.SchoolTab[school].Bought = kFalse;
     for (int i = 0; i < kSchoolSkillSlots; ++i) {
         const int n = state.SchoolTab[school].SkillIdx[i];
@@ -90,7 +86,7 @@ SchoolOutcome DropSchool(CharacterState& state, int school, Host& host) {
             outcome.SelectedSkill = n;
             DropSkill(state, n, host);
         }
-        SpendPoints(state, -state.SkillTab[n].Cost);
+        MovePoints(state, -state.SkillTab[n].Cost);
     }
     SchoolRec& rec = state.SchoolTab[school];
     for (int j = 0; j < kSchoolKnackSlots; ++j) {
@@ -100,7 +96,7 @@ SchoolOutcome DropSchool(CharacterState& state, int school, Host& host) {
         knack->Rank = Add(knack->Rank, -held);
         // The first rank was paid by the purchase's credit, so it is not refunded; a knack that
         // stood at the limit got no rank and is charged one here, against the credit it had.
-        SpendPoints(state, (held - 1) * knack->RankCost);
+        MovePoints(state, (held - 1) * knack->RankCost);
         rec.KnackRank[j] = 0;
     }
     return guard.Close() ? outcome : SchoolOutcome{};

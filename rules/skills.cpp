@@ -116,7 +116,7 @@ void BuySkill(CharacterState& state, int skill, Host& host) {
         return;
     }
     rec.Bought = kTrue;
-    SpendPoints(state, -rec.Cost);
+    MovePoints(state, -rec.Cost);
     if (serving.warningSlot >= 0) {
         // The text says 3 whatever the limit: it is the message players know.
         host.ShowMessage(RankWarning(*SlotKnack(state, skill, serving.warningSlot)));
@@ -137,22 +137,18 @@ void DropSkill(CharacterState& state, int skill, Host& host) {
             if (knack == nullptr) continue;
             const int held = rec.KnackRank[j];
             knack->Rank = Add(knack->Rank, -held);
-            SpendPoints(state, (held - FreeRanks(state, skill, j)) * knack->RankCost);
+            MovePoints(state, (held - FreeRanks(state, skill, j)) * knack->RankCost);
             rec.KnackRank[j] = 0;
         }
     }
-    SpendPoints(state, rec.Cost);
+    MovePoints(state, rec.Cost);
 }
 
 void RaiseKnack(CharacterState& state, int skill, int slot, Host& host) {
     detail::PointsGuard guard(state, host);
     KnackRec* knack = SlotKnack(state, skill, slot);
     if (knack == nullptr || !IsSet(state.SkillTab[skill].Bought)) return;
-    if (knack->Rank >= state.RankMax) return;
-    knack->Rank = Add(knack->Rank, 1);
-    SkillRec& rec = state.SkillTab[skill];
-    rec.KnackRank[slot] = Add(rec.KnackRank[slot], 1);
-    SpendPoints(state, -knack->RankCost);
+    detail::RaiseHeldRank(state, *knack, state.SkillTab[skill].KnackRank[slot]);
 }
 
 void LowerKnack(CharacterState& state, int skill, int slot, Host& host) {
@@ -164,7 +160,7 @@ void LowerKnack(CharacterState& state, int skill, int slot, Host& host) {
     if (rec.KnackRank[slot] <= FreeRanks(state, skill, slot)) return;
     knack->Rank = Add(knack->Rank, -1);
     rec.KnackRank[slot] = Add(rec.KnackRank[slot], -1);
-    SpendPoints(state, knack->RankCost);
+    MovePoints(state, knack->RankCost);
 }
 
 std::string SkillRow(const CharacterState& state, int skill) {

@@ -1,3 +1,5 @@
+#include <array>
+
 #include "rules/points_guard.h"
 #include "rules/rules.h"
 #include "rules/table_access.h"
@@ -15,6 +17,11 @@ bool ValidBlood(int blood) { return blood >= 0 && blood <= 2; }
 bool CanBuySorcery(const CharacterState& state) { return !ValidBlood(state.MagieBlood); }
 
 bool CanDropSorcery(const CharacterState& state) { return ValidBlood(state.MagieBlood); }
+
+const char* BloodName(int blood) {
+    static constexpr std::array<const char*, 3> kBloodNames = {"Full Blooded", "Mixed Blood", "Half Blood"};
+    return ValidBlood(blood) ? kBloodNames[blood] : nullptr;
+}
 
 int SorceryPrice(int blood) {
     switch (blood) {
@@ -35,7 +42,7 @@ bool BuySorcery(CharacterState& state, int blood, Host& host) {
         host.ShowMessage("No magic in " + nation.Name.Raw());
         return false;
     }
-    SpendPoints(state, -SorceryPrice(blood));
+    MovePoints(state, -SorceryPrice(blood));
     state.MagieBlood = static_cast<std::int16_t>(blood);
     return guard.Close();
 }
@@ -43,7 +50,7 @@ bool BuySorcery(CharacterState& state, int blood, Host& host) {
 void DropSorcery(CharacterState& state, Host& host) {
     detail::PointsGuard guard(state, host);
     if (!CanDropSorcery(state)) return;
-    SpendPoints(state, SorceryPrice(state.MagieBlood));
+    MovePoints(state, SorceryPrice(state.MagieBlood));
     state.MagieBlood = kNoSorcery;
 }
 

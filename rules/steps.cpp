@@ -8,7 +8,6 @@ namespace corsavia {
 
 namespace {
 
-constexpr std::array<const char*, 3> kBloodNames = {"Full Blooded", "Mixed Blood", "Half Blood"};
 
 std::string TraitName(int trait) { return detail::ValidTrait(trait) ? kTraitNames[trait] : "?"; }
 
@@ -66,7 +65,7 @@ std::string StepName(const CharacterState& state, StepKind kind, int index, int 
         case StepKind::DropSchool: return "drop school " + SchoolName(state, index);
         case StepKind::RaiseSchoolKnack: return "raise school knack " + SchoolKnackName(state, index, sub);
         case StepKind::BuySorcery:
-            return std::string("buy sorcery ") + (index >= 0 && index < 3 ? kBloodNames[index] : "?");
+            return std::string("buy sorcery ") + (BloodName(index) != nullptr ? BloodName(index) : "?");
         case StepKind::DropSorcery: return "drop sorcery";
         case StepKind::TakeVirtue: return "take virtue " + ArcaneName(state.VertusTab, index);
         case StepKind::TakeHubris: return "take hubris " + ArcaneName(state.TraversTab, index);

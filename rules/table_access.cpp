@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "rules/rules.h"
+
 namespace corsavia::detail {
 
 bool ValidTrait(int trait) { return trait >= 0 && trait < kTraitCount; }
@@ -61,6 +63,13 @@ int SchoolSkillCredits(const CharacterState& state, int skill) {
         }
     }
     return credits;
+}
+
+void RaiseHeldRank(CharacterState& state, KnackRec& knack, std::int16_t& held) {
+    if (knack.Rank >= state.RankMax) return;
+    knack.Rank = Add(knack.Rank, 1);
+    held = Add(held, 1);
+    MovePoints(state, -knack.RankCost);
 }
 
 }  // namespace corsavia::detail

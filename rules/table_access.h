@@ -34,6 +34,10 @@ int SchoolSkillCredits(const CharacterState& state, int skill);
 // A rank moved by `delta`, in the 16 bits the state and the save file keep it in.
 inline std::int16_t Add(std::int16_t value, int delta) { return static_cast<std::int16_t>(value + delta); }
 
+// One more rank of `knack`, held through a skill's or a school's slot (`held`), at the knack's
+// price; nothing at the rank limit. Run inside the caller's points guard.
+void RaiseHeldRank(CharacterState& state, KnackRec& knack, std::int16_t& held);
+
 // Markers of the bought state in the sheet's list rows (\xA4 is the currency sign).
 inline constexpr const char* kBoughtMarker = "(\xA4) ";
 inline constexpr const char* kNotBoughtMarker = "( ) ";

@@ -16,7 +16,7 @@ void RaiseTrait(CharacterState& state, int trait, Host& host) {
     if (!detail::ValidTrait(trait)) return;
     if (state.CaracValue[trait] >= state.CaracMax[trait]) return;
     state.CaracValue[trait] = static_cast<std::int16_t>(state.CaracValue[trait] + 1);
-    SpendPoints(state, -kTraitStepCost);
+    MovePoints(state, -kTraitStepCost);
 }
 
 void LowerTrait(CharacterState& state, int trait, Host& host) {
@@ -24,7 +24,7 @@ void LowerTrait(CharacterState& state, int trait, Host& host) {
     if (!detail::ValidTrait(trait)) return;
     if (state.CaracValue[trait] <= state.CaracMin[trait]) return;
     state.CaracValue[trait] = static_cast<std::int16_t>(state.CaracValue[trait] - 1);
-    SpendPoints(state, kTraitStepCost);
+    MovePoints(state, kTraitStepCost);
 }
 
 }  // namespace corsavia

@@ -346,9 +346,11 @@ PlayResult Session::Play(const Action& action, Host& host) {
         } else {
             result.Status = PlayStatus::Nothing;
         }
-        // Refused, nothing changed: the sheet keeps what was selected (for sorcery, the blood held).
+        // Refused, nothing changed: the sheet keeps what was selected, less what the click itself
+        // let go (an advantage warned off leaves no option selected; for sorcery, the blood held).
         if (result.Status == PlayStatus::Refused) {
-            if (row->kind == StepKind::DropSorcery) result.Selected.Row = current_.State.MagieBlood;
+            result.Selected.Row = left.Row;
+            result.Selected.Sub = left.Sub;
             return result;
         }
     } else {

@@ -1,8 +1,10 @@
 #pragma once
-// What every window shares: the one character of the run, the session's hand-over values beside
-// it, whether the sheets keep unsaved copies, where its files live (system/, and the working folder
+// What every window shares: the editing session of the one character of the run, the hand-over
+// values beside it, whether the sheets keep unsaved copies, where its files live (system/, and the working folder
 // with SAVE/ and PERSO/), the application's title that every message box carries, and the
 // conversions between the core's Windows-1252 bytes and Qt's Unicode text.
+
+#include <functional>
 
 #include <QFont>
 #include <QString>
@@ -11,6 +13,7 @@
 #include "model/character.h"
 #include "model/character_state.h"
 #include "model/hand_over.h"
+#include "session/session.h"
 #include "ui/locations.h"
 
 class QWidget;
@@ -18,8 +21,9 @@ class QWidget;
 namespace corsavia {
 
 struct AppContext {
-    // The character on the sheet: the state with its name, player and arcane texts.
-    Character& Current;
+    // The character on the sheet, its history and the file it came from: every change to it is
+    // played through the session.
+    corsavia::Session& Editing;
     // Decided at start-up from where the program is; a temporary folder in tests.
     Locations Places;
     // The session's hand-over values: the file last chosen, the viewer's file, a load's texts.
@@ -28,8 +32,13 @@ struct AppContext {
     // a single dialog.
     bool KeepsUnsavedCopies = false;
 
-    CharacterState& State() const { return Current.State; }
+    const Character& Current() const { return Editing.Current(); }
+    const CharacterState& State() const { return Editing.State(); }
 };
+
+// How a dialog of the sheet (the arcana, the languages) plays its clicks: the sheet hands its own,
+// which keeps the sheet current; a dialog shown by itself plays on the session alone.
+using PlayClick = std::function<PlayResult(const Action&, Host&)>;
 
 QString ApplicationTitle();
 

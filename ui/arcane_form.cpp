@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "rules/rules.h"
+#include "rules/steps.h"
 #include "ui/accessibility.h"
 #include "ui/controls.h"
 #include "ui/qt_host.h"
@@ -90,12 +91,17 @@ ArcaneForm::ArcaneForm(AppContext& app, QWidget* parent) : QDialog(parent), app_
     CentreOnScreen(this);
 }
 
+PlayResult ArcaneForm::Play(const Action& action) {
+    QtHost host(this);
+    return play_ ? play_(action, host) : app_.Editing.Play(action, host);
+}
+
 void ArcaneForm::OkClick() {
     const auto take = [this](QListWidget* list, ArcaneList which) {
         const int row = SelectedRow(list);
         if (row < 0) return false;
-        QtHost host(this);
-        arcaneText_ = FromCp1252(TakeArcane(app_.State(), which, row, host));
+        Play(Action{ArcaneStep(which), row});
+        arcaneText_ = FromCp1252(app_.Current().Arcane);
         return true;
     };
     if (take(vertusLst_, ArcaneList::Vertus) || take(traversLst_, ArcaneList::Travers)) {
@@ -106,9 +112,8 @@ void ArcaneForm::OkClick() {
 }
 
 void ArcaneForm::AucuneClick() {
-    QtHost host(this);
     // Refused (the points range): the arcane taken stays, and so does the sheet's box.
-    if (!TakeNoArcane(app_.State(), host)) {
+    if (Play(Action{StepKind::TakeNoArcane}).Status == PlayStatus::Refused) {
         reject();
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The arcana dialog: the 22 virtues on the left, the 22 hubrises on the right, at most one row of
-// the two selected. Ok takes the selected arcane and Aucune takes none, both through the rules;
-// the caller puts arcaneText() into the sheet's arcane box when it is set.
+// the two selected. Ok takes the selected arcane and Aucune takes none, each one click played on
+// the session; the arcane box follows the choice as part of the same step.
 
 #include <QDialog>
 #include <QString>
@@ -19,6 +19,7 @@ class ArcaneForm final : public QDialog {
 
 public:
     explicit ArcaneForm(AppContext& app, QWidget* parent = nullptr);
+    void PlayThrough(PlayClick play) { play_ = std::move(play); }
 
     // The new content of the sheet's arcane box: the 20-character name taken by Ok, or the empty
     // text after Aucune. Unset when the dialog closed without a choice (Ok with no row selected,
@@ -29,6 +30,7 @@ public:
 private:
     void OkClick();
     void AucuneClick();
+    PlayResult Play(const Action& action);
 
     AppContext& app_;
     QListWidget* vertusLst_;
@@ -36,6 +38,7 @@ private:
     QPushButton* ok_;
     QPushButton* aucune_;
     std::optional<QString> arcaneText_;
+    PlayClick play_;
 };
 
 }  // namespace corsavia

@@ -1,5 +1,6 @@
 #include "ui/controls.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QRegularExpression>
 #include <QFontMetrics>
@@ -179,6 +180,33 @@ void LookReadOnly(QLineEdit* box) {
         palette.setColor(group, QPalette::Text, palette.color(group, QPalette::WindowText));
     }
     box->setPalette(palette);
+}
+
+QPushButton* MakeButton(const QString& caption, const char* name, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+QAction* MakeCommand(QWidget* window, QPushButton* button, const QList<QKeySequence>& keys) {
+    QString caption = button->text();
+    caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    if (caption.isEmpty()) caption = button->accessibleName();
+    auto* action = new QAction(caption, window);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    if (!keys.isEmpty()) {
+        action->setToolTip(QStringLiteral("%1 (%2)").arg(caption, keys.first().toString(QKeySequence::NativeText)));
+    }
+    window->addAction(action);
+    button->setToolTip(action->toolTip());
+    button->setEnabled(action->isEnabled());
+    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    QObject::connect(action, &QAction::changed, button, [button, action] {
+        if (button->isEnabled() != action->isEnabled()) button->setEnabled(action->isEnabled());
+        if (button->toolTip() != action->toolTip()) button->setToolTip(action->toolTip());
+    });
+    return action;
 }
 
 void AddShortcut(QPushButton* button, const QKeySequence& keys) {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QValidator>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -63,6 +64,14 @@ private:
     QString typed_;
     QElapsedTimer sinceKey_;
 };
+
+// A push button with its object name.
+QPushButton* MakeButton(const QString& caption, const char* name, QWidget* parent);
+
+// A command of `window`: one action for its button, its keys and its tooltip. A click on the
+// button and the keys (while the window is active) trigger the action; the button follows the
+// action's enabled state and tooltip, which names the first keys: "Save (Ctrl+S)".
+QAction* MakeCommand(QWidget* window, QPushButton* button, const QList<QKeySequence>& keys);
 
 // A bold caption with its object name.
 QLabel* MakeBoldLabel(const QString& caption, const QString& name, QWidget* parent);

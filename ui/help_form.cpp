@@ -143,7 +143,6 @@ void ShowHelp(AppContext& app, QWidget* parent, HelpCaller caller) {
         ShowMessageBox(parent, intro + QDir::toNativeSeparators(path));
         return;
     }
-    app.HandOver.ViewFile = QFile::encodeName(path).toStdString();
     ModalWindow<HelpForm> viewer(new HelpForm(path, parent));
     viewer.exec();
 }

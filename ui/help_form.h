@@ -56,8 +56,8 @@ enum class HelpCaller { MenuForm, Perso };
 // The path of the help file in the program's folder.
 QString HelpFilePath(const AppContext& app);
 
-// The Help buttons: shows the help file in the viewer, modally over `parent` (ViewFile is set to
-// it), or says that it is missing.
+// The Help buttons: shows the help file in the viewer, modally over `parent`, or says that it is
+// missing.
 void ShowHelp(AppContext& app, QWidget* parent, HelpCaller caller);
 
 }  // namespace corsavia

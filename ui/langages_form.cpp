@@ -61,8 +61,12 @@ LangagesForm::LangagesForm(AppContext& app, QWidget* parent) : QDialog(parent), 
         costText_[i] = cost;
 
         // clicked, not toggled: only the user's clicks are charged.
-        connect(langage, &QCheckBox::clicked, this, [this, i](bool ticked) { LangageCheckClick(i, ticked); });
-        connect(lutEcrit, &QCheckBox::clicked, this, [this, i](bool ticked) { LutEcritCheckClick(i, ticked); });
+        connect(langage, &QCheckBox::clicked, this, [this, i](bool ticked) {
+            Play(Action{ticked ? StepKind::LearnLanguage : StepKind::ForgetLanguage, i});
+        });
+        connect(lutEcrit, &QCheckBox::clicked, this, [this, i](bool ticked) {
+            Play(Action{ticked ? StepKind::ReadWriteLanguage : StepKind::NoReadWriteLanguage, i});
+        });
     }
 
     okButton_ = new QPushButton(QStringLiteral("Ok"), this);
@@ -85,7 +89,6 @@ LangagesForm::LangagesForm(AppContext& app, QWidget* parent) : QDialog(parent), 
 }
 
 void LangagesForm::ShowTable() {
-    Loading = true;
     const CharacterState& state = app_.State();
     for (int i = kFirstLanguage; i <= kLastLanguage; ++i) {
         costText_[i]->setText(QString::number(state.LanguageTab[i].Cost));
@@ -94,26 +97,13 @@ void LangagesForm::ShowTable() {
         langageCheck_[i]->setChecked(LanguageBoxTicked(state, i));
         lutEcritCheck_[i]->setChecked(ReadWriteBoxTicked(state, i));
     }
-    Loading = false;
 }
 
-void LangagesForm::LangageCheckClick(int entry, bool ticked) {
-    if (Loading) return;
+void LangagesForm::Play(const Action& action) {
     QtHost host(this);
-    ClickLanguage(app_.State(), entry, ticked, host);
+    play_ ? play_(action, host) : app_.Editing.Play(action, host);
     if (host.WindowGone()) return;
-    if (onStep_) onStep_(StepName(app_.State(), ticked ? StepKind::LearnLanguage : StepKind::ForgetLanguage, entry));
-    ShowTable();
-}
-
-void LangagesForm::LutEcritCheckClick(int entry, bool ticked) {
-    if (Loading) return;
-    QtHost host(this);
-    ClickReadWrite(app_.State(), entry, ticked, host);
-    if (host.WindowGone()) return;
-    if (onStep_) {
-        onStep_(StepName(app_.State(), ticked ? StepKind::ReadWriteLanguage : StepKind::NoReadWriteLanguage, entry));
-    }
+    // A refused tick falls back by itself.
     ShowTable();
 }
 

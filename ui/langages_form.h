@@ -21,14 +21,12 @@ class LangagesForm final : public QDialog {
 
 public:
     explicit LangagesForm(AppContext& app, QWidget* parent = nullptr);
-    // Told after every click, with the name of the step it was ("learn language Solmera"); the
-    // sheet records the ones that changed the character.
-    void OnStep(std::function<void(const std::string& step)> onStep) { onStep_ = std::move(onStep); }
+    // Each tick is one click played on the session.
+    void PlayThrough(PlayClick play) { play_ = std::move(play); }
 
 private:
-    void LangageCheckClick(int entry, bool ticked);
-    void LutEcritCheckClick(int entry, bool ticked);
-    // Sets every row from the table; Loading is true meanwhile, so no box counts as clicked.
+    void Play(const Action& action);
+    // Sets every row from the table (setChecked sends no click, so none is played).
     void ShowTable();
 
     AppContext& app_;
@@ -36,8 +34,7 @@ private:
     std::array<QCheckBox*, kLanguageCapacity> lutEcritCheck_{};
     std::array<QLineEdit*, kLanguageCapacity> costText_{};
     QPushButton* okButton_;
-    std::function<void(const std::string&)> onStep_;
-    bool Loading = false;
+    PlayClick play_;
 };
 
 }  // namespace corsavia

@@ -73,11 +73,11 @@ int main(int argc, char* argv[]) {
     }
 
     corsavia::UseProgramStyle();
-    corsavia::Character character;
+    corsavia::Session editing;
     corsavia::HandOver handOver;
     const corsavia::Locations places = corsavia::SpelledForQt(ProgramLocations());
     corsavia::RememberPrintChoicesIn(corsavia::QtPath(places.PrintChoicesFile()));
-    corsavia::MenuForm menu(corsavia::AppContext{character, places, handOver, true});
+    corsavia::MenuForm menu(corsavia::AppContext{editing, places, handOver, true});
     corsavia::QuitWhenPainted quitter;
     if (qEnvironmentVariableIsSet("CORSAVIA_EXIT_WHEN_SHOWN")) menu.installEventFilter(&quitter);
     menu.show();

@@ -241,20 +241,21 @@ void MenuForm::RecoverAndOpen(const std::string& path) {
         ShowUnsavedCharacters();
         return;
     }
-    Character& character = context_.Current;
-    HandOver& session = context_.HandOver;
-    HandOver loaded = session;
+    // The reader starts from the character in place, as Load does.
+    Character recovered = context_.Current();
+    HandOver texts;
     FileError error;
-    if (!ReadSaveBytes(character.State, copy->AdoptedBytes(), path, error, loaded)) {
+    if (!ReadSaveBytes(recovered.State, copy->AdoptedBytes(), path, error, texts)) {
         ShowMessageBox(this, CoreMessage(error.MessageText()));
         return;
     }
-    session = loaded;
-    // The copy is no file of the user's: the sheet's file commands start with none.
-    session.CurrentFile.clear();
-    character.Name = session.LoadedName;
-    character.Player = session.LoadedPlayer;
-    character.Arcane = session.LoadedArcane;
+    recovered.Name = texts.LoadedName;
+    recovered.Player = texts.LoadedPlayer;
+    recovered.Arcane = texts.LoadedArcane;
+    // The copy is no file of the user's: the sheet's file commands start with none, and nothing
+    // holds the character but the copy.
+    context_.HandOver.CurrentFile.clear();
+    context_.Editing.Open(recovered, std::nullopt);
     OpenSheet()->CarryOn(std::move(copy));
     ShowUnsavedCharacters();
 }
@@ -318,8 +319,7 @@ void MenuForm::CommandNouveauClick() {
     choices.BudgetOption = budgets_->checkedId() >= 0 ? budgets_->checkedId() : 3;
 
     const std::string rulesPath = context_.Places.RulesFile();
-    Character& character = context_.Current;
-    const RulesReport report = NewCharacter(character.State, choices, rulesPath);
+    const RulesReport report = context_.Editing.New(choices, rulesPath);
     switch (report.Result) {
     case RulesReport::Outcome::Missing:
         ShowMessageBox(this, CoreMessage(report.MessageText()));
@@ -333,9 +333,6 @@ void MenuForm::CommandNouveauClick() {
     }
     for (const RulesNotice& notice : report.Notices) ShowMessageBox(this, CoreMessage(notice.Text));
     // A fresh sheet: its name, player and arcane boxes are empty.
-    character.Name.clear();
-    character.Player.clear();
-    character.Arcane.clear();
     OpenSheet();
 }
 
@@ -348,12 +345,12 @@ void MenuForm::CommandRandomClick() {
     if (dialog.exec() != QDialog::Accepted || !dialog.Made()) return;
     // As New opens a character, with a fresh history; but no file holds it, so the sheet keeps
     // it in its unsaved copy until it is saved.
-    context_.Current = dialog.Made()->Made;
+    context_.Editing.Open(dialog.Made()->Made, std::nullopt);
     Perso* sheet = OpenSheet();
     if (UnsavedCopy* copy = sheet->Unsaved()) {
         copy->Start(Character{});
         FileError error;
-        if (!copy->AfterStep(context_.Current, error)) ShowMessageBox(sheet, CoreMessage(error.MessageText()));
+        if (!copy->AfterStep(context_.Current(), error)) ShowMessageBox(sheet, CoreMessage(error.MessageText()));
     }
 }
 
@@ -377,20 +374,15 @@ void MenuForm::LoadAndOpen(const std::string& path) {
         RecoverAndOpen(path);
         return;
     }
-    Character& character = context_.Current;
     HandOver& session = context_.HandOver;
     session.CurrentFile = path;
     // The reader rebuilds the nations and arcana only with a sound file, so a failed load leaves
-    // the character as it was.
+    // the character as it was; the texts the file held go into the sheet's boxes.
     FileError error;
-    if (!LoadCharacter(character.State, session.CurrentFile, error, session)) {
+    if (!context_.Editing.Load(session.CurrentFile, error)) {
         ShowMessageBox(this, CoreMessage(error.MessageText()));
         return;
     }
-    // The texts the file held go into the sheet's boxes.
-    character.Name = session.LoadedName;
-    character.Player = session.LoadedPlayer;
-    character.Arcane = session.LoadedArcane;
     OpenSheet();
 }
 

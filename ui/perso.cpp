@@ -1,5 +1,8 @@
 #include "ui/perso.h"
 
+#include <cstdlib>
+
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGridLayout>
@@ -14,18 +17,14 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
 #include "files/export_sheet.h"
-#include "rules/breakdown.h"
-#include "ui/points_label.h"
-#include "ui/sheet_output.h"
-#include "files/save_file.h"
 #include "files/recovery_copies.h"
+#include "files/save_file.h"
 #include "files/unsaved_copy.h"
 #include "rules/rules.h"
 #include "rules/steps.h"
@@ -35,18 +34,14 @@
 #include "ui/help_form.h"
 #include "ui/langages_form.h"
 #include "ui/load_file.h"
+#include "ui/points_label.h"
 #include "ui/qt_host.h"
 #include "ui/sheet_frames.h"
+#include "ui/sheet_output.h"
 
 namespace corsavia {
 
 namespace {
-
-QPushButton* MakeButton(const QString& caption, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
 
 // Undo and Redo: the theme's icon, or the word where the theme has none. They are small enough
 // to sit beside the points in the room that row leaves, so that no control of the sheet moves.
@@ -65,18 +60,6 @@ QPushButton* MakeHistoryButton(const char* icon, const QString& word, const char
     button->setFixedSize(width, height);
     button->setEnabled(false);
     return button;
-}
-
-// A keyboard user's next key acts in the same frame: after Buy on its Drop, after Drop on its
-// Buy, or on the frame's list when the command left neither to press.
-void FocusAfter(QPushButton* pressed, QPushButton* next, QWidget* list) {
-    if (next->isEnabled()) {
-        next->setFocus();
-    } else if (pressed->isEnabled()) {
-        pressed->setFocus();
-    } else {
-        list->setFocus();
-    }
 }
 
 QLineEdit* MakeTextBox(const char* name, QWidget* parent) {
@@ -105,30 +88,37 @@ void ShowText(QLineEdit* box, const std::string& cp1252) {
     if (box->text() != text) box->setText(text);
 }
 
-// The step Ok or Aucune of the arcana dialog made, read from what it left.
-std::string ArcaneStepName(const CharacterState& state) {
-    if (!IsSet(state.ArcaneChosen)) return StepName(state, StepKind::TakeNoArcane);
-    return StepName(state, state.ArcanePoints > 0 ? StepKind::TakeVirtue : StepKind::TakeHubris, state.ArcaneIndex);
+// "Buy Rapier Play: 2 points", "Lower Brawn to 1: gives back 8 points"; no tooltip when the
+// click cannot be played now or would change nothing (a trait at its floor).
+QString PriceTip(const QString& what, std::optional<int> price) {
+    if (!price || *price == 0) return QString();
+    const int amount = std::abs(*price);
+    const QString points = amount == 1 ? QStringLiteral("1 point") : QStringLiteral("%1 points").arg(amount);
+    if (*price > 0) return QStringLiteral("%1: %2").arg(what, points);
+    return QStringLiteral("%1: gives back %2").arg(what, points);
 }
+
+void SetTip(QPushButton* button, const QString& tip) {
+    if (button->toolTip() != tip) button->setToolTip(tip);
+}
+
+QString Named(const std::string& cp1252) { return FromCp1252(std::string(TrimBlanks(cp1252))); }
 
 }  // namespace
 
 Perso::Perso(const AppContext& context, QWidget* parent)
-    : QDialog(parent),
-      context_(context),
-      character_(context.Current),
-      state_(context.Current.State),
-      settled_(context.Current) {
+    : QDialog(parent), context_(context), session_(context.Editing) {
     setObjectName(QStringLiteral("Perso"));
     setWindowTitle(QString());
     setWindowModality(Qt::ApplicationModal);
 
-    traits_ = new TraitsPanel(state_, this);
-    schools_ = new SchoolFrame(state_, this);
-    magie_ = new MagieFrame(state_, this);
-    skills_ = new SkillFrame(state_, this);
+    const CharacterState& state = session_.State();
+    traits_ = new TraitsPanel(state, this);
+    schools_ = new SchoolFrame(state, this);
+    magie_ = new MagieFrame(state, this);
+    skills_ = new SkillFrame(state, this);
     misc_ = new MiscFrame(this);
-    advantages_ = new AdvantageFrame(state_, this);
+    advantages_ = new AdvantageFrame(state, this);
     BuildIdentity();
     LayOut();
     Connect();
@@ -140,34 +130,11 @@ Perso::Perso(const AppContext& context, QWidget* parent)
         button->setAutoDefault(false);
         button->setDefault(false);
     }
-    AddShortcut(save_, QKeySequence(Qt::CTRL | Qt::Key_S));
-    AddShortcut(export_, QKeySequence(Qt::CTRL | Qt::Key_E));
-    AddShortcut(aide_, QKeySequence(Qt::Key_F1));
-    AddShortcut(exit_, QKeySequence(Qt::CTRL | Qt::Key_W));
-    AddShortcut(printSheet_, QKeySequence(Qt::CTRL | Qt::Key_P));
-    AddShortcut(pdfSheet_, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
-    AddShortcut(exportJson_, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J));
     for (QLineEdit* box : {traits_->NameText(), playerText_, nationalityText_, arcaneText_}) box->installEventFilter(this);
-    // Ctrl+Z in a text box undoes the typing there: the box takes the keys before the window.
-    for (const QKeySequence& keys : {QKeySequence(QKeySequence::Undo)}) {
-        connect(new QShortcut(keys, undo_, nullptr, nullptr, Qt::WindowShortcut), &QShortcut::activated, undo_,
-                &QPushButton::click);
-    }
-    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
-        connect(new QShortcut(keys, redo_, nullptr, nullptr, Qt::WindowShortcut), &QShortcut::activated, redo_,
-                &QPushButton::click);
-    }
-
-    // A closed sheet is deleted later, maybe after the next one has opened and taken the
-    // listener; so the listener never reaches a sheet that is gone, and no sheet removes it.
-    QPointer<Perso> self(this);
-    state_.PointsShown.Set([self](const PointsDisplay& display) {
-        if (self) self->ShowPoints(display);
-    });
     if (context_.KeepsUnsavedCopies) {
         unsaved_ = std::make_unique<UnsavedCopy>(context_.Places.RecoveryFolder(),
                                                  UnsavedCopy::Writing::InTheBackground);
-        unsaved_->Start(character_);
+        unsaved_->Start(session_.Current());
         // Told from the writer thread: the report waits for the window's own thread. The writer
         // is stopped before the sheet goes (~Perso), so the sheet is still there.
         unsaved_->OnFailure([this](const FileError& error) {
@@ -178,7 +145,7 @@ Perso::Perso(const AppContext& context, QWidget* parent)
         textPause_ = new QTimer(this);
         textPause_->setSingleShot(true);
         textPause_->setInterval(600);
-        connect(textPause_, &QTimer::timeout, this, &Perso::WriteUnsavedCopy);
+        connect(textPause_, &QTimer::timeout, this, &Perso::KeepUnsavedCopy);
     }
     Open();
     // Not adjustSize(), which would stop at two thirds of the screen: the whole sheet when it fits.
@@ -191,7 +158,7 @@ Perso::~Perso() {
 }
 
 void Perso::CarryOn(std::unique_ptr<RecoveryCopy> copy) {
-    if (unsaved_ != nullptr) unsaved_->Adopt(character_, std::move(copy));
+    if (unsaved_ != nullptr) unsaved_->Adopt(session_.Current(), std::move(copy));
 }
 
 void Perso::closeEvent(QCloseEvent* event) {
@@ -199,11 +166,11 @@ void Perso::closeEvent(QCloseEvent* event) {
     // What was typed last goes into the copy before the sheet goes.
     if (textPause_->isActive()) {
         textPause_->stop();
-        WriteUnsavedCopy();
+        KeepUnsavedCopy();
     }
     // The one case Quit asks anything: the copy could not be written, so closing would lose the
     // character.
-    if (unsaved_->LastWriteFailed() && !unsaved_->IsSaved(character_)) {
+    if (unsaved_->LastWriteFailed() && !unsaved_->IsSaved(session_.Current())) {
         unsavedFailureShown_ = true;
         const bool save = AskOkCancel(this, QStringLiteral("This character's unsaved copy could not be written: the "
                                                           "character is not protected, and its changes are lost if "
@@ -211,7 +178,7 @@ void Perso::closeEvent(QCloseEvent* event) {
         if (save) {
             SaveClick();
             // Not saved after all (the chooser cancelled, the save failed): the sheet stays.
-            if (!unsaved_->IsSaved(character_)) {
+            if (!unsaved_->IsSaved(session_.Current())) {
                 event->ignore();
                 return;
             }
@@ -271,11 +238,6 @@ QLineEdit* Perso::NameText() const { return traits_->NameText(); }
 
 QListWidget* Perso::Outputlist() const { return schools_->Outputlist(); }
 
-SheetTexts Perso::Texts() const {
-    return SheetTexts{ToCp1252(NameText()->text()), ToCp1252(playerText_->text()), ToCp1252(arcaneText_->text()),
-                      ToCp1252(nationalityText_->text())};
-}
-
 // ---- Building ------------------------------------------------------------------------------
 
 void Perso::BuildIdentity() {
@@ -306,7 +268,7 @@ void Perso::BuildIdentity() {
     caractPointLabel_ = new QLabel(QStringLiteral("Caractere Points"), this);
     caractPointLabel_->setObjectName(QStringLiteral("CaractPointLabel"));
     auto* points = new PointsLabel(this);
-    points->SetTooltipSource([this] { return PointsTooltip(AccountFor(state_, budget_)); });
+    points->SetTooltipSource([this] { return PointsTooltip(session_.Account()); });
     caracPointShow_ = points;
     caracPointShow_->setObjectName(QStringLiteral("CaracPointShow"));
     // Reached with Tab, so that a screen reader can be asked the points at any moment.
@@ -341,50 +303,74 @@ void Perso::BuildIdentity() {
 
 void Perso::Connect() {
     for (int i = 0; i < kTraitCount; ++i) {
-        connect(traits_->CarPlus(i), &QPushButton::clicked, this, [this, i] {
-            QtHost host(this);
-            RaiseTrait(state_, i, host);
-            if (host.WindowGone()) return;
-            Settle(StepName(state_, StepKind::RaiseTrait, i));
-        });
-        connect(traits_->CarMoin(i), &QPushButton::clicked, this, [this, i] {
-            QtHost host(this);
-            LowerTrait(state_, i, host);
-            if (host.WindowGone()) return;
-            Settle(StepName(state_, StepKind::LowerTrait, i));
-        });
+        connect(traits_->CarPlus(i), &QPushButton::clicked, this, [this, i] { Play(Action{StepKind::RaiseTrait, i}); });
+        connect(traits_->CarMoin(i), &QPushButton::clicked, this, [this, i] { Play(Action{StepKind::LowerTrait, i}); });
     }
     connect(traits_->NameText(), &QLineEdit::textChanged, this,
-            [this](const QString& text) { TextTyped(&Character::Name, text); });
+            [this](const QString& text) { TextTyped(TextField::Name, text); });
     connect(playerText_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { TextTyped(&Character::Player, text); });
+            [this](const QString& text) { TextTyped(TextField::Player, text); });
+    connect(nationalityText_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { TextTyped(TextField::Nationality, text); });
     connect(arcaneText_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { TextTyped(&Character::Arcane, text); });
-    connect(undo_, &QPushButton::clicked, this, &Perso::UndoClick);
-    connect(redo_, &QPushButton::clicked, this, &Perso::RedoClick);
+            [this](const QString& text) { TextTyped(TextField::Arcane, text); });
 
-    connect(schools_->SSBuy(), &QPushButton::clicked, this, &Perso::SSBuyClick);
-    connect(schools_->SSDrop(), &QPushButton::clicked, this, &Perso::SSDropClick);
-    connect(schools_->SSplus(), &QPushButton::clicked, this, &Perso::SSplusClick);
+    connect(skills_->SkillBuy(), &QPushButton::clicked, this, [this] { Play(SkillAction(StepKind::BuySkill)); });
+    connect(skills_->SkillDrop(), &QPushButton::clicked, this, [this] { Play(SkillAction(StepKind::DropSkill)); });
+    connect(skills_->SkillPlus(), &QPushButton::clicked, this, [this] { Play(KnackAction(StepKind::RaiseKnack)); });
+    connect(skills_->SkillMoins(), &QPushButton::clicked, this, [this] { Play(KnackAction(StepKind::LowerKnack)); });
+    connect(advantages_->AvantageBuy(), &QPushButton::clicked, this,
+            [this] { Play(AdvantageAction(StepKind::BuyAdvantage)); });
+    connect(advantages_->AvantageDrop(), &QPushButton::clicked, this,
+            [this] { Play(AdvantageAction(StepKind::DropAdvantage)); });
+    connect(schools_->SSBuy(), &QPushButton::clicked, this, [this] { Play(SchoolAction(StepKind::BuySchool)); });
+    connect(schools_->SSDrop(), &QPushButton::clicked, this, [this] { Play(SchoolAction(StepKind::DropSchool)); });
+    connect(schools_->SSplus(), &QPushButton::clicked, this,
+            [this] { Play(SchoolAction(StepKind::RaiseSchoolKnack)); });
     // The school's "-" has no action: ranks raised through a school go only with the school.
-    connect(magie_->MagieAchat(), &QPushButton::clicked, this, &Perso::MagieAchatClick);
-    connect(magie_->MagieRejet(), &QPushButton::clicked, this, &Perso::MagieRejetClick);
-    connect(skills_->SkillBuy(), &QPushButton::clicked, this, &Perso::SkillBuyClick);
-    connect(skills_->SkillDrop(), &QPushButton::clicked, this, &Perso::SkillDropClick);
-    connect(skills_->SkillPlus(), &QPushButton::clicked, this, [this] { KnackClick(true); });
-    connect(skills_->SkillMoins(), &QPushButton::clicked, this, [this] { KnackClick(false); });
+    connect(magie_->MagieAchat(), &QPushButton::clicked, this, [this] { Play(SorceryAction(StepKind::BuySorcery)); });
+    connect(magie_->MagieRejet(), &QPushButton::clicked, this, [this] { Play(SorceryAction(StepKind::DropSorcery)); });
+    // A row chosen changes what the buttons would do: their prices follow (after the frame's own
+    // redraw, connected first).
+    for (QListWidget* list : {skills_->SkillLst(), skills_->Knacklst(), schools_->SSList(), schools_->SSKlist(),
+                              advantages_->AdvanLst(), advantages_->AdvanSubLst()}) {
+        connect(list, &QListWidget::itemSelectionChanged, this, &Perso::ShowPrices);
+    }
+    for (int blood = 0; blood < 3; ++blood) {
+        connect(magie_->MagieOption(blood), &QRadioButton::toggled, this, &Perso::ShowPrices);
+    }
     connect(misc_->Langues(), &QPushButton::clicked, this, &Perso::LanguesClick);
     connect(misc_->Arcanes(), &QPushButton::clicked, this, &Perso::ArcanesClick);
-    connect(advantages_->AvantageBuy(), &QPushButton::clicked, this, &Perso::AvantageBuyClick);
-    connect(advantages_->AvantageDrop(), &QPushButton::clicked, this, &Perso::AvantageDropClick);
 
-    connect(export_, &QPushButton::clicked, this, &Perso::ExportClick);
-    connect(printSheet_, &QPushButton::clicked, this, &Perso::PrintClick);
-    connect(pdfSheet_, &QPushButton::clicked, this, &Perso::PdfClick);
-    connect(exportJson_, &QPushButton::clicked, this, &Perso::ExportJsonClick);
-    connect(aide_, &QPushButton::clicked, this, &Perso::AideClick);
-    connect(save_, &QPushButton::clicked, this, &Perso::SaveClick);
-    connect(exit_, &QPushButton::clicked, this, &QDialog::close);
+    // Ctrl+Z in a text box undoes the typing there: the box takes the keys before the window.
+    undoAction_ = MakeCommand(this, undo_, {QKeySequence(QKeySequence::Undo)});
+    redoAction_ = MakeCommand(this, redo_, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    // The Save button asks where, as Ctrl+Shift+S does; Ctrl+S saves where the character was
+    // loaded from or last saved to, and asks only when there is no such file.
+    saveAction_ = MakeCommand(this, save_, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
+    saveInPlaceAction_ = new QAction(QStringLiteral("Save"), this);
+    saveInPlaceAction_->setShortcut(QKeySequence::Save);
+    saveInPlaceAction_->setShortcutContext(Qt::WindowShortcut);
+    addAction(saveInPlaceAction_);
+    saveAction_->setToolTip(QStringLiteral("Save (%1: to the file it came from or was saved to; %2: choose the file)")
+                                .arg(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText),
+                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S).toString(QKeySequence::NativeText)));
+    exportAction_ = MakeCommand(this, export_, {QKeySequence(Qt::CTRL | Qt::Key_E)});
+    printAction_ = MakeCommand(this, printSheet_, {QKeySequence(QKeySequence::Print)});
+    pdfAction_ = MakeCommand(this, pdfSheet_, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)});
+    jsonAction_ = MakeCommand(this, exportJson_, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J)});
+    helpAction_ = MakeCommand(this, aide_, {QKeySequence(QKeySequence::HelpContents)});
+    quitAction_ = MakeCommand(this, exit_, {QKeySequence(Qt::CTRL | Qt::Key_W)});
+    connect(undoAction_, &QAction::triggered, this, &Perso::UndoClick);
+    connect(redoAction_, &QAction::triggered, this, &Perso::RedoClick);
+    connect(saveAction_, &QAction::triggered, this, &Perso::SaveClick);
+    connect(saveInPlaceAction_, &QAction::triggered, this, &Perso::SaveInPlace);
+    connect(exportAction_, &QAction::triggered, this, &Perso::ExportClick);
+    connect(printAction_, &QAction::triggered, this, &Perso::PrintClick);
+    connect(pdfAction_, &QAction::triggered, this, &Perso::PdfClick);
+    connect(jsonAction_, &QAction::triggered, this, &Perso::ExportJsonClick);
+    connect(helpAction_, &QAction::triggered, this, &Perso::AideClick);
+    connect(quitAction_, &QAction::triggered, this, &QDialog::close);
 }
 
 void Perso::LayOut() {
@@ -468,41 +454,171 @@ void Perso::LayOut() {
 // ---- Opening and the one redraw ------------------------------------------------------------
 
 void Perso::Open() {
-    // New has bought nothing yet, so its budget is the points; a loaded file does not carry it.
-    budget_ = state_.Points + Breakdown(state_).Total();
     traits_->ShowNationPicture(context_.Places);
-    // The nationality box starts as the nation's whole 20-character name; after that it is the
-    // user's, and Export prints it as it stands.
-    nationalityText_->setText(FromCp1252(character_.NationName()));
     Refresh();
     traits_->NameText()->setFocus();
 }
 
 void Perso::Refresh() {
+    // What the last click left selected goes into its frame first: the frames then draw
+    // themselves around it.
+    std::optional<Selection> selected = std::move(selected_);
+    selected_.reset();
+    if (selected) ShowSelection(*selected, selectedChanged_);
     traits_->Refresh();
     schools_->Refresh();
     magie_->Refresh();
     skills_->Refresh();
     advantages_->Refresh();
     ShowTexts();
-    ShowPoints(DisplayForPoints(state_.Points));
+    ShowPoints(DisplayForPoints(session_.State().Points));
     // Once per click, however often the points moved during it.
-    if (auto* points = qobject_cast<PointsLabel*>(caracPointShow_)) points->SpeakPoints(state_.Points);
+    if (auto* points = qobject_cast<PointsLabel*>(caracPointShow_)) points->SpeakPoints(session_.State().Points);
     ShowHistory();
+    ShowPrices();
+    // A keyboard user's next key acts in the same frame: after Buy on its Drop, after Drop on its
+    // Buy, or on the frame's list when the command left neither to press.
+    if (selected && selected->Focus != FocusOn::Stay) Focus(*selected);
+}
+
+void Perso::Focus(const Selection& where) {
+    QPushButton* buy = nullptr;
+    QPushButton* drop = nullptr;
+    QWidget* list = nullptr;
+    switch (where.Frame) {
+        case SheetFrame::Traits:
+            list = traits_->CarPlus(where.Row >= 0 && where.Row < kTraitCount ? where.Row : 0);
+            break;
+        case SheetFrame::Skills:
+            buy = skills_->SkillBuy(), drop = skills_->SkillDrop(), list = skills_->SkillLst();
+            break;
+        case SheetFrame::Advantages:
+            buy = advantages_->AvantageBuy(), drop = advantages_->AvantageDrop(), list = advantages_->AdvanSubLst();
+            break;
+        case SheetFrame::Schools:
+            buy = schools_->SSBuy(), drop = schools_->SSDrop(), list = schools_->SSList();
+            break;
+        case SheetFrame::Sorcery:
+            buy = magie_->MagieAchat(), drop = magie_->MagieRejet();
+            list = magie_->MagieOption(where.Row >= 0 && where.Row < 3 ? where.Row : 0);
+            break;
+        case SheetFrame::Arcana:
+            list = misc_->Arcanes();
+            break;
+        case SheetFrame::Languages:
+            list = misc_->Langues();
+            break;
+    }
+    switch (where.Focus) {
+        case FocusOn::Buy: buy->setFocus(); break;
+        case FocusOn::Drop: drop->setFocus(); break;
+        case FocusOn::Stay:
+        case FocusOn::List: list->setFocus(); break;
+    }
+}
+
+void Perso::ShowSelection(const Selection& selected, bool changed) {
+    const CharacterState& state = session_.State();
+    switch (selected.Frame) {
+        case SheetFrame::Skills:
+            // Buy and Drop fill the knack list afresh; "+" and "-" keep the knack selected.
+            if (selected.Sub < 0) skills_->SelectSkill(selected.Row);
+            break;
+        case SheetFrame::Advantages:
+            advantages_->SelectOption(selected.Sub);
+            break;
+        case SheetFrame::Schools:
+            // A school refused leaves the frame as it was.
+            if (!changed || selected.Sub >= 0 || selected.Row < 0) break;
+            // The school bought or dropped its skills by selecting each in the skill list; the
+            // list is left on the last one it selected, with that skill's knacks and buttons.
+            skills_->SelectSkill(selected.Skill);
+            if (IsSet(state.SchoolTab[selected.Row].Bought)) {
+                schools_->ShowBought(selected.Row);
+            } else {
+                schools_->ShowDropped(selected.Row);
+            }
+            break;
+        case SheetFrame::Sorcery:
+            if (selected.Row < 0) magie_->ClearChoice();
+            break;
+        default:
+            break;
+    }
+}
+
+void Perso::ShowPrices() {
+    const CharacterState& s = session_.State();
+    // Each button's click priced on the character as it stands; the names are read only once the
+    // session has found the click playable, and so its rows in range.
+    const auto tip = [this](QPushButton* button, const Action& action, const auto& what) {
+        const std::optional<int> price = session_.Price(action);
+        SetTip(button, price ? PriceTip(what(), price) : QString());
+    };
+    for (int t = 0; t < kTraitCount; ++t) {
+        const QString trait = QLatin1String(kTraitNames[t]);
+        const int value = s.CaracValue[t];
+        tip(traits_->CarPlus(t), Action{StepKind::RaiseTrait, t},
+            [&] { return QStringLiteral("Raise %1 to %2").arg(trait).arg(value + 1); });
+        tip(traits_->CarMoin(t), Action{StepKind::LowerTrait, t},
+            [&] { return QStringLiteral("Lower %1 to %2").arg(trait).arg(value - 1); });
+    }
+
+    const int skill = skills_->SelectedSkill();
+    const int slot = skills_->SelectedKnack();
+    const auto skillName = [&] { return Named(s.SkillTab[skill].Name.Raw()); };
+    const auto knackRank = [&](int step) {
+        const KnackRec& knack = s.KnackTab[s.SkillTab[skill].KnackIdx[slot]];
+        return QStringLiteral("%1 to %2").arg(Named(knack.Name.Raw())).arg(knack.Rank + step);
+    };
+    tip(skills_->SkillBuy(), Action{StepKind::BuySkill, skill}, [&] { return QStringLiteral("Buy ") + skillName(); });
+    tip(skills_->SkillDrop(), Action{StepKind::DropSkill, skill}, [&] { return QStringLiteral("Drop ") + skillName(); });
+    tip(skills_->SkillPlus(), Action{StepKind::RaiseKnack, skill, slot},
+        [&] { return QStringLiteral("Raise ") + knackRank(1); });
+    tip(skills_->SkillMoins(), Action{StepKind::LowerKnack, skill, slot},
+        [&] { return QStringLiteral("Lower ") + knackRank(-1); });
+
+    const int school = schools_->SelectedSchool();
+    const int schoolSlot = schools_->SelectedKnack();
+    const auto schoolName = [&] { return Named(s.SchoolTab[school].Name.Raw()); };
+    tip(schools_->SSBuy(), Action{StepKind::BuySchool, school}, [&] { return QStringLiteral("Buy ") + schoolName(); });
+    tip(schools_->SSDrop(), Action{StepKind::DropSchool, school}, [&] { return QStringLiteral("Drop ") + schoolName(); });
+    tip(schools_->SSplus(), Action{StepKind::RaiseSchoolKnack, school, schoolSlot}, [&] {
+        const KnackRec& knack = s.KnackTab[s.SchoolTab[school].KnackIdx[schoolSlot]];
+        return QStringLiteral("Raise %1 to %2").arg(Named(knack.Name.Raw())).arg(knack.Rank + 1);
+    });
+
+    const int advantage = advantages_->SelectedAdvantage();
+    const int option = advantages_->SelectedOption();
+    const auto optionName = [&] {
+        return QStringLiteral("%1 (%2)").arg(Named(s.AdvantageTab[advantage].Name.Raw()),
+                                             Named(s.AdvantageTab[advantage].Opt[option].Text.Raw()));
+    };
+    tip(advantages_->AvantageBuy(), Action{StepKind::BuyAdvantage, advantage, option},
+        [&] { return QStringLiteral("Buy ") + optionName(); });
+    tip(advantages_->AvantageDrop(), Action{StepKind::DropAdvantage, advantage, option},
+        [&] { return QStringLiteral("Drop ") + optionName(); });
+
+    const int blood = magie_->ChosenBlood();
+    tip(magie_->MagieAchat(), Action{StepKind::BuySorcery, blood},
+        [&] { return QStringLiteral("Buy %1 sorcery").arg(QLatin1String(BloodName(blood))); });
+    tip(magie_->MagieRejet(), Action{StepKind::DropSorcery},
+        [&] { return QStringLiteral("Drop %1 sorcery").arg(QLatin1String(BloodName(s.MagieBlood))); });
 }
 
 void Perso::ShowTexts() {
-    ShowText(traits_->NameText(), character_.Name);
-    ShowText(playerText_, character_.Player);
-    ShowText(arcaneText_, character_.Arcane);
+    const Character& character = session_.Current();
+    ShowText(traits_->NameText(), character.Name);
+    ShowText(playerText_, character.Player);
+    ShowText(nationalityText_, session_.Nationality());
+    ShowText(arcaneText_, character.Arcane);
 }
 
 void Perso::ShowPoints(const PointsDisplay& display) {
     const QString text = QString::fromStdString(display.Text);
     if (caracPointShow_->text() != text) caracPointShow_->setText(text);
-    // One operation may move the points a thousand times (Solmeran Education on a full sheet),
-    // and setting a palette costs far more than setting the text: set one only when the colour
-    // changes.
+    // Setting a palette costs far more than setting the text: set one only when the colour
+    // changes (most clicks leave it as it was).
     const QColor wanted = display.Red ? QColor(255, 0, 0) : this->palette().color(QPalette::Button);
     if (caracPointShow_->palette().color(QPalette::Window) == wanted) return;
     QPalette palette = caracPointShow_->palette();
@@ -512,42 +628,46 @@ void Perso::ShowPoints(const PointsDisplay& display) {
 
 void Perso::ShowHistory() {
     // The tooltip names the step in the sheet's words and the keys that do the same.
-    const auto show = [](QPushButton* button, bool can, const QString& word, const std::string& step,
-                         const QString& keys) {
-        button->setEnabled(can);
+    const auto show = [](QAction* action, bool can, const QString& word, const std::string& step) {
+        const QString keys = action->shortcut().toString(QKeySequence::NativeText);
+        if (action->isEnabled() != can) action->setEnabled(can);
         const QString tip = can ? QStringLiteral("%1: %2 (%3)").arg(word, FromCp1252(step), keys)
                                 : QStringLiteral("Nothing to %1 (%2)").arg(word.toLower(), keys);
-        if (button->toolTip() != tip) button->setToolTip(tip);
+        if (action->toolTip() != tip) action->setToolTip(tip);
     };
-    show(undo_, history_.CanUndo(), QStringLiteral("Undo"), history_.UndoName(),
-         QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText));
-    show(redo_, history_.CanRedo(), QStringLiteral("Redo"), history_.RedoName(),
-         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z).toString(QKeySequence::NativeText));
+    show(undoAction_, session_.CanUndo(), QStringLiteral("Undo"), session_.UndoName());
+    show(redoAction_, session_.CanRedo(), QStringLiteral("Redo"), session_.RedoName());
 }
 
-void Perso::TextTyped(std::string Character::*text, const QString& typed) {
-    const std::string bytes = ToCp1252(typed);
-    character_.*text = bytes;
-    // Typing is no step: the next step must not carry it, nor an undo take it back.
-    settled_.*text = bytes;
+void Perso::TextTyped(TextField field, const QString& typed) {
+    // The boxes' validator keeps out what the files cannot carry, so the session takes it all.
+    session_.SetText(field, ToCp1252(typed));
     if (textPause_ != nullptr) textPause_->start();
 }
 
-// ---- Steps, undo and redo ------------------------------------------------------------------
+// ---- Clicks --------------------------------------------------------------------------------
 
-void Perso::Settle(const std::string& step) {
-    if (history_.Record(settled_, character_, step)) {
-        settled_ = character_;
-        WriteUnsavedCopy();
-    }
+void Perso::Play(const std::optional<Action>& action) {
+    if (!action) return;
+    QtHost host(this);
+    const PlayResult result = session_.Play(*action, host);
+    // The sheet went while a message or a picker was open.
+    if (host.WindowGone()) return;
+    Played(result);
+}
+
+void Perso::Played(const PlayResult& result) {
+    if (result.Status == PlayStatus::Changed) KeepUnsavedCopy();
+    selected_ = result.Selected;
+    selectedChanged_ = result.Status == PlayStatus::Changed;
     Refresh();
 }
 
-void Perso::WriteUnsavedCopy() {
+void Perso::KeepUnsavedCopy() {
     if (unsaved_ == nullptr) return;
     if (textPause_->isActive()) textPause_->stop();
     FileError error;
-    if (!unsaved_->AfterStep(character_, error)) ReportUnsavedFailure(CoreMessage(error.MessageText()));
+    if (!unsaved_->AfterStep(session_.Current(), error)) ReportUnsavedFailure(CoreMessage(error.MessageText()));
 }
 
 void Perso::ReportUnsavedFailure(const QString& why) {
@@ -561,171 +681,91 @@ void Perso::ReportUnsavedFailure(const QString& why) {
                    why);
 }
 
+PlayClick Perso::DialogPlay() {
+    const QPointer<Perso> self(this);
+    return [self](const Action& action, Host& host) {
+        PlayResult result = self ? self->session_.Play(action, host) : PlayResult{};
+        if (self) self->Played(result);
+        return result;
+    };
+}
+
 void Perso::UndoClick() {
-    if (!history_.Undo(character_)) return;
-    settled_ = character_;
-    WriteUnsavedCopy();
+    const std::optional<Selection> where = session_.UndoSelection();
+    const bool pressed = undo_->hasFocus();
+    if (!session_.Undo()) return;
+    KeepUnsavedCopy();
     Refresh();
+    // The last step undone disables the button under the focus, which would jump to the next
+    // control: it stays in the frame the step belonged to.
+    if (pressed && !undo_->isEnabled() && where) Focus(Selection{where->Frame, where->Row});
 }
 
 void Perso::RedoClick() {
-    if (!history_.Redo(character_)) return;
-    settled_ = character_;
-    WriteUnsavedCopy();
+    const std::optional<Selection> where = session_.RedoSelection();
+    const bool pressed = redo_->hasFocus();
+    if (!session_.Redo()) return;
+    KeepUnsavedCopy();
     Refresh();
+    if (pressed && !redo_->isEnabled() && where) Focus(Selection{where->Frame, where->Row});
 }
 
-// ---- Skills and knack ranks ----------------------------------------------------------------
-
-void Perso::SkillBuyClick() {
+std::optional<Action> Perso::SkillAction(StepKind kind) const {
     const int s = skills_->SelectedSkill();
-    if (s < 0) return;
-    QtHost host(this);
-    BuySkill(state_, s, host);
-    if (host.WindowGone()) return;
-    skills_->SelectSkill(s);
-    Settle(StepName(state_, StepKind::BuySkill, s));
-    FocusAfter(skills_->SkillBuy(), skills_->SkillDrop(), skills_->SkillLst());
+    if (s < 0) return std::nullopt;
+    return Action{kind, s};
 }
 
-void Perso::SkillDropClick() {
-    const int s = skills_->SelectedSkill();
-    if (s < 0) return;
-    QtHost host(this);
-    DropSkill(state_, s, host);
-    if (host.WindowGone()) return;
-    skills_->SelectSkill(s);
-    Settle(StepName(state_, StepKind::DropSkill, s));
-    FocusAfter(skills_->SkillDrop(), skills_->SkillBuy(), skills_->SkillLst());
-}
-
-void Perso::KnackClick(bool raise) {
+std::optional<Action> Perso::KnackAction(StepKind kind) const {
     const int s = skills_->SelectedSkill();
     const int j = skills_->SelectedKnack();
-    if (s < 0 || j < 0) return;
-    QtHost host(this);
-    raise ? RaiseKnack(state_, s, j, host) : LowerKnack(state_, s, j, host);
-    if (host.WindowGone()) return;
-    Settle(StepName(state_, raise ? StepKind::RaiseKnack : StepKind::LowerKnack, s, j));
+    if (s < 0 || j < 0) return std::nullopt;
+    return Action{kind, s, j};
 }
 
-// ---- Advantages ----------------------------------------------------------------------------
-
-void Perso::AvantageBuyClick() {
+std::optional<Action> Perso::AdvantageAction(StepKind kind) const {
     const int a = advantages_->SelectedAdvantage();
     const int o = advantages_->SelectedOption();
-    if (a < 0 || o < 0) return;
-    QtHost host(this);
-    const bool kept = BuyAdvantageChecked(state_, a, o, host);
-    if (host.WindowGone()) return;
-    advantages_->SelectOption(kept ? o : -1);
-    Settle(StepName(state_, StepKind::BuyAdvantage, a, o));
-    FocusAfter(advantages_->AvantageBuy(), advantages_->AvantageDrop(), advantages_->AdvanSubLst());
+    if (a < 0 || o < 0) return std::nullopt;
+    return Action{kind, a, o};
 }
 
-void Perso::AvantageDropClick() {
-    const int a = advantages_->SelectedAdvantage();
-    const int o = advantages_->SelectedOption();
-    if (a < 0 || o < 0) return;
-    QtHost host(this);
-    DropAdvantage(state_, a, o, host);
-    if (host.WindowGone()) return;
-    advantages_->SelectOption(-1);
-    Settle(StepName(state_, StepKind::DropAdvantage, a, o));
-    FocusAfter(advantages_->AvantageDrop(), advantages_->AvantageBuy(), advantages_->AdvanSubLst());
-}
-
-// ---- Schools -------------------------------------------------------------------------------
-
-void Perso::SSBuyClick() {
+std::optional<Action> Perso::SchoolAction(StepKind kind) const {
     const int s = schools_->SelectedSchool();
-    if (s < 0) return;
-    QtHost host(this);
-    const SchoolOutcome outcome = BuySchool(state_, s, host);
-    if (host.WindowGone()) return;
-    // Refused (the points range): nothing changed, Buy stays enabled.
-    if (!IsSet(state_.SchoolTab[s].Bought)) return;
-    // The school bought its skills by selecting each in the skill list; the list is left on the
-    // last one it selected, with that skill's knacks and buttons.
-    skills_->SelectSkill(outcome.SelectedSkill);
-    schools_->ShowBought(s);
-    Settle(StepName(state_, StepKind::BuySchool, s));
-    FocusAfter(schools_->SSBuy(), schools_->SSDrop(), schools_->SSList());
-}
-
-void Perso::SSDropClick() {
-    const int s = schools_->SelectedSchool();
-    if (s < 0) return;
-    QtHost host(this);
-    const SchoolOutcome outcome = DropSchool(state_, s, host);
-    if (host.WindowGone()) return;
-    // Refused (the points range): nothing changed, the school stays bought and Drop enabled.
-    if (IsSet(state_.SchoolTab[s].Bought)) return;
-    skills_->SelectSkill(outcome.SelectedSkill);
-    schools_->ShowDropped(s);
-    Settle(StepName(state_, StepKind::DropSchool, s));
-    FocusAfter(schools_->SSDrop(), schools_->SSBuy(), schools_->SSList());
-}
-
-void Perso::SSplusClick() {
-    const int s = schools_->SelectedSchool();
+    if (s < 0) return std::nullopt;
+    if (kind != StepKind::RaiseSchoolKnack) return Action{kind, s};
     const int j = schools_->SelectedKnack();
-    if (s < 0 || j < 0) return;
-    QtHost host(this);
-    RaiseSchoolKnack(state_, s, j, host);
-    if (host.WindowGone()) return;
-    Settle(StepName(state_, StepKind::RaiseSchoolKnack, s, j));
+    if (j < 0) return std::nullopt;
+    return Action{kind, s, j};
 }
 
-// ---- Sorcery -------------------------------------------------------------------------------
-
-void Perso::MagieAchatClick() {
+std::optional<Action> Perso::SorceryAction(StepKind kind) const {
+    if (kind == StepKind::DropSorcery) return Action{kind};
     const int blood = magie_->ChosenBlood();
-    if (blood < 0) return;
-    QtHost host(this);
-    BuySorcery(state_, blood, host);
-    if (host.WindowGone()) return;
-    Settle(StepName(state_, StepKind::BuySorcery, blood));
-    FocusAfter(magie_->MagieAchat(), magie_->MagieRejet(), magie_->MagieOption(blood));
-}
-
-void Perso::MagieRejetClick() {
-    QtHost host(this);
-    DropSorcery(state_, host);
-    if (host.WindowGone()) return;
-    // Refused (the points range): the sorcery is still held, and the sheet shows it so.
-    if (CanDropSorcery(state_)) return;
-    magie_->ClearChoice();
-    Settle(StepName(state_, StepKind::DropSorcery));
-    FocusAfter(magie_->MagieRejet(), magie_->MagieAchat(), magie_->MagieOption(0));
+    if (blood < 0) return std::nullopt;
+    return Action{kind, blood};
 }
 
 // ---- Dialogs and files ---------------------------------------------------------------------
 
 void Perso::ArcanesClick() {
     ModalWindow<ArcaneForm> form(new ArcaneForm(context_, this));
-    const int result = form.exec();
-    // Only while the sheet is there (it took the dialog with it when it went).
-    if (!form || result != QDialog::Accepted || !form->arcaneText()) return;
-    // The arcane box follows the choice as part of the same step.
-    character_.Arcane = ToCp1252(*form->arcaneText());
-    Settle(ArcaneStepName(state_));
+    // Ok and Aucune are clicks of the sheet's, played as the dialog closes.
+    form->PlayThrough(DialogPlay());
+    form.exec();
 }
 
 void Perso::LanguesClick() {
     ModalWindow<LangagesForm> form(new LangagesForm(context_, this));
     // Each tick is a step of its own.
-    const QPointer<Perso> self(this);
-    form->OnStep([self](const std::string& step) {
-        if (self) self->Settle(step);
-    });
+    form->PlayThrough(DialogPlay());
     form.exec();
 }
 
 void Perso::AideClick() { ShowHelp(context_, this, HelpCaller::Perso); }
 
 QString Perso::ChooseFileToWrite(const QString& folder, const QString& extension, const QString& caption) {
-    if (const std::optional<std::string> refusal = BalanceRefusal(state_)) {
+    if (const std::optional<std::string> refusal = BalanceRefusal(session_.State())) {
         ShowMessageBox(this, FromCp1252(*refusal));
         return QString();
     }
@@ -752,30 +792,49 @@ void Perso::SaveClick() {
     if (ChooseFileToWrite(SaveFolder(context_), QStringLiteral(".sav"), QStringLiteral("Save File")).isEmpty()) {
         return;
     }
+    SaveTo(context_.HandOver.CurrentFile);
+}
+
+void Perso::SaveInPlace() {
+    // Nothing to save in place yet: as the Save button.
+    if (session_.File().empty()) {
+        SaveClick();
+        return;
+    }
+    if (const std::optional<std::string> refusal = BalanceRefusal(session_.State())) {
+        ShowMessageBox(this, FromCp1252(*refusal));
+        return;
+    }
+    context_.HandOver.CurrentFile = session_.File();
+    SaveTo(session_.File());
+}
+
+void Perso::SaveTo(std::string path) {
     FileError error;
-    const std::string& path = context_.HandOver.CurrentFile;
-    const bool saved = SaveCharacter(state_, Texts(), path, error);
-    if (saved && unsaved_ != nullptr) unsaved_->Saved(character_);
+    const bool saved = SaveCharacter(session_.State(), session_.Texts(), path, error);
+    if (saved) {
+        session_.MarkSaved(path);
+        if (unsaved_ != nullptr) unsaved_->Saved(session_.Current());
+    }
     // A save that went through may still say that the replaced file could not be kept as NAME~.
     if (!saved || !error.What.empty()) ShowMessageBox(this, CoreMessage(error.MessageText()));
 }
 
 void Perso::ExportClick() {
     const QString path = ChooseFileToWrite(PersonalFolder(context_), QStringLiteral(".txt"), QStringLiteral("Export File"));
-    if (path.isEmpty()) return;
+    if (path.isEmpty() || RefusedOutput(this, context_, path)) return;
     FileError error;
-    if (!ExportSheet(state_, Texts(), context_.HandOver.CurrentFile, error)) {
+    if (!ExportSheet(session_.State(), session_.Texts(), context_.HandOver.CurrentFile, error)) {
         ShowMessageBox(this, CoreMessage(error.MessageText()));
         return;
     }
-    context_.HandOver.ViewFile = context_.HandOver.CurrentFile;
     ModalWindow<HelpForm> viewer(new HelpForm(path, this));
     HelpForm* shown = viewer.get();
     shown->OfferSheet([this, shown] { PrintFrom(shown); }, [this, shown] { PdfFrom(shown); });
     viewer.exec();
 }
 
-SheetContent Perso::Describe() const { return DescribeSheet(state_, Texts(), budget_); }
+SheetContent Perso::Describe() const { return session_.Content(); }
 
 void Perso::PrintFrom(QWidget* window) {
     const SheetContent sheet = Describe();

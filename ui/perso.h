@@ -1,26 +1,28 @@
 #pragma once
 // The character sheet: the window that hosts the regions of the character (ui/sheet_frames.h)
-// and every editing command. A click runs one rule operation on the character and then the one
-// Refresh, which redraws every region, the texts, the points and the Undo and Redo buttons from
-// the character. An action after which the character differs from before it is a step: the
-// sheet keeps it in its history (Undo, Redo) and writes the character's unsaved copy. The sheet
-// is built afresh from the character each time it opens (after New or a load, which start a
-// fresh history) and is discarded when it closes; the character lives on.
+// and every editing command. It is a thin driver of the editing session (session/session.h): a
+// click turns what is selected into an Action, the session plays it, the sheet keeps the
+// selection the session says the click leaves, and the one Refresh redraws every region, the
+// texts, the points and the commands from the character. A click that changed the character
+// writes its unsaved copy. The sheet is built afresh each time it opens (after New or a load,
+// which start a fresh history) and is discarded when it closes; the session lives on.
 //
-// The name, player and arcane boxes show the character's texts; typing in them changes the
-// character but is no step (the boxes keep their own undo while one has the focus); the copy
-// gets the typed text a moment after the typing stops.
+// The name, player, nationality and arcane boxes show the character's texts; typing in them
+// changes the character but is no step (the boxes keep their own undo while one has the focus);
+// the copy gets the typed text a moment after the typing stops.
+
+#include <string>
 
 #include <memory>
-#include <string>
+#include <optional>
 
 #include <QDialog>
 
 #include "files/sheet_content.h"
-#include "model/character.h"
-#include "model/history.h"
+#include "session/session.h"
 #include "ui/app.h"
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -54,16 +56,13 @@ public:
     QLineEdit* PlayerText() const { return playerText_; }
     QLineEdit* NationalityText() const { return nationalityText_; }
     QLineEdit* ArcaneText() const { return arcaneText_; }
-    // The four boxes as the core keeps texts (Windows-1252).
-    SheetTexts Texts() const;
-
     // The school frame's hidden sorted list. It stays empty: the text export sorts its own lines.
     QListWidget* Outputlist() const;
 
     // Redraws everything from the character, keeping the selections; running it twice changes
     // nothing the second time.
     void Refresh();
-    const History& Steps() const { return history_; }
+    const History& Steps() const { return session_.Steps(); }
 
     QSize sizeHint() const override;
 
@@ -81,32 +80,44 @@ private:
     void ShowPoints(const PointsDisplay& display);
     void ShowTexts();
     void ShowHistory();
-    // The character as the last step, undo or redo left it; the boxes' typing goes into both.
-    void TextTyped(std::string Character::*text, const QString& typed);
-    // After an action: a step when the character changed (recorded, and the unsaved copy
-    // written), then the redraw.
-    void Settle(const std::string& step);
-    void WriteUnsavedCopy();
+    // The tooltips of Buy, Drop, "+" and "-" in every frame: what the click costs or gives back.
+    void ShowPrices();
+    // Puts what the last click left selected into its frame, and the focus where it belongs.
+    void ShowSelection(const Selection& selected, bool changed);
+    // The focus into the frame of `where`: its Buy or Drop as the focus says, or its list (for
+    // the traits, the trait's "+"; for the dialogs, their button).
+    void Focus(const Selection& where);
+    void TextTyped(TextField field, const QString& typed);
+
+    // Every editing command: plays `action` on the session with this sheet answering, then
+    // Played. Nothing when the action cannot be made (no row selected).
+    void Play(const std::optional<Action>& action);
+    // After a click, a dialog's click, an undo or a redo: the unsaved copy when the character
+    // changed, then the one redraw.
+    void Played(const PlayResult& result);
+    void KeepUnsavedCopy();
     void ReportUnsavedFailure(const QString& why);
+    // Plays the dialogs' clicks through this sheet.
+    PlayClick DialogPlay();
 
     void UndoClick();
     void RedoClick();
 
-    void SkillBuyClick();
-    void SkillDropClick();
-    void KnackClick(bool raise);
-    void AvantageBuyClick();
-    void AvantageDropClick();
-    void SSBuyClick();
-    void SSDropClick();
-    void SSplusClick();
-    void MagieAchatClick();
-    void MagieRejetClick();
+    // What the selection of a frame asks for, or none when it is incomplete.
+    std::optional<Action> SkillAction(StepKind kind) const;
+    std::optional<Action> KnackAction(StepKind kind) const;
+    std::optional<Action> AdvantageAction(StepKind kind) const;
+    std::optional<Action> SchoolAction(StepKind kind) const;
+    std::optional<Action> SorceryAction(StepKind kind) const;
 
     void ArcanesClick();
     void LanguesClick();
     void AideClick();
     void SaveClick();
+    // Ctrl+S: over the file the character came from or was last saved to (its backup kept), with
+    // no question.
+    void SaveInPlace();
+    void SaveTo(std::string path);
     void ExportClick();
     // What Save and Export share: the refusal of a negative balance and the chooser on the
     // working folder with the character's name proposed. The chosen path, also left in
@@ -122,11 +133,11 @@ private:
     void ExportJsonClick();
 
     AppContext context_;
-    Character& character_;
-    CharacterState& state_;
-    // The character after the last step, undo or redo: what the next step starts from.
-    Character settled_;
-    History history_;
+    corsavia::Session& session_;
+    // What the last click left selected, shown by the next Refresh, and whether it changed the
+    // character.
+    std::optional<Selection> selected_;
+    bool selectedChanged_ = false;
     // The copy of this sheet's character, and the pause after typing before it is written.
     std::unique_ptr<UnsavedCopy> unsaved_;
     QTimer* textPause_ = nullptr;
@@ -158,9 +169,18 @@ private:
     QPushButton* pdfSheet_ = nullptr;
     QPushButton* exportJson_ = nullptr;
     QScrollArea* sheetArea_ = nullptr;
-    // The budget the character opened with: New's, or for a loaded one what it held plus what was
-    // left; what the points display's tooltip accounts for.
-    int budget_ = 0;
+
+    // The commands, each shared by its button, its keys and its tooltip.
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    QAction* saveAction_ = nullptr;
+    QAction* saveInPlaceAction_ = nullptr;
+    QAction* exportAction_ = nullptr;
+    QAction* printAction_ = nullptr;
+    QAction* pdfAction_ = nullptr;
+    QAction* jsonAction_ = nullptr;
+    QAction* helpAction_ = nullptr;
+    QAction* quitAction_ = nullptr;
 };
 
 }  // namespace corsavia

@@ -42,12 +42,6 @@ const std::array<const char*, 3> kMagieCaptions = {"Full Blooded 40 pts", "Mixed
 // The skill and school rows begin with their bought marker, "( ) " or "(¤) ".
 constexpr int kMarkerWidth = 4;
 
-QPushButton* MakeButton(const QString& caption, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
 QPushButton* MakeSmallButton(const QString& caption, const QString& name, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
@@ -253,7 +247,6 @@ void SchoolFrame::SchoolChosen() {
     if (s < 0) return;
     if (s != shownSchool_) knacks_.Forget();
     shownSchool_ = s;
-    buyWithoutSchool_ = false;
     Refresh();
 }
 
@@ -261,7 +254,6 @@ void SchoolFrame::ShowBought(int school) {
     SelectRowQuietly(ssList_, school);
     knacks_.Forget();
     shownSchool_ = school;
-    buyWithoutSchool_ = false;
     Refresh();
     SelectRowQuietly(ssKlist_, kSchoolKnackSlots - 1);
 }
@@ -274,7 +266,6 @@ void SchoolFrame::ShowDropped(int school) {
     }
     if (school != shownSchool_) knacks_.Forget();
     shownSchool_ = school;
-    buyWithoutSchool_ = true;
     Refresh();
     SelectRowQuietly(ssKlist_, knack);
 }
@@ -287,7 +278,9 @@ void SchoolFrame::Refresh() {
     }
     knacks_.Show(ssKlist_, knacks);
     const int s = SelectedSchool();
-    ssBuy_->setEnabled(s >= 0 ? CanBuySchool(state_, s) : buyWithoutSchool_);
+    // After a drop no school is selected, and the dropped one's knacks stay listed: Buy stays
+    // enabled as it was for it (it does nothing until a school is chosen).
+    ssBuy_->setEnabled(CanBuySchool(state_, s >= 0 ? s : shownSchool_));
     ssDrop_->setEnabled(s >= 0 && CanDropSchool(state_, s));
 }
 
@@ -338,7 +331,7 @@ void MagieFrame::Refresh() {
     if (bought && state_.MagieBlood >= 0 && state_.MagieBlood < 3 && !magieOption_[state_.MagieBlood]->isChecked()) {
         magieOption_[state_.MagieBlood]->setChecked(true);
     }
-    magieAchat_->setEnabled(!bought && ChosenBlood() >= 0);
+    magieAchat_->setEnabled(ChosenBlood() >= 0 && CanBuySorcery(state_));
     magieRejet_->setEnabled(bought);
     refreshing_ = false;
 }

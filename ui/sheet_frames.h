@@ -2,9 +2,9 @@
 // The regions of the character sheet, each a small widget that draws itself from the character
 // (Refresh) and keeps what the user selected in it. Refresh is idempotent and sets only what
 // differs from what is shown, so the sheet runs it after every click, after Undo and Redo as
-// after a load. The sheet hosts the regions: it plays the rules when their buttons are clicked,
-// tells a region what the rules left selected, and refreshes them all. What can be clicked comes
-// from the rules' predicates.
+// after a load. The sheet hosts the regions: it plays a click on the editing session when their
+// buttons are clicked, tells a region what the session says the click left selected, and
+// refreshes them all. What can be clicked comes from the rules' predicates.
 
 #include <array>
 #include <string>
@@ -107,7 +107,6 @@ private:
     ShownRows knacks_{RowFormat::SchoolKnack};
     // The school whose knacks SSKlist shows: after a drop it stays listed with no school selected.
     int shownSchool_ = -1;
-    bool buyWithoutSchool_ = false;
 };
 
 // "Magie": the three blood options, Buy and Drop.

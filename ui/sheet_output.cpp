@@ -187,15 +187,22 @@ void PreviewSheets(QWidget* parent, const std::vector<PrintedSheet>& sheets) {
     preview.exec();
 }
 
+bool RefusedOutput(QWidget* parent, const AppContext& app, const QString& path) {
+    const std::optional<std::string> refusal = app.Editing.OutputRefusal(CorePath(path));
+    if (refusal) ShowMessageBox(parent, CoreMessage(*refusal));
+    return refusal.has_value();
+}
+
 QString SaveSheetPdf(QWidget* parent, const AppContext& app, const SheetContent& sheet) {
     PrintOptions options = RememberedPrintOptions();
     const QString path = AskWhere(parent, app, NameOf(sheet), QStringLiteral("pdf"), QStringLiteral("PDF files (*.pdf)"), &options);
+    if (path.isEmpty() || RefusedOutput(parent, app, path)) return {};
     return WritePdf(parent, path, {PrintedSheet{sheet, SheetEmblem(app, sheet)}}, options);
 }
 
 QString SaveSheetJson(QWidget* parent, const AppContext& app, const SheetContent& sheet) {
     const QString path = AskWhere(parent, app, NameOf(sheet), QStringLiteral("json"), QStringLiteral("JSON files (*.json)"));
-    if (path.isEmpty()) return {};
+    if (path.isEmpty() || RefusedOutput(parent, app, path)) return {};
     FileError error;
     if (!WriteSheetJson(sheet, CorePath(path), error)) {
         ShowMessageBox(parent, CoreMessage(error.MessageText()));

@@ -19,6 +19,9 @@ class QWidget;
 
 namespace corsavia {
 
+// Shows why an output may not go to `path` (the character's own file, a save file); true then.
+bool RefusedOutput(QWidget* parent, const AppContext& app, const QString& path);
+
 // The points display's tooltip: one category a line, "other" when the rules made one, the total.
 QString PointsTooltip(const PointsAccount& account);
 
@@ -41,6 +44,8 @@ void PreviewSheets(QWidget* parent, const std::vector<PrintedSheet>& sheets);
 // The save dialog, named "SheetSaveDialog", proposing the character's name with `suffix` ("pdf"
 // or "json") in the PERSO folder; then the file, written whole or not at all. A failure is shown
 // in a message box. Returns the path written, or empty when nothing was.
+// Both refuse, with a message that says why, the file the character came from or was saved to
+// and any save file.
 QString SaveSheetPdf(QWidget* parent, const AppContext& app, const SheetContent& sheet);
 QString SaveSheetJson(QWidget* parent, const AppContext& app, const SheetContent& sheet);
 

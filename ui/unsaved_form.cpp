@@ -1,5 +1,7 @@
 #include "ui/unsaved_form.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -117,10 +119,14 @@ void UnsavedForm::Fill() {
     }
     // Each column as wide as its widest cell or heading, and a gap, so that no name runs into
     // the next column and the points do not read as part of the time.
+    // A name of a hundred characters would push the points and the time out of sight: past
+    // thirty characters it is cut, its end shown as "...".
     const int gap = 2 * list_->fontMetrics().averageCharWidth();
+    const int widestName = 30 * list_->fontMetrics().averageCharWidth();
     for (int column = kName; column < kChanged; ++column) {
         list_->resizeColumnToContents(column);
-        list_->setColumnWidth(column, list_->columnWidth(column) + gap);
+        const int width = list_->columnWidth(column);
+        list_->setColumnWidth(column, (column == kName ? std::min(width, widestName) : width) + gap);
     }
     if (!entries_.empty()) list_->setCurrentItem(list_->topLevelItem(0));
     note_->setText(!error.empty()     ? CoreMessage(error)

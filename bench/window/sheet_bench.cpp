@@ -243,6 +243,8 @@ private:
     Character character_;
     CharacterState& state_ = character_.State;
     corsavia::HandOver session_;
+    // What the sheet edits: the character above, opened afresh for each sheet.
+    corsavia::Session editing_;
     SheetTexts texts_;
     std::unique_ptr<PickerAnswerer> picker_;
     UnexpectedDialogs dialogs_;
@@ -271,7 +273,7 @@ void SheetBench::cleanupTestCase() { qApp->removeEventFilter(&dialogs_); }
 
 void SheetBench::init() {
     texts_ = BuildFullCharacter(state_);
-    picker_ = std::make_unique<PickerAnswerer>(state_);
+    picker_ = std::make_unique<PickerAnswerer>(editing_.State());
     qApp->installEventFilter(picker_.get());
     dialogs_.count = 0;
 }
@@ -282,7 +284,11 @@ void SheetBench::cleanup() {
 }
 
 std::unique_ptr<Perso> SheetBench::OpenSheet() {
-    auto sheet = std::make_unique<Perso>(AppContext{character_, Locations::Portable(CorePath(folder_.path())), session_, true});
+    character_.Name = texts_.Name;
+    character_.Player = texts_.Player;
+    character_.Arcane = texts_.Arcane;
+    editing_.Open(character_, std::nullopt);
+    auto sheet = std::make_unique<Perso>(AppContext{editing_, Locations::Portable(CorePath(folder_.path())), session_, true});
     sheet->show();
     if (!QTest::qWaitForWindowExposed(sheet.get())) qFatal("the sheet was never shown");
     Redraw();
@@ -296,9 +302,10 @@ std::unique_ptr<Perso> SheetBench::OpenSheet() {
 void SheetBench::openSheet() {
     PaintCounter paints;
     std::vector<double> build, show, paint, close;
+    editing_.Open(character_, std::nullopt);
     QBENCHMARK {
         const double t0 = Now();
-        auto* sheet = new Perso(AppContext{character_, Locations::Portable(CorePath(folder_.path())), session_, true});
+        auto* sheet = new Perso(AppContext{editing_, Locations::Portable(CorePath(folder_.path())), session_, true});
         sheet->installEventFilter(&paints);
         const double t1 = Now();
         sheet->show();
@@ -343,7 +350,7 @@ void SheetBench::emptyWindow() {
 // New on the start-up window with the full-capacity rules data: the character set up and the
 // sheet opened and painted over the start-up window.
 void SheetBench::newCharacter() {
-    MenuForm menu(AppContext{character_, Locations::Portable(CorePath(folder_.path())), session_, true});
+    MenuForm menu(AppContext{editing_, Locations::Portable(CorePath(folder_.path())), session_, true});
     menu.show();
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
     Child<QRadioButton>(&menu, "TypeOpt(1)")->click();
@@ -355,7 +362,7 @@ void SheetBench::newCharacter() {
         QVERIFY(sheet != nullptr && sheet->isVisible());
         delete sheet;
     }
-    QCOMPARE(state_.SkillUpper, kSkillCapacity - 1);
+    QCOMPARE(editing_.State().SkillUpper, kSkillCapacity - 1);
 }
 
 // School drop, then purchase with both its skills (buy modes 1 and 2: the picker opens twice).
@@ -370,10 +377,11 @@ void SheetBench::schoolDropBuy() {
         Redraw();
         buy.Measure([&] { Click(sheet.get(), "SSBuy"); });
     }
-    const SchoolRec& school = state_.SchoolTab[0];
+    const CharacterState& state = editing_.State();
+    const SchoolRec& school = state.SchoolTab[0];
     QVERIFY(IsSet(school.Bought));
-    QVERIFY(IsSet(state_.SkillTab[school.SkillIdx[0]].Bought));
-    QVERIFY(IsSet(state_.SkillTab[school.SkillIdx[1]].Bought));
+    QVERIFY(IsSet(state.SkillTab[school.SkillIdx[0]].Bought));
+    QVERIFY(IsSet(state.SkillTab[school.SkillIdx[1]].Bought));
     drop.Print();
     buy.Print();
 }
@@ -396,7 +404,7 @@ void SheetBench::skillDropBuy() {
         drop.Measure([&] { Click(sheet.get(), "SkillDrop"); });
         buy.Measure([&] { Click(sheet.get(), "SkillBuy"); });
     }
-    QVERIFY(IsSet(state_.SkillTab[skill].Bought));
+    QVERIFY(IsSet(editing_.State().SkillTab[skill].Bought));
     drop.Print();
     buy.Print();
 }
@@ -424,7 +432,7 @@ void SheetBench::advantageDropBuy() {
         SelectRow(sheet.get(), "AdvanSubLst", 0);
         buy.Measure([&] { Click(sheet.get(), "AvantageBuy"); });
     }
-    QVERIFY(IsSet(state_.AdvantageTab[a].Opt[0].Bought));
+    QVERIFY(IsSet(editing_.State().AdvantageTab[a].Opt[0].Bought));
     drop.Print();
     buy.Print();
 }
@@ -469,13 +477,13 @@ void SheetBench::undoRedo() {
     Redraw();
     Click(sheet.get(), qPrintable(step));
     Redraw();
-    const Character after = character_;
+    const Character after = editing_.Current();
     Responses undo("UndoButton", *picker_), redo("RedoButton", *picker_);
     QBENCHMARK {
         undo.Measure([&] { Click(sheet.get(), "UndoButton"); });
         redo.Measure([&] { Click(sheet.get(), "RedoButton"); });
     }
-    QVERIFY(character_ == after);
+    QVERIFY(editing_.Current() == after);
     FileError error;
     // Every step of a click writes the sheet's unsaved copy, as in the program.
     QVERIFY(sheet->Unsaved()->Flush(error));

@@ -841,6 +841,50 @@ TEST_F(CliTest, ExportCommandRefusesToWriteOverItsSaveFile) {
     EXPECT_EQ(ReadFile(save), bytes);
 }
 
+// Another character's save file, whatever it is named, is no place for an output either; a file
+// that only looks like one, or is none, is still written.
+TEST_F(CliTest, OutputsNeverReplaceAnotherCharactersSaveFile) {
+    const std::string save = kFixtures + "/small_character.sav";
+    ScriptPlayer player(CliOptions{kRules});
+    Play(player, "new 0 pc\nsave $TMP/unnamed\n");
+    WriteFile(tmp_ + "/ines", ReadFile(save));
+    WriteFile(tmp_ + "/notes", "Nom : Ines\n");
+    std::string cut = ReadFile(save);
+    cut.resize(cut.size() / 2);
+    WriteFile(tmp_ + "/cut", cut);
+    const struct {
+        std::vector<std::string> words;
+        std::string target;
+        std::string err;  // empty: written
+    } cases[] = {
+        {{"export", save}, "ines", "holds a saved character; the export would replace it"},
+        {{"export", "--json", save}, "ines", "holds a saved character; the export would replace it"},
+        {{"export", "--json", save}, "unnamed", "holds a saved character; the export would replace it"},
+        {{"export", save}, "notes", ""},
+        {{"export", "--json", save}, "cut", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string target = tmp_ + "/" + c.target;
+        const std::string before = ReadFile(target);
+        std::vector<std::string> words = c.words;
+        words.push_back(target);
+        std::istringstream in;
+        std::ostringstream out;
+        std::ostringstream err;
+        const int status = RunCli(words, in, out, err, CliOptions{kRules});
+        if (c.err.empty()) {
+            EXPECT_EQ(status, 0) << c.target << ": " << err.str();
+            EXPECT_NE(ReadFile(target), before) << c.target;
+            WriteFile(target, before);
+        } else {
+            EXPECT_EQ(status, 1) << c.target;
+            EXPECT_EQ(err.str(), "corsavia-cli: " + target + " " + c.err + "\n");
+            EXPECT_EQ(ReadFile(target), before) << c.target;
+        }
+        EXPECT_EQ(out.str(), "") << c.target;
+    }
+}
+
 // Nor over another character's save file, for the text export and the JSON alike.
 TEST_F(CliTest, ExportCommandsRefuseToWriteOverAnySaveFile) {
     ScriptPlayer player(CliOptions{kRules});

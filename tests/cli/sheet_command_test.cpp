@@ -60,10 +60,14 @@ struct Outcome {
 };
 
 struct Child {
+    using Environment = std::vector<std::pair<std::string, const char*>>;
+    explicit Child(std::vector<std::string> a, Environment e = {}, std::string o = {}, rlim_t limit = RLIM_INFINITY)
+        : args(std::move(a)), env(std::move(e)), output(std::move(o)), fileSizeLimit(limit) {}
+
     std::vector<std::string> args;
-    std::vector<std::pair<std::string, const char*>> env;  // a null value unsets
-    std::string output;                                    // standard output appended here
-    rlim_t fileSizeLimit = RLIM_INFINITY;
+    Environment env;             // a null value unsets
+    std::string output;          // standard output appended here
+    rlim_t fileSizeLimit;
 };
 
 class SheetCommand : public ::testing::Test {
@@ -232,6 +236,8 @@ TEST_F(SheetCommand, WhatIsNotAPlainFileOrIsAnInputIsNeverWritten) {
     const std::string original = ReadFile(save);
     fs::create_symlink(tmp_ + "/nowhere/ines.pdf", tmp_ + "/dangling.pdf");
     fs::create_symlink(save, tmp_ + "/link.pdf");
+    // `sheet a.sav b.sav party` with the PDF's name forgotten and a save named "party".
+    fs::copy_file(save, tmp_ + "/party");
     const struct {
         std::string out;
         std::string err;
@@ -242,6 +248,8 @@ TEST_F(SheetCommand, WhatIsNotAPlainFileOrIsAnInputIsNeverWritten) {
         {tmp_, "corsavia-cli: Cannot write " + tmp_ + ": it is not a plain file\n"},
         {tmp_ + "/link.pdf",
          "corsavia-cli: " + tmp_ + "/link.pdf is the save file " + save + " itself; the export would replace it\n"},
+        {tmp_ + "/party",
+         "corsavia-cli: " + tmp_ + "/party holds a saved character; the export would replace it\n"},
     };
     for (const auto& c : cases) {
         std::string out, err;
@@ -250,7 +258,8 @@ TEST_F(SheetCommand, WhatIsNotAPlainFileOrIsAnInputIsNeverWritten) {
     }
     EXPECT_FALSE(fs::exists(tmp_ + "/nowhere"));
     EXPECT_EQ(ReadFile(save), original);
-    EXPECT_EQ(Names(tmp_), (std::set<std::string>{".runtime", "Ines.sav", "dangling.pdf", "link.pdf"}));
+    EXPECT_EQ(ReadFile(tmp_ + "/party"), original);
+    EXPECT_EQ(Names(tmp_), (std::set<std::string>{".runtime", "Ines.sav", "dangling.pdf", "link.pdf", "party"}));
 }
 
 // Past `ulimit -f` the write fails as a short write: a message, and the older PDF whole.

@@ -39,7 +39,6 @@ CharacterState Dirty() {
 HandOver DirtySession() {
     HandOver s;
     s.CurrentFile = "/x/SAVE/old.sav";
-    s.ViewFile = "/x/PERSO/old.txt";
     s.LoadedName = "Old";
     s.LoadedArcane = "Rash";
     return s;

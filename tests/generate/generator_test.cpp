@@ -134,7 +134,7 @@ TEST(Generator, EveryCharacterIsLegalSpentAndFilesWell) {
                 const CharacterState expected = testing::AfterLoad(s, target);
                 EXPECT_TRUE(loaded == expected) << who << " differs in:" << testing::Differences(loaded, expected);
                 EXPECT_EQ(texts.LoadedName, r.Made.Name) << who;
-                EXPECT_TRUE(SaveBytes(LoadedCharacter(loaded, texts)) == bytes) << who;
+                EXPECT_TRUE(SaveBytes(Character{loaded, texts.LoadedName, texts.LoadedPlayer, texts.LoadedArcane}) == bytes) << who;
 
                 const SheetTexts sheetTexts = r.Made.Texts(r.Made.NationName());
                 EXPECT_NE(ExportText(s, sheetTexts).find(r.Made.Name), std::string::npos) << who;

@@ -176,7 +176,9 @@ TEST(LocationsTest, MakeFoldersMakesTheMissingOnesOrSaysWhyNot) {
         std::string reason;
         EXPECT_EQ(MakeFolders(c.path, reason), c.reason.empty()) << c.path;
         EXPECT_EQ(reason, c.reason) << c.path;
-        if (c.reason.empty()) EXPECT_TRUE(fs::is_directory(c.path)) << c.path;
+        if (c.reason.empty()) {
+            EXPECT_TRUE(fs::is_directory(c.path)) << c.path;
+        }
     }
 }
 

@@ -7,48 +7,40 @@
 namespace corsavia {
 namespace {
 
-struct SpendCase {
+struct DisplayCase {
     const char* name;
-    int start;
-    int delta;
+    std::int16_t points;
     PointsDisplay shown;
 };
 
-class SpendPointsTest : public ::testing::TestWithParam<SpendCase> {};
+class PointsDisplayTest : public ::testing::TestWithParam<DisplayCase> {};
 
-TEST_P(SpendPointsTest, TellsTheListenerTextAndColour) {
-    const SpendCase& c = GetParam();
-    CharacterState state;
-    state.Points = static_cast<std::int16_t>(c.start);
-    std::vector<PointsDisplay> told;
-    state.PointsShown.Set([&](const PointsDisplay& d) { told.push_back(d); });
-    SpendPoints(state, c.delta);
-    EXPECT_EQ(state.Points, c.start + c.delta);
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0], c.shown);
+TEST_P(PointsDisplayTest, TextAndColourOfTheBalance) {
+    const DisplayCase& c = GetParam();
+    EXPECT_EQ(DisplayForPoints(c.points), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Balances, SpendPointsTest,
-    ::testing::Values(SpendCase{"ZeroIsRed", 0, 0, {"0", true}},
-                      SpendCase{"OneIsButtonFace", 1, 0, {"1", false}},
-                      SpendCase{"OverspendGoesNegative", 5, -8, {"-3", true}},
-                      SpendCase{"RefundBackAboveZero", -3, 8, {"5", false}},
-                      SpendCase{"FullBudget", 100, 0, {"100", false}}),
+    Balances, PointsDisplayTest,
+    ::testing::Values(DisplayCase{"ZeroIsRed", 0, {"0", true}},
+                      DisplayCase{"OneIsButtonFace", 1, {"1", false}},
+                      DisplayCase{"OverspendGoesNegative", -3, {"-3", true}},
+                      DisplayCase{"RefundBackAboveZero", 5, {"5", false}},
+                      DisplayCase{"FullBudget", 100, {"100", false}},
+                      DisplayCase{"Bottom", -32768, {"-32768", true}},
+                      DisplayCase{"Top", 32767, {"32767", false}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PointsListenerSlot, StaysWithTheLiveStateWhenAValueIsAssigned) {
+// The state is a plain value: a copy is the same character, and a change to it is a difference.
+TEST(CharacterStateValue, ACopyComparesEqualUntilOneOfThemChanges) {
     CharacterState live;
-    int calls = 0;
-    live.PointsShown.Set([&](const PointsDisplay&) { ++calls; });
+    live.Points = 40;
+    live.SkillTab[3].Bought = kTrue;
     CharacterState copy = live;
-    SpendPoints(copy, 1);  // a copy has no listener
-    EXPECT_EQ(calls, 0);
-    copy.Points = 42;
-    live = copy;  // a reader replacing the state keeps the label connected
-    SpendPoints(live, 0);
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(live.Points, 42);
+    EXPECT_EQ(copy, live);
+    copy.KnackTab[300].Rank = 1;
+    EXPECT_NE(copy, live);
+    live = copy;
     EXPECT_EQ(live, copy);
 }
 

@@ -166,8 +166,8 @@ private slots:
         };
         for (const QString& line : held) QVERIFY2(text.contains(line), qPrintable(line + "\nin: " + text));
         // At rank 0 on the full sheet; never in a block.
-        for (const QString& knack : {"Signal Fires", "Thrust", "Noble Secrets", "Hidden Meanings"}) {
-            QVERIFY2(!text.contains(knack), qPrintable(knack));
+        for (const char* knack : {"Signal Fires", "Thrust", "Noble Secrets", "Hidden Meanings"}) {
+            QVERIFY2(!text.contains(QLatin1String(knack)), knack);
         }
         QVERIFY(FlatText(Pdf(dir, "full.pdf", {Ines()})).contains("Signal Fires"));
     }

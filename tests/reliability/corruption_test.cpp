@@ -45,7 +45,6 @@ HandOver LiveSession() {
     s.LoadedPlayer = "Me";
     s.LoadedArcane = "Kept";
     s.CurrentFile = "/p/SAVE/Before.sav";
-    s.ViewFile = "/p/PERSO/Before.txt";
     return s;
 }
 

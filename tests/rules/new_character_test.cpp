@@ -142,14 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenRulesCase{"UnclosedQuote", "rules_unclosed_quote.ini", RulesReport::Outcome::Malformed}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(NewCharacter, StartsTheBalanceWithoutSpendingAndKeepsThePointsLabel) {
+TEST(NewCharacter, StartsTheBalanceAtTheBudget) {
     CharacterState state;
-    std::vector<PointsDisplay> shown;
-    state.PointsShown.Set([&](const PointsDisplay& d) { shown.push_back(d); });
     StartCharacter(state, Npc(0, 2));
-    EXPECT_TRUE(shown.empty());
-    SpendPoints(state, 0);  // the sheet's opening refresh
-    EXPECT_EQ(shown, (std::vector<PointsDisplay>{{"200", false}}));
+    EXPECT_EQ(state.Points, 200);
+    EXPECT_EQ(DisplayForPoints(state.Points), (PointsDisplay{"200", false}));
 }
 
 // ---- Traits -------------------------------------------------------------------------------
@@ -180,9 +177,10 @@ TEST(Traits, RaisingPastTheBalanceGoesNegativeAndComesBack) {
     CharacterState state = NewFromCases(Pc(0));
     state.Points = 3;
     std::vector<PointsDisplay> shown;
-    state.PointsShown.Set([&](const PointsDisplay& d) { shown.push_back(d); });
     RaiseTrait(state, 1, host);
+    shown.push_back(DisplayForPoints(state.Points));
     LowerTrait(state, 1, host);
+    shown.push_back(DisplayForPoints(state.Points));
     EXPECT_EQ(shown, (std::vector<PointsDisplay>{{"-5", true}, {"3", false}}));
 }
 

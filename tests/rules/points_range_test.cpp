@@ -118,28 +118,22 @@ TEST_P(PointsRange, KeptToTheEdgeAndRefusedBeyond) {
     ASSERT_NE(move, 0) << "the click moves no points";
     const int edge = move > 0 ? 32767 : -32768;
 
-    // Landing on the edge: kept, and the label told once, of the balance it ends on.
+    // Landing on the edge: kept.
     CharacterState onEdge = ready;
     onEdge.Points = static_cast<std::int16_t>(edge - move);
-    std::vector<PointsDisplay> shown;
-    onEdge.PointsShown.Set([&](const PointsDisplay& d) { shown.push_back(d); });
     ScriptedHost host(c.picks);
     c.click(onEdge, host);
     EXPECT_EQ(onEdge.Points, edge);
     EXPECT_TRUE(host.Messages().empty());
-    EXPECT_EQ(shown, (std::vector<PointsDisplay>{DisplayForPoints(static_cast<std::int16_t>(edge))}));
 
-    // One point further: nothing changed, one message, the label not told.
+    // One point further: nothing changed, one message.
     CharacterState beyond = ready;
     beyond.Points = static_cast<std::int16_t>(edge - move + (move > 0 ? 1 : -1));
     const CharacterState before = beyond;
-    shown.clear();
-    beyond.PointsShown.Set([&](const PointsDisplay& d) { shown.push_back(d); });
     ScriptedHost refused(c.picks);
     c.click(beyond, refused);
     EXPECT_EQ(beyond, before);
     EXPECT_EQ(refused.Messages(), std::vector<std::string>{kPointsRangeMessage});
-    EXPECT_TRUE(shown.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, PointsRange, ::testing::ValuesIn(kRangeCases),
@@ -180,7 +174,7 @@ TEST(PointsRange, AClickIsJudgedByTheBalanceItLeaves) {
     EXPECT_TRUE(host.Messages().empty());
 }
 
-TEST(PointsRange, SpendPointsRefusesAMoveOutOfRangeAndSaysNothing) {
+TEST(PointsRange, MovePointsRefusesAMoveOutOfRangeAndSaysNothing) {
     struct Case {
         std::int16_t points;
         int delta;
@@ -195,11 +189,8 @@ TEST(PointsRange, SpendPointsRefusesAMoveOutOfRangeAndSaysNothing) {
     for (const Case& c : cases) {
         CharacterState state;
         state.Points = c.points;
-        int told = 0;
-        state.PointsShown.Set([&](const PointsDisplay&) { ++told; });
-        EXPECT_EQ(SpendPoints(state, c.delta), c.kept) << c.points << " + " << c.delta;
+        EXPECT_EQ(MovePoints(state, c.delta), c.kept) << c.points << " + " << c.delta;
         EXPECT_EQ(state.Points, c.after) << c.points << " + " << c.delta;
-        EXPECT_EQ(told, c.kept ? 1 : 0) << c.points << " + " << c.delta;
     }
 }
 

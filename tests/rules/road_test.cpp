@@ -15,8 +15,6 @@ using namespace corsavia::testing;
 // picker gives a knack two ranks, and the favoured trait raised.
 TEST(TypicalRoad, OrvannePlayerBuysAPickedSkillAndRaisesPanache) {
     CharacterState state;
-    std::vector<std::string> shown;
-    state.PointsShown.Set([&](const PointsDisplay& d) { shown.push_back(d.Text); });
     StartCharacter(state, Pc(3));
     EXPECT_EQ(state.CaracValue, (std::array<std::int16_t, kTraitCount>{1, 1, 1, 1, 2}));
     EXPECT_EQ(state.Points, 100);
@@ -37,7 +35,7 @@ TEST(TypicalRoad, OrvannePlayerBuysAPickedSkillAndRaisesPanache) {
     RaiseTrait(state, 4, host);
     EXPECT_EQ(state.CaracValue[4], 3);
     EXPECT_EQ(state.Points, 90);
-    EXPECT_EQ(shown.back(), "90");
+    EXPECT_EQ(DisplayForPoints(state.Points).Text, "90");
     EXPECT_TRUE(host.Messages().empty());
 }
 

@@ -178,7 +178,8 @@ const StepCase kStepCases[] = {
      [](const CharacterState& s) { return Sel(SheetFrame::Advantages, AdvantageNamed(s, "Connections"), 1, -1, FocusOn::Drop); }},
     {"buy_advantage_of_another_nation_is_refused", Nothing, OnAdvantage(StepKind::BuyAdvantage, "Skarnel", 1), true,
      PlayStatus::Refused, PlayRefusal::Rules, "",
-     [](const CharacterState& s) { return Sel(SheetFrame::Advantages, AdvantageNamed(s, "Skarnel"), 1, -1, FocusOn::Stay); }},
+     // Warned off, the purchase leaves no option selected, as the sheet always showed it.
+     [](const CharacterState& s) { return Sel(SheetFrame::Advantages, AdvantageNamed(s, "Skarnel"), -1, -1, FocusOn::Stay); }},
     {"drop_advantage_leaves_no_option_selected", Then({OnAdvantage(StepKind::BuyAdvantage, "Linguist", 0)}),
      OnAdvantage(StepKind::DropAdvantage, "Linguist", 0), true, PlayStatus::Changed, PlayRefusal::None,
      "drop advantage Linguist",

@@ -48,8 +48,8 @@ class DialogsTest final : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Character> character_;
-    CharacterState* state_ = nullptr;
+    std::unique_ptr<corsavia::Session> editing_;
+    const CharacterState* state_ = nullptr;
     corsavia::HandOver session_;
     std::unique_ptr<AppContext> app_;
     std::unique_ptr<QTemporaryDir> folder_;
@@ -60,7 +60,7 @@ private:
         choices.Nation = nation;
         choices.IsPC = true;
         const RulesReport report =
-            corsavia::NewCharacter(*state_, choices, CORSAVIA_DATA_DIR "/corsavia.ini");
+            editing_->New(choices, CORSAVIA_DATA_DIR "/corsavia.ini");
         QVERIFY2(report.Ok(), report.MessageText().c_str());
         QCOMPARE(state_->Points, 100);
     }
@@ -78,11 +78,11 @@ private:
 
 private slots:
     void init() {
-        character_ = std::make_unique<Character>();
-        state_ = &character_->State;
+        editing_ = std::make_unique<corsavia::Session>();
+        state_ = &editing_->State();
         folder_ = std::make_unique<QTemporaryDir>();
         QVERIFY(folder_->isValid());
-        app_ = std::make_unique<AppContext>(AppContext{*character_, Locations::Portable(CorePath(folder_->path())), session_});
+        app_ = std::make_unique<AppContext>(AppContext{*editing_, Locations::Portable(CorePath(folder_->path())), session_});
     }
 
     // ---- Arcana ---------------------------------------------------------------------------
@@ -246,7 +246,7 @@ private slots:
         }
         QVERIFY(linguist >= 0);
         ScriptedHost host;
-        BuyAdvantage(*state_, linguist, 0, host);
+        QVERIFY(editing_->Play(Action{StepKind::BuyAdvantage, linguist, 0}, host).Status == PlayStatus::Changed);
         const int points = state_->Points;
 
         LangagesForm form(*app_);
@@ -711,14 +711,12 @@ private slots:
     void helpFileMissing() {
         QFETCH(int, caller);
         QFETCH(QString, intro);
-        session_.ViewFile = "last export.txt";
         ModalAnswerer modals;
         ShowHelp(*app_, nullptr, HelpCaller(caller));
         const QString path = QDir::toNativeSeparators(folder_->path() + "/system/brevikhlp.txt");
         QCOMPARE(modals.MessageTexts(), QStringList{intro + path});
         QCOMPARE(modals.Viewers().size(), 0);
         QCOMPARE(modals.Messages().front().Title, ApplicationTitle());
-        QCOMPARE(session_.ViewFile, std::string("last export.txt"));
     }
 
     void helpShowsTheHelpFile() {
@@ -738,7 +736,6 @@ private slots:
         QVERIFY(rows.size() > 10);
         QCOMPARE(rows.size(), lines.size() - (lines.back().isEmpty() ? 1 : 0));
         QCOMPARE(rows.front(), QString::fromLatin1(lines.front()).remove('\r'));
-        QCOMPARE(session_.ViewFile, QFile::encodeName(path).toStdString());
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -105,7 +106,7 @@ QStringList Look(Perso* sheet) {
 class FileCommandsTest final : public SessionTest {
     Q_OBJECT
 
-    CharacterState& State() { return session_->State(); }
+    const CharacterState& State() { return session_->State(); }
     QString WorkFolder(const char* name) const { return QDir(session_->Folder().Path()).filePath(QLatin1String(name)); }
     QString SaveFile(const QString& name) const { return QDir(WorkFolder("SAVE")).filePath(name); }
 
@@ -116,7 +117,7 @@ class FileCommandsTest final : public SessionTest {
     }
 
     static bool Quit(Perso* sheet) {
-        return Click(Button(sheet, "exit")) && QTest::qWaitFor([] { return Session::OpenSheet() == nullptr; });
+        return Click(Button(sheet, "exit")) && QTest::qWaitFor([] { return ProgramRun::OpenSheet() == nullptr; });
     }
 
     // The save command with the chooser answered by `choice`.
@@ -165,13 +166,112 @@ class FileCommandsTest final : public SessionTest {
     }
 
 private slots:
+    // Ctrl+S asks where only while the character has no file; after a save or a load it writes
+    // over that file with no question, keeping the replaced one as NAME~. Ctrl+Shift+S and the
+    // button always ask.
+    void ctrlSSavesToTheFileTheCharacterCameFrom() {
+        Perso* sheet = Open(kOrvanne);
+        QTest::keyClicks(sheet->NameText(), "Ines");
+        Modals().QueueFileChoice({});
+        Type(sheet, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(Modals().Choosers().size(), 1);
+        const QString file = SaveFile(QStringLiteral("Ines.sav"));
+        const QByteArray first = ReadAll(file);
+        QCOMPARE(first, SaveBytes(State(), session_->Editing().Texts()));
+
+        QVERIFY(Click(Button(sheet, "CarPlus(0)")));
+        Type(sheet, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(Modals().Choosers().size(), 1);
+        QVERIFY(Modals().Messages().isEmpty());
+        const QByteArray second = ReadAll(file);
+        QVERIFY(second != first);
+        QCOMPARE(second, SaveBytes(State(), session_->Editing().Texts()));
+        QCOMPARE(ReadAll(file + QLatin1Char('~')), first);
+
+        Modals().QueueFileChoice({std::nullopt, false});
+        Type(sheet, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(Modals().Choosers().size(), 2);
+        Modals().QueueFileChoice({std::nullopt, false});
+        QVERIFY(Click(Button(sheet, "Save")));
+        QCOMPARE(Modals().Choosers().size(), 3);
+        QCOMPARE(ReadAll(file), second);
+
+        // Loaded: the file it came from.
+        QVERIFY(Quit(sheet));
+        Modals().QueueFileChoice({QStringLiteral("Ines.sav")});
+        QVERIFY(Click(Button(session_->Menu(), "CommandChargerPNJOpt")));
+        Perso* loaded = ProgramRun::OpenSheet();
+        QVERIFY(loaded != nullptr);
+        QVERIFY(Click(Button(loaded, "CarPlus(1)")));
+        Type(loaded, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(Modals().Choosers().size(), 4);
+        QCOMPARE(ReadAll(file), SaveBytes(State(), session_->Editing().Texts()));
+        QCOMPARE(ReadAll(file + QLatin1Char('~')), second);
+        QVERIFY(Modals().Messages().isEmpty());
+    }
+
+    // Export, PDF and JSON refuse a save file (outputs keep no backup), the character's own
+    // above all, with the reason, and leave it as it was; another name is written. The text
+    // export's chooser shows only PERSO: a copy of the save there stands for it.
+    void outputsRefuseASaveFile_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("text export") << "Export";
+        QTest::newRow("PDF") << "PdfSheet";
+        QTest::newRow("JSON") << "ExportJson";
+    }
+
+    void outputsRefuseASaveFile() {
+        QFETCH(QString, command);
+        const bool text = command == QLatin1String("Export");
+        Perso* sheet = Open(kOrvanne);
+        QTest::keyClicks(sheet->NameText(), "Ines");
+        QVERIFY(Save(sheet, Modals()));
+        const QString own = SaveFile(QStringLiteral("Ines.sav"));
+        const QString refused = text ? QDir(WorkFolder("PERSO")).filePath(QStringLiteral("copy.sav")) : own;
+        if (text) QVERIFY(QFile::copy(own, refused));
+        const QByteArray saved = ReadAll(refused);
+        QVERIFY(!saved.isEmpty());
+        QVERIFY(Click(Button(sheet, "CarPlus(0)")));
+        const QString written = QDir(WorkFolder("PERSO")).filePath(QStringLiteral("other.txt"));
+
+        for (const QString& target : {refused, written}) {
+            if (text) {
+                Modals().QueueFileChoice({QFileInfo(target).fileName()});
+                // The chooser's own "replace?" question, answered yes: the refusal is the program's.
+                if (target == refused) Modals().QueueQuestionAnswer(QMessageBox::Ok);
+                // The viewer that shows a written export.
+                if (target == written) Modals().QueueScript(QStringLiteral("HelpForm"), [](QWidget* viewer) { viewer->close(); });
+            } else {
+                Modals().QueueScript(QStringLiteral("SheetSaveDialog"), [target](QWidget* window) {
+                    auto* dialog = qobject_cast<QFileDialog*>(window);
+                    QVERIFY(dialog != nullptr);
+                    dialog->setDirectory(QFileInfo(target).path());
+                    auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    QVERIFY(box != nullptr);
+                    box->setText(QFileInfo(target).fileName());
+                    QCOMPARE(dialog->selectedFiles(), QStringList{target});
+                    // Past the dialog's own "replace?" question: the program's answer is what counts.
+                    QMetaObject::invokeMethod(dialog, "done", Q_ARG(int, QDialog::Accepted));
+                });
+            }
+            QVERIFY(Click(Button(sheet, qPrintable(command))));
+            QVERIFY(!Modals().HasPending());
+        }
+        const std::optional<std::string> refusal = session_->Editing().OutputRefusal(CorePath(refused));
+        QVERIFY(refusal.has_value());
+        QVERIFY2(Modals().MessageTexts().contains(CoreMessage(*refusal)), qPrintable(Modals().MessageTexts().join(" / ")));
+        QCOMPARE(ReadAll(refused), saved);
+        QVERIFY(!QFileInfo::exists(refused + QLatin1Char('~')));
+        QVERIFY(!ReadAll(written).isEmpty());
+    }
+
     void saveQuitAndLoadBackShowsTheSameCharacter() {
         Perso* sheet = Open(kOrvanne);
         BuildCharacter(sheet);
         if (QTest::currentTestFailed()) return;
         const QStringList shown = Look(sheet);
         const CharacterState saved = State();
-        const SheetTexts texts = sheet->Texts();
+        const SheetTexts texts = session_->Editing().Texts();
 
         QVERIFY(Save(sheet, Modals()));
         QCOMPARE(Modals().Choosers().size(), 1);
@@ -185,7 +285,7 @@ private slots:
         QCOMPARE(ReadAll(file), SaveBytes(saved, texts));
         QCOMPARE(session_->Handover().CurrentFile, CorePath(file));
         QVERIFY(Modals().Messages().isEmpty());
-        QVERIFY(Session::OpenSheet() == sheet);
+        QVERIFY(ProgramRun::OpenSheet() == sheet);
 
         // Quit, and make another character, so that only the file can bring the first one back.
         QVERIFY(Quit(sheet));
@@ -201,16 +301,16 @@ private slots:
         QCOMPARE(loading.PatternText, QStringLiteral("*.sav"));
         QCOMPARE(loading.FileWin, QString());
         QCOMPARE(loading.Files, QStringList{QStringLiteral("Aur\u00E9lie la Brave.sav")});
-        Perso* loaded = Session::OpenSheet();
+        Perso* loaded = ProgramRun::OpenSheet();
         QVERIFY(loaded != nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(loaded));
         QCOMPARE(Look(loaded), shown);
-        QCOMPARE(loaded->Texts(), texts);
+        QCOMPARE(session_->Editing().Texts(), texts);
 
-        // The character is the saved one; the texts passed to the sheet through the session.
-        QCOMPARE(session_->Handover().LoadedName, texts.Name);
-        QCOMPARE(session_->Handover().LoadedPlayer, texts.Player);
-        QCOMPARE(session_->Handover().LoadedArcane, texts.Arcane);
+        // The character is the saved one, its texts with it.
+        QCOMPARE(session_->Current().Name, texts.Name);
+        QCOMPARE(session_->Current().Player, texts.Player);
+        QCOMPARE(session_->Current().Arcane, texts.Arcane);
         QCOMPARE(session_->Handover().CurrentFile, CorePath(file));
         CharacterState expected = saved;
         // Records and option slots past the last ones are not in the file: they read back
@@ -242,7 +342,7 @@ private slots:
         QVERIFY(Quit(Open(kBrennach)));
         Modals().QueueFileChoice({QStringLiteral("Jean-Paul")});
         QVERIFY(Click(Button(session_->Menu(), "CommandChargerPNJOpt")));
-        Perso* loaded = Session::OpenSheet();
+        Perso* loaded = ProgramRun::OpenSheet();
         QVERIFY(loaded != nullptr);
         QCOMPARE(loaded->NameText()->text(), QStringLiteral("Jean/Paul"));
         QCOMPARE(session_->Handover().CurrentFile, CorePath(SaveFile("Jean-Paul.sav")));
@@ -255,7 +355,7 @@ private slots:
         QVERIFY(Save(sheet, Modals()));
         const QString file = SaveFile("hero.sav");
         const QByteArray first = ReadAll(file);
-        QCOMPARE(first, SaveBytes(State(), sheet->Texts()));
+        QCOMPARE(first, SaveBytes(State(), session_->Editing().Texts()));
         QVERIFY(Modals().Messages().isEmpty());
 
         // Cancel at the question keeps the chooser open with the name; Cancel there writes nothing.
@@ -274,7 +374,7 @@ private slots:
         Modals().Forget();
         QVERIFY(Save(sheet, Modals()));
         QCOMPARE(Modals().MessageTexts(), QStringList{"File name existe ! erase ?"});
-        QCOMPARE(ReadAll(file), SaveBytes(State(), sheet->Texts()));
+        QCOMPARE(ReadAll(file), SaveBytes(State(), session_->Editing().Texts()));
         QVERIFY(ReadAll(file) != first);
         QCOMPARE(ReadAll(file + "~"), first);
     }
@@ -294,8 +394,7 @@ private slots:
         QCOMPARE(exporting.FileWin, QStringLiteral("Aur\u00E9lie la Brave.txt"));
         const QString file = QDir(WorkFolder("PERSO")).filePath(QStringLiteral("Aur\u00E9lie la Brave.txt"));
         const QByteArray bytes = ReadAll(file);
-        QCOMPARE(bytes, QByteArray::fromStdString(ExportText(State(), sheet->Texts())));
-        QCOMPARE(session_->Handover().ViewFile, CorePath(file));
+        QCOMPARE(bytes, QByteArray::fromStdString(ExportText(State(), session_->Editing().Texts())));
 
         QCOMPARE(Modals().Viewers().size(), 1);
         const SeenViewer viewer = Modals().Viewers().front();
@@ -304,7 +403,7 @@ private slots:
         QCOMPARE(viewer.Rows.front(), QStringLiteral("Nom           :    Aur\u00E9lie la Brave      Player        :  Anne"));
         QVERIFY(viewer.Rows.contains(QStringLiteral("Arcane        : Fortunate")));
         QVERIFY(Modals().Messages().isEmpty());
-        QVERIFY(Session::OpenSheet() == sheet);
+        QVERIFY(ProgramRun::OpenSheet() == sheet);
     }
 
     void negativeBalanceIsRefused_data() {
@@ -321,7 +420,11 @@ private slots:
         QFETCH(int, points);
         Perso* sheet = Open(kOrvanne);
         QTest::keyClicks(sheet->NameText(), "hero");
-        SpendPoints(State(), points - State().Points);
+        // A balance no click of this nation reaches, set as a character made elsewhere.
+        Character poor = session_->Current();
+        poor.State.Points = static_cast<std::int16_t>(points);
+        session_->Editing().Open(poor, session_->Editing().Budget());
+        sheet->Refresh();
         QCOMPARE(Control<QLabel>(sheet, "CaracPointShow")->text(), QString::number(points));
         if (points >= 0) Modals().QueueFileChoice({});
         QVERIFY(Click(Button(sheet, command)));
@@ -365,7 +468,6 @@ private slots:
             QVERIFY(Modals().Messages().isEmpty());
             QCOMPARE(Modals().Viewers().size(), 1);
             QCOMPARE(Modals().Viewers().front().Rows, Lines(help));
-            QCOMPARE(session_->Handover().ViewFile, CorePath(path));
         } else {
             QCOMPARE(Modals().MessageTexts(), QStringList{intro + QDir::toNativeSeparators(path)});
             QCOMPARE(Modals().Messages().front().Title, ApplicationTitle());
@@ -425,7 +527,7 @@ private slots:
         Modals().QueueFileChoice(name.isEmpty() ? FileChoice{std::nullopt, false} : FileChoice{name});
         QVERIFY(Click(Button(session_->Menu(), "CommandChargerPNJOpt")));
         QCOMPARE(Modals().Choosers().size(), 1);
-        QVERIFY(Session::OpenSheet() == nullptr);
+        QVERIFY(ProgramRun::OpenSheet() == nullptr);
         QVERIFY(State() == before);
         handover.CurrentFile = name.isEmpty() ? std::string() : CorePath(SaveFile(name));
         QVERIFY(session_->Handover() == handover);
@@ -494,12 +596,12 @@ private slots:
             message.replace("{folder}", QDir::toNativeSeparators(folder)).replace("{file}", file);
         }
         QCOMPARE(Modals().MessageTexts(), messages);
-        const QByteArray expected = save ? SaveBytes(State(), sheet->Texts())
-                                         : QByteArray::fromStdString(ExportText(State(), sheet->Texts()));
+        const QByteArray expected = save ? SaveBytes(State(), session_->Editing().Texts())
+                                         : QByteArray::fromStdString(ExportText(State(), session_->Editing().Texts()));
         QCOMPARE(ReadAll(file) == expected, written);
         QCOMPARE(Modals().Viewers().size(), !save && written ? 1 : 0);
         if (fault == QLatin1String("folder")) QVERIFY(QFileInfo(file).isDir());
-        QVERIFY(Session::OpenSheet() == sheet);
+        QVERIFY(ProgramRun::OpenSheet() == sheet);
     }
 };
 

@@ -132,7 +132,7 @@ private slots:
         }
 
         Type(sheet, Qt::Key_W, Qt::ControlModifier);
-        QTRY_VERIFY(Session::OpenSheet() == nullptr);
+        QTRY_VERIFY(ProgramRun::OpenSheet() == nullptr);
         QVERIFY(session_->Menu()->isVisible());
     }
 
@@ -166,7 +166,7 @@ private slots:
         Control<QWidget>(menu, focus)->setFocus();
         Type(menu, key, Qt::KeyboardModifiers(modifiers));
 
-        QCOMPARE(Session::OpenSheet() != nullptr, outcome == QLatin1String("sheet"));
+        QCOMPARE(ProgramRun::OpenSheet() != nullptr, outcome == QLatin1String("sheet"));
         QCOMPARE(session_->Modals().Choosers().size(), outcome == QLatin1String("chooser") ? 1 : 0);
         QCOMPARE(session_->Modals().Viewers().size(), outcome == QLatin1String("viewer") ? 1 : 0);
         QCOMPARE(session_->EndRequests(), outcome == QLatin1String("end") ? 1 : 0);

@@ -47,7 +47,7 @@ struct RemovedAtEnd {
 
 // A copy of the program's folder of `session` under a name that is not UTF-8 (Latin-1 "café"),
 // as bytes.
-QByteArray NonUtf8Copy(Session& session) {
+QByteArray NonUtf8Copy(ProgramRun& session) {
     const QByteArray folder = QFile::encodeName(session.Folder().Path()) + QByteArray("/caf\xe9");
     std::error_code ec;
     fs::create_directory(folder.toStdString(), ec);
@@ -63,7 +63,7 @@ class LocationsTest final : public QObject {
 
 private slots:
     void portableWhenSystemIsBesideAWritableFolder() {
-        Session session;
+        ProgramRun session;
         const QString folder = session.Folder().Path();
         const Locations places = FindLocations(CorePath(folder), kFromPrograms, "/nowhere");
         QVERIFY(places == Locations::Portable(CorePath(folder)));
@@ -82,7 +82,7 @@ private slots:
     }
 
     void installedProgramMakesTheUsersWorkingFolders() {
-        Session session;
+        ProgramRun session;
         const QString user = session.Folder().Path() + QStringLiteral("/home/.local/share/corsavia");
         session.SetLocations(Locations{CorePath(session.Folder().Path() + QStringLiteral("/system")), CorePath(user)});
         QVERIFY(session.Start());
@@ -96,7 +96,7 @@ private slots:
     // The program used to take its folder through Qt's Unicode names, lose the bytes, make SAVE/
     // and PERSO/ in the current folder and end for want of its rules.
     void folderWhoseNameIsNotUtf8StillWorks() {
-        Session session;
+        ProgramRun session;
         const QByteArray folder = NonUtf8Copy(session);
         const RemovedAtEnd cleanup{folder};
         QVERIFY(!folder.isEmpty());
@@ -124,7 +124,7 @@ private slots:
     // A named pipe at the nation picture's name used to freeze New for ever: the sheet opens
     // without the picture.
     void nationPictureThatCannotBeReadLeavesItsBoxEmpty() {
-        Session session;
+        ProgramRun session;
         const QByteArray picture = QFile::encodeName(session.Folder().Path() + QStringLiteral("/system/nation3.jpg"));
         QVERIFY(::unlink(picture.constData()) == 0);
         QVERIFY(::mkfifo(picture.constData(), 0600) == 0);
@@ -137,7 +137,7 @@ private slots:
 
     // The message used to name the folders without saying why they could not be made.
     void workingFolderThatCannotBeMadeIsReportedWithTheReason() {
-        Session session;
+        ProgramRun session;
         const QString blocked = session.Folder().Path() + QStringLiteral("/blocked");
         QFile file(blocked);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -158,10 +158,10 @@ private slots:
     }
 
     void saveFileGivenAtStartOpensItsSheet() {
-        Session session;
+        ProgramRun session;
         QVERIFY(session.Start());
         session.Menu()->LoadAndOpen(CorePath(QStringLiteral(CORSAVIA_FIXTURES_DIR "/small_character.sav")));
-        Perso* sheet = Session::OpenSheet();
+        Perso* sheet = ProgramRun::OpenSheet();
         QVERIFY(sheet != nullptr);
         QCOMPARE(sheet->NameText()->text(), QStringLiteral("Ines Varga"));
         QCOMPARE(sheet->PlayerText()->text(), QStringLiteral("Ana"));
@@ -169,7 +169,7 @@ private slots:
     }
 
     void damagedSaveFileGivenAtStartIsRefusedAndNothingOpens() {
-        Session session;
+        ProgramRun session;
         QVERIFY(session.Start());
         const QString path = session.Folder().Path() + QStringLiteral("/broken.sav");
         QFile broken(path);
@@ -178,7 +178,7 @@ private slots:
         broken.close();
         const Character before = session.Current();
         session.Menu()->LoadAndOpen(CorePath(path));
-        QVERIFY(Session::OpenSheet() == nullptr);
+        QVERIFY(ProgramRun::OpenSheet() == nullptr);
         QCOMPARE(session.Modals().Messages().size(), 1);
         QVERIFY2(session.Modals().MessageTexts().front().contains(QStringLiteral("broken.sav")),
                  qPrintable(session.Modals().MessageTexts().front()));

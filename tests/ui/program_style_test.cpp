@@ -52,7 +52,7 @@ class ProgramStyleTest final : public QObject {
 
 private slots:
     void startupWindowLooksAsInFusion() {
-        Session session;
+        ProgramRun session;
         QVERIFY(session.Start());
         // Three group boxes, one taller than a band.
         int tallBoxes = 0;
@@ -64,7 +64,7 @@ private slots:
     }
 
     void sheetLooksAsInFusion() {
-        Session session;
+        ProgramRun session;
         QVERIFY(session.Start());
         Perso* sheet = session.New(0, false, 3);
         QVERIFY(sheet != nullptr);

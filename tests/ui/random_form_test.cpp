@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(nationShown, QStringLiteral("Lissara"));
         QCOMPARE(typeShown, QStringLiteral("NPC, 200 pts"));
 
-        Perso* sheet = Session::OpenSheet();
+        Perso* sheet = ProgramRun::OpenSheet();
         QVERIFY(sheet != nullptr);
         const NpcResult expected = Expected(NpcRequest{5, false, 2, std::string("courtier"), 1234}, DataFolder());
         QVERIFY(session_->Current() == expected.Made);
@@ -100,7 +100,7 @@ private slots:
         QVERIFY(Click(Button(Menu(), "CommandRandom")));
         QVERIFY(!first.isEmpty());
         QVERIFY(first != second);
-        Perso* sheet = Session::OpenSheet();
+        Perso* sheet = ProgramRun::OpenSheet();
         QVERIFY(sheet != nullptr);
         QVERIFY(IsSet(session_->State().IsPC));
         QVERIFY(session_->State().Points >= 0);
@@ -117,7 +117,7 @@ private slots:
         });
         QVERIFY(Click(Button(Menu(), "CommandRandom")));
         QVERIFY(closed);
-        QVERIFY(Session::OpenSheet() == nullptr);
+        QVERIFY(ProgramRun::OpenSheet() == nullptr);
         QVERIFY(session_->Current() == before);
     }
 
@@ -133,7 +133,7 @@ private slots:
         QVERIFY(stayed);
         QCOMPARE(Modals().Messages().size(), 1);
         QVERIFY(Modals().MessageTexts().front().contains(QStringLiteral("seed must be a whole number")));
-        QVERIFY(Session::OpenSheet() == nullptr);
+        QVERIFY(ProgramRun::OpenSheet() == nullptr);
     }
 
     void aBrokenProfileFileIsShownAndNothingCanBeGenerated() {

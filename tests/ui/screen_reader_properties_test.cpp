@@ -361,7 +361,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), Option(menu, "OptNation", 3));
         QVERIFY(Option(menu, "OptNation", 3)->isChecked());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QVERIFY(Session::OpenSheet() != nullptr);
+        QVERIFY(ProgramRun::OpenSheet() != nullptr);
         QCOMPARE(session_->State().NationIndex, 3);
     }
 
@@ -383,7 +383,10 @@ private slots:
         QVERIFY(session_->State().Points < 0);
         QVERIFY(Click(Button(sheet, "Save")));
         // And a question: a file of that name is there already.
-        session_->State().Points = 0;
+        Character even = session_->Current();
+        even.State.Points = 0;
+        session_->Editing().Open(even, session_->Editing().Budget());
+        sheet->Refresh();
         QFile there(session_->Folder().Path() + QStringLiteral("/SAVE/taken.sav"));
         QVERIFY(there.open(QIODevice::WriteOnly));
         there.close();

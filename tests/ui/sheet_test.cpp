@@ -34,19 +34,6 @@ constexpr int kDravenn = 2;
 constexpr int kOrvanne = 3;
 
 const QString kBought = QStringLiteral("(\u00A4) ");
-const QString kNotBought = QStringLiteral("( ) ");
-
-QString SkillLine(const QString& marker, const QString& name) { return marker + name.leftJustified(20); }
-QString KnackLine(int rank, char kind, const QString& name) {
-    return QStringLiteral("%1 (%2)  ").arg(rank).arg(QLatin1Char(kind)) + name.leftJustified(31);
-}
-QString SchoolLine(const QString& marker, const QString& name) { return marker + name.leftJustified(30); }
-QString SchoolKnackLine(int rank, const QString& name) { return QStringLiteral("%1 ").arg(rank) + name.leftJustified(31); }
-QString OptionLine(int cost, bool bought, const QString& text) {
-    const QString marker = bought ? kBought : kNotBought;
-    return QString::number(cost) + (cost >= 10 ? QStringLiteral(" ") : QStringLiteral("   ")) + marker +
-           text.leftJustified(50);
-}
 
 QString PointsText(QWidget* sheet) { return Control<QLabel>(sheet, "CaracPointShow")->text(); }
 QListWidget* List(QWidget* sheet, const char* name) { return Control<QListWidget>(sheet, QLatin1String(name)); }
@@ -73,6 +60,13 @@ constexpr int kGreedy = 21;
 class SheetTest final : public SessionTest {
     Q_OBJECT
 
+    // A balance no click reaches, set as on a character made elsewhere.
+    void SetPoints(std::int16_t points) {
+        Character edge = session_->Current();
+        edge.State.Points = points;
+        session_->Editing().Open(edge, session_->Editing().Budget());
+    }
+
     Perso* Open(int nation, bool pc = true, int budget = 1) {
         Perso* sheet = session_->New(nation, pc, budget);
         if (sheet == nullptr) qFatal("New opened no sheet");
@@ -91,6 +85,49 @@ class SheetTest final : public SessionTest {
     }
 
 private slots:
+    // Buy, Drop, "+" and "-" say in their tooltips what the click costs or gives back now, kept
+    // current as rows are chosen and clicks are played; a click that would do nothing says nothing.
+    void buttonsTellTheirPrice() {
+        Perso* sheet = Open(kOrvanne);
+        const auto tip = [sheet](const char* button) { return Button(sheet, QLatin1String(button))->toolTip(); };
+        struct Expected {
+            const char* button;
+            QString tip;
+        };
+        const auto check = [&](const char* when, const QList<Expected>& rows) {
+            for (const Expected& row : rows) QVERIFY2(tip(row.button) == row.tip, qPrintable(QStringLiteral("%1, %2: %3").arg(QLatin1String(when), QLatin1String(row.button), tip(row.button))));
+        };
+        check("fresh", {{"CarPlus(0)", "Raise Brawn to 2: 8 points"},
+                        {"CarMoin(0)", ""},
+                        {"CarPlus(4)", "Raise Panache to 3: 8 points"},
+                        {"SkillBuy", ""},
+                        {"MagieAchat", ""},
+                        {"MagieRejet", ""}});
+        QVERIFY(SelectSkill(sheet, "Liturgy"));
+        check("Liturgy chosen", {{"SkillBuy", "Buy Liturgy: 2 points"}, {"SkillDrop", ""}});
+        session_->Modals().QueuePicks({"Hymns"});
+        QVERIFY(Click(Button(sheet, "SkillBuy")));
+        QVERIFY(ClickRow(List(sheet, "Knacklst"), 2));
+        check("Liturgy bought", {{"SkillBuy", ""},
+                                 {"SkillDrop", "Drop Liturgy: gives back 2 points"},
+                                 {"SkillPlus", "Raise Hymns to 3: 1 point"},
+                                 {"SkillMoins", ""}});
+        QVERIFY(Click(Button(sheet, "SkillPlus")));
+        check("Hymns raised", {{"SkillPlus", ""}, {"SkillMoins", "Lower Hymns to 2: gives back 1 point"}});
+        QVERIFY(Click(Button(sheet, "CarPlus(0)")));
+        check("Brawn raised", {{"CarPlus(0)", "Raise Brawn to 3: 8 points"}, {"CarMoin(0)", "Lower Brawn to 1: gives back 8 points"}});
+        QTest::mouseClick(Control<QRadioButton>(sheet, "MagieOption(2)"), Qt::LeftButton);
+        check("half blood chosen", {{"MagieAchat", "Buy Half Blood sorcery: 20 points"}, {"MagieRejet", ""}});
+        QVERIFY(Click(Button(sheet, "MagieAchat")));
+        check("half blood bought", {{"MagieAchat", ""}, {"MagieRejet", "Drop Half Blood sorcery: gives back 20 points"}});
+        QVERIFY(SelectAdvantage(sheet, "Inheritance"));
+        QVERIFY(ClickRow(List(sheet, "AdvanSubLst"), 5));
+        check("an option chosen", {{"AvantageBuy", "Buy Inheritance (3000 Guilders): 6 points"}, {"AvantageDrop", ""}});
+        QListWidget* schools = List(sheet, "SSList");
+        QVERIFY(ClickRow(schools, RowNamed(schools, QStringLiteral("Maison D\u00E9verel"))));
+        check("a school chosen", {{"SSBuy", QStringLiteral("Buy Maison D\u00E9verel: 25 points")}, {"SSDrop", ""}});
+    }
+
     void typicalRoad() {
         Perso* sheet = Open(kOrvanne);
         QCOMPARE(sheet->windowTitle(), QString());
@@ -120,10 +157,10 @@ private slots:
 
         QListWidget* skills = List(sheet, "SkillLst");
         const int liturgy = RowNamed(skills, "Liturgy");
-        QCOMPARE(skills->item(liturgy)->text(), SkillLine(kBought, "Liturgy"));
+        QCOMPARE(skills->item(liturgy)->text(), QStringLiteral("(\u00A4) Liturgy             "));
         QCOMPARE(SelectedRowOf(skills), liturgy);
-        QCOMPARE(List(sheet, "Knacklst")->item(2)->text(), KnackLine(2, 'B', "Hymns"));
-        QCOMPARE(List(sheet, "Knacklst")->item(0)->text(), KnackLine(0, 'B', "Speechmaking"));
+        QCOMPARE(List(sheet, "Knacklst")->item(2)->text(), QStringLiteral("2 (B)  Hymns                          "));
+        QCOMPARE(List(sheet, "Knacklst")->item(0)->text(), QStringLiteral("0 (B)  Speechmaking                   "));
         QCOMPARE(PointsText(sheet), QStringLiteral("98"));
         QVERIFY(PointsOnButtonFace(sheet));
         QVERIFY(!Button(sheet, "SkillBuy")->isEnabled());
@@ -180,25 +217,25 @@ private slots:
         QVERIFY(Click(Button(sheet, "SkillBuy")));  // every basic knack, no picker
         QVERIFY(session_->Modals().Pickers().isEmpty());
         QCOMPARE(Rows(List(sheet, "Knacklst")),
-                 (QStringList{KnackLine(1, 'B', "Blazonry"), KnackLine(1, 'B', "Lineages"),
-                              KnackLine(1, 'B', "Court Protocol"), KnackLine(0, 'A', "Noble Secrets")}));
+                 (QStringList{QStringLiteral("1 (B)  Blazonry                       "), QStringLiteral("1 (B)  Lineages                       "),
+                              QStringLiteral("1 (B)  Court Protocol                 "), QStringLiteral("0 (A)  Noble Secrets                  ")}));
         QCOMPARE(PointsText(sheet), QStringLiteral("98"));
 
         // "+" costs a rank; "-" gives it back but never the free rank.
         QVERIFY(SelectKnack(sheet, "Lineages"));
         QVERIFY(Click(Button(sheet, "SkillPlus")));
-        QCOMPARE(List(sheet, "Knacklst")->item(1)->text(), KnackLine(2, 'B', "Lineages"));
+        QCOMPARE(List(sheet, "Knacklst")->item(1)->text(), QStringLiteral("2 (B)  Lineages                       "));
         QCOMPARE(SelectedRowOf(List(sheet, "Knacklst")), 1);
         QCOMPARE(PointsText(sheet), QStringLiteral("97"));
         QVERIFY(Click(Button(sheet, "SkillMoins")));
         QVERIFY(Click(Button(sheet, "SkillMoins")));
-        QCOMPARE(List(sheet, "Knacklst")->item(1)->text(), KnackLine(1, 'B', "Lineages"));
+        QCOMPARE(List(sheet, "Knacklst")->item(1)->text(), QStringLiteral("1 (B)  Lineages                       "));
         QCOMPARE(PointsText(sheet), QStringLiteral("98"));
 
         QVERIFY(Click(Button(sheet, "SkillDrop")));
         QCOMPARE(List(sheet, "SkillLst")->item(RowNamed(List(sheet, "SkillLst"), "Heraldry"))->text(),
-                 SkillLine(kNotBought, "Heraldry"));
-        QCOMPARE(List(sheet, "Knacklst")->item(0)->text(), KnackLine(0, 'B', "Blazonry"));
+                 QStringLiteral("( ) Heraldry            "));
+        QCOMPARE(List(sheet, "Knacklst")->item(0)->text(), QStringLiteral("0 (B)  Blazonry                       "));
         QCOMPARE(PointsText(sheet), QStringLiteral("100"));
         QVERIFY(Button(sheet, "SkillBuy")->isEnabled());
         QVERIFY(!Button(sheet, "SkillDrop")->isEnabled());
@@ -206,7 +243,7 @@ private slots:
         // A skill that is not bought takes no rank.
         QVERIFY(SelectKnack(sheet, "Lineages"));
         QVERIFY(Click(Button(sheet, "SkillPlus")));
-        QCOMPARE(List(sheet, "Knacklst")->item(1)->text(), KnackLine(0, 'B', "Lineages"));
+        QCOMPARE(List(sheet, "Knacklst")->item(1)->text(), QStringLiteral("0 (B)  Lineages                       "));
         QCOMPARE(PointsText(sheet), QStringLiteral("100"));
     }
 
@@ -226,11 +263,11 @@ private slots:
                                             "want to purchase it")});
         QCOMPARE(session_->Modals().Messages().front().Title, ApplicationTitle());
         QListWidget* skills = List(sheet, "SkillLst");
-        QCOMPARE(skills->item(RowNamed(skills, "Sabre Drill"))->text(), SkillLine(kNotBought, "Sabre Drill"));
+        QCOMPARE(skills->item(RowNamed(skills, "Sabre Drill"))->text(), QStringLiteral("( ) Sabre Drill         "));
         QCOMPARE(SelectedRowOf(skills), RowNamed(skills, "Sabre Drill"));
         QCOMPARE(Rows(List(sheet, "Knacklst")).mid(0, 3),
-                 (QStringList{KnackLine(0, 'B', "Sabre Cut"), KnackLine(3, 'B', "Blade Guard"),
-                              KnackLine(1, 'B', "Light Footing")}));
+                 (QStringList{QStringLiteral("0 (B)  Sabre Cut                      "), QStringLiteral("3 (B)  Blade Guard                    "),
+                              QStringLiteral("1 (B)  Light Footing                  ")}));
         QCOMPARE(PointsText(sheet), QStringLiteral("96"));
         QVERIFY(Button(sheet, "SkillBuy")->isEnabled());
         QVERIFY(!Button(sheet, "SkillDrop")->isEnabled());
@@ -245,17 +282,17 @@ private slots:
         // Orvanne's own advantage shows the nation's prices.
         QVERIFY(SelectAdvantage(sheet, "Commision"));
         QCOMPARE(List(sheet, "AdvanSubLst")->item(0)->text(),
-                 OptionLine(1, false, QStringLiteral("Caporal (Orvanne 1pts) 8 Guilders/M")));
+                 QStringLiteral("1   ( ) Caporal (Orvanne 1pts) 8 Guilders/M               "));
 
         QVERIFY(SelectAdvantage(sheet, "Noble"));
-        QCOMPARE(Rows(List(sheet, "AdvanSubLst")), QStringList{OptionLine(10, false, "Noble and +500 Guilders/m")});
+        QCOMPARE(Rows(List(sheet, "AdvanSubLst")), QStringList{QStringLiteral("10 ( ) Noble and +500 Guilders/m                         ")});
         QCOMPARE(SelectedRowOf(List(sheet, "AdvanSubLst")), -1);
         QVERIFY(!Button(sheet, "AvantageBuy")->isEnabled());
         QVERIFY(ClickRow(List(sheet, "AdvanSubLst"), 0));
         QVERIFY(Button(sheet, "AvantageBuy")->isEnabled());
         QVERIFY(!Button(sheet, "AvantageDrop")->isEnabled());
         QVERIFY(Click(Button(sheet, "AvantageBuy")));
-        QCOMPARE(Rows(List(sheet, "AdvanSubLst")), QStringList{OptionLine(10, true, "Noble and +500 Guilders/m")});
+        QCOMPARE(Rows(List(sheet, "AdvanSubLst")), QStringList{QStringLiteral("10 (\u00A4) Noble and +500 Guilders/m                         ")});
         QCOMPARE(SelectedRowOf(List(sheet, "AdvanSubLst")), 0);
         QVERIFY(!Button(sheet, "AvantageBuy")->isEnabled());
         QVERIFY(Button(sheet, "AvantageDrop")->isEnabled());
@@ -268,7 +305,7 @@ private slots:
         QVERIFY(ClickRow(List(sheet, "AdvanSubLst"), 0));
         QVERIFY(!Button(sheet, "AvantageBuy")->isEnabled());
         QVERIFY(Click(Button(sheet, "AvantageDrop")));
-        QCOMPARE(Rows(List(sheet, "AdvanSubLst")), QStringList{OptionLine(10, false, "Noble and +500 Guilders/m")});
+        QCOMPARE(Rows(List(sheet, "AdvanSubLst")), QStringList{QStringLiteral("10 ( ) Noble and +500 Guilders/m                         ")});
         QCOMPARE(SelectedRowOf(List(sheet, "AdvanSubLst")), -1);
         QVERIFY(!Button(sheet, "AvantageBuy")->isEnabled());
         QVERIFY(!Button(sheet, "AvantageDrop")->isEnabled());
@@ -317,18 +354,20 @@ private slots:
         QVERIFY(ClickRow(schools, school));
         QVERIFY(Button(sheet, "SSBuy")->isEnabled());
         QVERIFY(!Button(sheet, "SSDrop")->isEnabled());
-        const QStringList knackNames = {"Blinding Swirl", "Sword Taking", "Grand Flourish", QStringLiteral("D\u00E9verel Volte")};
-        QStringList rowsAt0, rowsAt1;
-        for (const QString& name : knackNames) {
-            rowsAt0 << SchoolKnackLine(0, name);
-            rowsAt1 << SchoolKnackLine(1, name);
-        }
+        const QStringList rowsAt0 = {QStringLiteral("0 Blinding Swirl                 "),
+                                     QStringLiteral("0 Sword Taking                   "),
+                                     QStringLiteral("0 Grand Flourish                 "),
+                                     QStringLiteral("0 D\u00E9verel Volte                  ")};
+        const QStringList rowsAt1 = {QStringLiteral("1 Blinding Swirl                 "),
+                                     QStringLiteral("1 Sword Taking                   "),
+                                     QStringLiteral("1 Grand Flourish                 "),
+                                     QStringLiteral("1 D\u00E9verel Volte                  ")};
         QCOMPARE(Rows(schoolKnacks), rowsAt0);
 
         // Its own nation's school: 25 points; its two skills and one rank per knack come free.
         QVERIFY(Click(Button(sheet, "SSBuy")));
         QCOMPARE(PointsText(sheet), QStringLiteral("75"));
-        QCOMPARE(schools->item(school)->text(), SchoolLine(kBought, QStringLiteral("Maison D\u00E9verel")));
+        QCOMPARE(schools->item(school)->text(), QStringLiteral("(\u00A4) Maison D\u00E9verel                "));
         QCOMPARE(SelectedRowOf(schools), school);
         QCOMPARE(Rows(schoolKnacks), rowsAt1);
         QCOMPARE(SelectedRowOf(schoolKnacks), 3);
@@ -336,39 +375,39 @@ private slots:
         QVERIFY(Button(sheet, "SSDrop")->isEnabled());
         const int rapier = RowNamed(skills, "Rapier Play");
         const int cloak = RowNamed(skills, "Cloakwork");
-        QCOMPARE(skills->item(rapier)->text(), SkillLine(kBought, "Rapier Play"));
-        QCOMPARE(skills->item(cloak)->text(), SkillLine(kBought, "Cloakwork"));
+        QCOMPARE(skills->item(rapier)->text(), QStringLiteral("(\u00A4) Rapier Play         "));
+        QCOMPARE(skills->item(cloak)->text(), QStringLiteral("(\u00A4) Cloakwork           "));
         // The skill list is left on the school's second skill, as its purchase selected it.
         QCOMPARE(SelectedRowOf(skills), cloak);
         QCOMPARE(Rows(List(sheet, "Knacklst")),
-                 (QStringList{KnackLine(1, 'B', "Cloak Wrap"), KnackLine(1, 'B', "Cloak Toss"),
-                              KnackLine(1, 'A', "Blinding Swirl"), KnackLine(0, 'A', "Cloak Snare")}));
+                 (QStringList{QStringLiteral("1 (B)  Cloak Wrap                     "), QStringLiteral("1 (B)  Cloak Toss                     "),
+                              QStringLiteral("1 (A)  Blinding Swirl                 "), QStringLiteral("0 (A)  Cloak Snare                    ")}));
         QVERIFY(!Button(sheet, "SkillBuy")->isEnabled());
         QVERIFY(Button(sheet, "SkillDrop")->isEnabled());
 
         // The school's "+" raises one knack; its "-" does nothing.
         QVERIFY(ClickRow(schoolKnacks, 0));
         QVERIFY(Click(Button(sheet, "SSplus")));
-        QCOMPARE(schoolKnacks->item(0)->text(), SchoolKnackLine(2, "Blinding Swirl"));
+        QCOMPARE(schoolKnacks->item(0)->text(), QStringLiteral("2 Blinding Swirl                 "));
         QCOMPARE(SelectedRowOf(schoolKnacks), 0);
-        QCOMPARE(List(sheet, "Knacklst")->item(2)->text(), KnackLine(2, 'A', "Blinding Swirl"));
+        QCOMPARE(List(sheet, "Knacklst")->item(2)->text(), QStringLiteral("2 (A)  Blinding Swirl                 "));
         QCOMPARE(PointsText(sheet), QStringLiteral("72"));
         QVERIFY(Click(Button(sheet, "SSmoins")));
-        QCOMPARE(schoolKnacks->item(0)->text(), SchoolKnackLine(2, "Blinding Swirl"));
+        QCOMPARE(schoolKnacks->item(0)->text(), QStringLiteral("2 Blinding Swirl                 "));
         QCOMPARE(PointsText(sheet), QStringLiteral("72"));
 
         QVERIFY(Click(Button(sheet, "SSDrop")));
         QCOMPARE(PointsText(sheet), QStringLiteral("100"));
-        QCOMPARE(schools->item(school)->text(), SchoolLine(kNotBought, QStringLiteral("Maison D\u00E9verel")));
+        QCOMPARE(schools->item(school)->text(), QStringLiteral("( ) Maison D\u00E9verel                "));
         QCOMPARE(SelectedRowOf(schools), -1);
         QCOMPARE(Rows(schoolKnacks), rowsAt0);
         QCOMPARE(SelectedRowOf(schoolKnacks), 0);
         QVERIFY(Button(sheet, "SSBuy")->isEnabled());
         QVERIFY(!Button(sheet, "SSDrop")->isEnabled());
-        QCOMPARE(skills->item(rapier)->text(), SkillLine(kNotBought, "Rapier Play"));
-        QCOMPARE(skills->item(cloak)->text(), SkillLine(kNotBought, "Cloakwork"));
+        QCOMPARE(skills->item(rapier)->text(), QStringLiteral("( ) Rapier Play         "));
+        QCOMPARE(skills->item(cloak)->text(), QStringLiteral("( ) Cloakwork           "));
         QCOMPARE(SelectedRowOf(skills), cloak);
-        QCOMPARE(List(sheet, "Knacklst")->item(0)->text(), KnackLine(0, 'B', "Cloak Wrap"));
+        QCOMPARE(List(sheet, "Knacklst")->item(0)->text(), QStringLiteral("0 (B)  Cloak Wrap                     "));
         QVERIFY(Button(sheet, "SkillBuy")->isEnabled());
         // With no school selected, "Buy" does nothing.
         QVERIFY(Click(Button(sheet, "SSBuy")));
@@ -386,7 +425,7 @@ private slots:
         QCOMPARE(PointsText(sheet), QString::number(100 - 35));
         QListWidget* skills = List(sheet, "SkillLst");
         QCOMPARE(SelectedRowOf(skills), RowNamed(skills, "Knife Throwing"));
-        QCOMPARE(List(sheet, "Knacklst")->item(2)->text(), KnackLine(2, 'B', "Quick Draw"));
+        QCOMPARE(List(sheet, "Knacklst")->item(2)->text(), QStringLiteral("2 (B)  Quick Draw                     "));
     }
 
     // At the edges of the 16-bit points (a hand-made save), a click that would leave them is
@@ -396,8 +435,8 @@ private slots:
         QVERIFY(Click(Button(sheet, "CarPlus(0)")));
         QTest::mouseClick(Control<QRadioButton>(sheet, "MagieOption(2)"), Qt::LeftButton);
         QVERIFY(Click(Button(sheet, "MagieAchat")));
-        session_->State().Points = 32767;
-        SpendPoints(session_->State(), 0);
+        SetPoints(32767);
+        sheet->Refresh();
         const QString refused = QString::fromLatin1(kPointsRangeMessage);
 
         QVERIFY(Click(Button(sheet, "CarMoin(0)")));
@@ -408,13 +447,13 @@ private slots:
         QVERIFY(Button(sheet, "MagieRejet")->isEnabled());
         QCOMPARE(session_->Modals().MessageTexts(), (QStringList{refused, refused}));
 
-        session_->State().Points = -32768;
-        SpendPoints(session_->State(), 0);
+        SetPoints(-32768);
+        sheet->Refresh();
         QListWidget* schools = List(sheet, "SSList");
         const int school = RowNamed(schools, QStringLiteral("Maison D\u00E9verel"));
         QVERIFY(ClickRow(schools, school));
         QVERIFY(Click(Button(sheet, "SSBuy")));
-        QCOMPARE(schools->item(school)->text(), SchoolLine(kNotBought, QStringLiteral("Maison D\u00E9verel")));
+        QCOMPARE(schools->item(school)->text(), QStringLiteral("( ) Maison D\u00E9verel                "));
         QVERIFY(Button(sheet, "SSBuy")->isEnabled());
         QVERIFY(!Button(sheet, "SSDrop")->isEnabled());
         QCOMPARE(PointsText(sheet), QStringLiteral("-32768"));
@@ -444,7 +483,7 @@ private slots:
 
         // Reopened on the same state (as after a load), the sheet shows the bought option.
         QVERIFY(Click(Button(sheet, "exit")));
-        QTRY_VERIFY(Session::OpenSheet() == nullptr);
+        QTRY_VERIFY(ProgramRun::OpenSheet() == nullptr);
         sheet = session_->Menu()->OpenSheet();
         QVERIFY(Control<QRadioButton>(sheet, "MagieOption(1)")->isChecked());
         QVERIFY(!Button(sheet, "MagieAchat")->isEnabled());
@@ -546,7 +585,7 @@ private slots:
         Perso* sheet = Open(kOrvanne);
         QVERIFY(Click(Button(sheet, "CarPlus(0)")));
         QVERIFY(Click(Button(sheet, "exit")));
-        QTRY_VERIFY(Session::OpenSheet() == nullptr);
+        QTRY_VERIFY(ProgramRun::OpenSheet() == nullptr);
         QVERIFY(session_->Menu()->isVisible());
         QCOMPARE(session_->State().Points, 92);
         sheet = Open(kOrvanne);
@@ -570,7 +609,7 @@ private slots:
         QCOMPARE(sheet->PlayerText()->text(), QStringLiteral("Anne"));
         sheet->ArcaneText()->insert(QStringLiteral("\"Fortunate\""));
         QCOMPARE(sheet->ArcaneText()->text(), QStringLiteral("Fortunate"));
-        QCOMPARE(sheet->Texts().Name, std::string("Aur\xE9lie la Brave"));
+        QCOMPARE(session_->Editing().Texts().Name, std::string("Aur\xE9lie la Brave"));
     }
 
     void textBoxesKeepOnlyWhatTheFilesCanKeep_data() {
@@ -603,7 +642,7 @@ private slots:
             }
         }
         // Nothing becomes "?" on the way to the files.
-        const SheetTexts texts = sheet->Texts();
+        const SheetTexts texts = session_->Editing().Texts();
         QCOMPARE(FromCp1252(texts.Name), kept);
         QCOMPARE(FromCp1252(texts.Player), kept);
         QCOMPARE(FromCp1252(texts.Arcane), kept);
@@ -620,7 +659,7 @@ private slots:
             QTest::keyClicks(box, QStringLiteral("x"));
             QCOMPARE(box->text(), QString(longest, QLatin1Char('n')));
         }
-        QCOMPARE(sheet->Texts().Name.size(), kMaxSheetTextLength);
+        QCOMPARE(session_->Editing().Texts().Name.size(), kMaxSheetTextLength);
     }
 
     void traitBoxesLookReadOnly() {
@@ -665,7 +704,7 @@ private slots:
         // The pictures are 240 by 300.
         QCOMPARE(picture.width() * 300, picture.height() * 240);
         QVERIFY(Click(Button(sheet, "exit")));
-        QTRY_VERIFY(Session::OpenSheet() == nullptr);
+        QTRY_VERIFY(ProgramRun::OpenSheet() == nullptr);
 
         QVERIFY(session_->Folder().RemoveSystemFile(QStringLiteral("nation2.jpg")));
         sheet = Open(kDravenn);

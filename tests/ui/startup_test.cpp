@@ -22,7 +22,7 @@ class StartupTest final : public QObject {
 
 private slots:
     void opensWithPcAndHundredPointsAndNoNation() {
-        Session session;
+        ProgramRun session;
         QVERIFY(session.Start());
         MenuForm* menu = session.Menu();
         QCOMPARE(menu->objectName(), QStringLiteral("MenuForm"));
@@ -40,7 +40,7 @@ private slots:
     }
 
     void createsMissingWorkingFoldersAndLeavesOthersAlone() {
-        Session session;
+        ProgramRun session;
         const QString save = session.Folder().Path() + QStringLiteral("/SAVE");
         QVERIFY(QDir().mkdir(save));
         QFile kept(save + QStringLiteral("/kept.sav"));
@@ -53,7 +53,7 @@ private slots:
     }
 
     void folderThatCannotBeMadeIsReportedOnce() {
-        Session session;
+        ProgramRun session;
         // A file where the folder should be: the folder cannot be created.
         QFile blocker(session.Folder().Path() + QStringLiteral("/SAVE"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -68,7 +68,7 @@ private slots:
     }
 
     void aboutShowsItsLines() {
-        Session session;
+        ProgramRun session;
         QVERIFY(session.Start());
         QVERIFY(Click(Control<QPushButton>(session.Menu(), "CommandeAbout")));
         QCOMPARE(session.Modals().Messages().size(), 1);
@@ -88,12 +88,12 @@ private slots:
     }
 
     void exitEndsAtOnce() {
-        Session session;
+        ProgramRun session;
         QVERIFY(session.Start());
         QVERIFY(Click(Control<QPushButton>(session.Menu(), "CommandQuitter")));
         QCOMPARE(session.EndRequests(), 1);
         QVERIFY(session.Modals().Messages().isEmpty());
-        QVERIFY(Session::OpenSheet() == nullptr);
+        QVERIFY(ProgramRun::OpenSheet() == nullptr);
     }
 
     void newBudgetFollowsTypeAndChoice_data() {
@@ -110,7 +110,7 @@ private slots:
         QFETCH(bool, pc);
         QFETCH(int, budget);
         QFETCH(QString, points);
-        Session session;
+        ProgramRun session;
         QVERIFY(session.Start());
         Perso* sheet = session.New(4, pc, budget);
         QVERIFY(sheet != nullptr);
@@ -119,17 +119,17 @@ private slots:
     }
 
     void newWithoutNationKeepsTheNationIndex() {
-        Session session;
+        ProgramRun session;
         QVERIFY(session.Start());
         QVERIFY(Click(Control<QPushButton>(session.Menu(), "CommandNouveau")));
-        Perso* sheet = Session::OpenSheet();
+        Perso* sheet = ProgramRun::OpenSheet();
         QVERIFY(sheet != nullptr);
         QCOMPARE(sheet->NationalityText()->text(), QStringLiteral("Brennach").leftJustified(20));
         QCOMPARE(Control<QLabel>(sheet, "CaracPointShow")->text(), QStringLiteral("100"));
     }
 
     void missingRulesFileEndsTheProgram() {
-        Session session;
+        ProgramRun session;
         QVERIFY(session.Folder().RemoveSystemFile(QStringLiteral("corsavia.ini")));
         QVERIFY(session.Start());
         QVERIFY(Click(Control<QPushButton>(session.Menu(), "CommandNouveau")));
@@ -137,11 +137,11 @@ private slots:
                  QStringList{QStringLiteral("Attention manque le fichier : ") + session.Folder().RulesFile()});
         QCOMPARE(session.Modals().Messages().front().Title, ApplicationTitle());
         QCOMPARE(session.EndRequests(), 1);
-        QVERIFY(Session::OpenSheet() == nullptr);
+        QVERIFY(ProgramRun::OpenSheet() == nullptr);
     }
 
     void malformedRulesFileNamesTheLineAndOpensNoSheet() {
-        Session session;
+        ProgramRun session;
         // The buy mode of the skill, on line 6, is not a number.
         QVERIFY(session.Folder().WriteSystemFile(QStringLiteral("corsavia.ini"),
                                                  "[VERSION]\r\n1\r\n[SKILL]\r\nFencing\r\nM\r\nnever\r\nThrust\r\n\r\n"));
@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(texts.size(), 1);
         QVERIFY2(texts.front().startsWith(session.Folder().RulesFile()), qPrintable(texts.front()));
         QVERIFY2(texts.front().contains(QStringLiteral("line 6")), qPrintable(texts.front()));
-        QVERIFY(Session::OpenSheet() == nullptr);
+        QVERIFY(ProgramRun::OpenSheet() == nullptr);
         QCOMPARE(session.EndRequests(), 0);
         // The state was left alone: nothing was read.
         QCOMPARE(session.State().SkillUpper, 0);
@@ -159,7 +159,7 @@ private slots:
     }
 
     void unknownSchoolSkillIsShownBeforeTheSheetOpens() {
-        Session session;
+        ProgramRun session;
         QVERIFY(session.Folder().WriteSystemFile(QStringLiteral("corsavia.ini"),
                                                  "[SKILL]\r\nFencing\r\nM\r\n0\r\nThrust\r\nParry\r\n[AKNACK]\r\nRiposte\r\n\r\n"
                                                  "[SSCHOOL]\r\nSalle Noire\r\nOrvanne\r\nFencing\r\nNowhere Skill\r\n"

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QApplication>
 #include <QTest>
 
 #include "files/save_file.h"
@@ -91,8 +92,8 @@ class UndoTest final : public SessionTest {
     // The open sheet's copy, once its writer is done; empty while it has none.
     static QString Unsaved() {
         FileError error;
-        if (!Session::Unsaved().Flush(error)) qWarning("%s", error.MessageText().c_str());
-        return QString::fromStdString(Session::Unsaved().Path());
+        if (!ProgramRun::Unsaved().Flush(error)) qWarning("%s", error.MessageText().c_str());
+        return QString::fromStdString(ProgramRun::Unsaved().Path());
     }
     static bool UnsavedExists() {
         const QString path = Unsaved();
@@ -100,7 +101,7 @@ class UndoTest final : public SessionTest {
     }
 
     static Character LoadedFrom(const QString& path) {
-        if (Session::OpenSheet() != nullptr) Unsaved();
+        if (ProgramRun::OpenSheet() != nullptr) Unsaved();
         Character c;
         HandOver handOver;
         FileError error;
@@ -159,6 +160,32 @@ class UndoTest final : public SessionTest {
     }
 
 private slots:
+    // Undo and Redo pressed from the keyboard: once the button has nothing left to do, the focus
+    // stays in the frame the step was played in, not on the next control of the window.
+    void theFocusStaysInTheFrameOfTheLastStepUndone_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("frameList");
+        QTest::newRow("undo a skill bought") << "UndoButton" << "SkillLst";
+        QTest::newRow("redo it") << "RedoButton" << "SkillLst";
+    }
+
+    void theFocusStaysInTheFrameOfTheLastStepUndone() {
+        QFETCH(QString, button);
+        QFETCH(QString, frameList);
+        Perso* sheet = session_->New(kOrvanne);
+        QVERIFY(sheet != nullptr);
+        QListWidget* skills = List(sheet, "SkillLst");
+        QVERIFY(ClickRow(skills, RowNamed(skills, "Heraldry")));
+        QVERIFY(Click(Button(sheet, "SkillBuy")));
+        if (button == QLatin1String("RedoButton")) QVERIFY(Click(Button(sheet, "UndoButton")));
+        QPushButton* pressed = Button(sheet, button);
+        pressed->setFocus();
+        QVERIFY(pressed->hasFocus());
+        Type(sheet, Qt::Key_Space);
+        QVERIFY(!pressed->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(List(sheet, frameList)));
+    }
+
     void buttonsKeysAndTooltipsFollowTheHistory() {
         Perso* sheet = session_->New(kOrvanne);
         QVERIFY(sheet != nullptr);
@@ -260,7 +287,9 @@ private slots:
         QCOMPARE(ViewOf(sheet), undone);
 
         QVERIFY(Click(Button(sheet, "exit")));
-        QTRY_VERIFY(Session::OpenSheet() == nullptr);
+        QTRY_VERIFY(ProgramRun::OpenSheet() == nullptr);
+        // The same character opened afresh, with a history of its own.
+        session_->Editing().Open(session_->Current(), session_->Editing().Budget());
         Perso* fresh = session_->Menu()->OpenSheet();
         QVERIFY(QTest::qWaitForWindowExposed(fresh));
         QVERIFY(Select(fresh, selections));
@@ -312,7 +341,7 @@ private slots:
         const Character lost = session_->Current();
         const QString lostCopy = Unsaved();
         QVERIFY(Click(Button(sheet, "exit")));
-        QTRY_VERIFY(Session::OpenSheet() == nullptr);
+        QTRY_VERIFY(ProgramRun::OpenSheet() == nullptr);
         sheet = session_->New(kOrvanne);
         QVERIFY(sheet != nullptr);
         QVERIFY(Click(Button(sheet, "CarPlus(1)")));
@@ -323,14 +352,14 @@ private slots:
 
         // And the start-up window offers it back.
         QVERIFY(Click(Button(sheet, "exit")));
-        QTRY_VERIFY(Session::OpenSheet() == nullptr);
+        QTRY_VERIFY(ProgramRun::OpenSheet() == nullptr);
         Modals().QueueScript(QStringLiteral("UnsavedForm"), [](QWidget* form) {
             QVERIFY(Click(Control<QPushButton>(form, QStringLiteral("UnsavedOpen"))));
         });
         QTRY_VERIFY(Button(session_->Menu(), "UnsavedCharacters")->isVisible());
         QVERIFY(Click(Button(session_->Menu(), "UnsavedCharacters")));
-        QTRY_VERIFY(Session::OpenSheet() != nullptr);
-        sheet = Session::OpenSheet();
+        QTRY_VERIFY(ProgramRun::OpenSheet() != nullptr);
+        sheet = ProgramRun::OpenSheet();
         QCOMPARE(Unsaved(), lostCopy);
         QVERIFY(session_->Current() == lost);
         QCOMPARE(sheet->NameText()->text(), QStringLiteral("hero"));

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -52,8 +53,8 @@ Character LoadedFrom(const QString& path) {
 // The open sheet's copy, once its writer is done.
 QString SheetCopy() {
     FileError error;
-    Session::Unsaved().Flush(error);
-    return QString::fromStdString(Session::Unsaved().Path());
+    ProgramRun::Unsaved().Flush(error);
+    return QString::fromStdString(ProgramRun::Unsaved().Path());
 }
 
 // Root ignores permissions: the folder is made immutable instead, which stops root too.
@@ -96,7 +97,7 @@ private:
 // A run that leaves two characters unsaved, as a crash or a Quit without Save would; their
 // copies are then put in `folder` for the next run.
 bool LeaveTwoUnsaved(const QString& folder) {
-    Session earlier;
+    ProgramRun earlier;
     if (!earlier.Start()) return false;
     for (const auto& [nation, name] : {std::pair{kOrvanne, "Ines"}, std::pair{kSolmera, "Marek"}}) {
         Perso* sheet = earlier.New(nation);
@@ -104,7 +105,7 @@ bool LeaveTwoUnsaved(const QString& folder) {
         QTest::keyClicks(sheet->NameText(), name);
         if (!Click(Control<QPushButton>(sheet, QStringLiteral("CarPlus(0)")))) return false;
         if (!Click(Control<QPushButton>(sheet, QStringLiteral("exit")))) return false;
-        if (!QTest::qWaitFor([] { return Session::OpenSheet() == nullptr; })) return false;
+        if (!QTest::qWaitFor([] { return ProgramRun::OpenSheet() == nullptr; })) return false;
     }
     const QString left = QDir(earlier.Folder().Path()).filePath(QStringLiteral("recovery"));
     if (CopiesIn(left).size() != 2 || !QDir().mkpath(folder)) return false;
@@ -122,12 +123,12 @@ class UnsavedTest final : public QObject {
 
 private slots:
     void startUpWindowOffersWhatAnEarlierRunLeftWithoutMovingAControl() {
-        Session plain;
+        ProgramRun plain;
         QVERIFY(plain.Start());
         QVERIFY(!Control<QPushButton>(plain.Menu(), "UnsavedCharacters")->isVisible());
         QVERIFY(!Control<QLabel>(plain.Menu(), "UnsavedLine")->isVisible());
 
-        Session session;
+        ProgramRun session;
         const QString recovery = QDir(session.Folder().Path()).filePath("recovery");
         QVERIFY(LeaveTwoUnsaved(recovery));
         QVERIFY(session.Start());
@@ -148,7 +149,7 @@ private slots:
 
     // From the keyboard: the button's key, the arrows to the character, Enter to open it.
     void openTakesTheSheetOnTheCopyAndCarriesItOnUntilSaved() {
-        Session session;
+        ProgramRun session;
         const QString recovery = QDir(session.Folder().Path()).filePath("recovery");
         QVERIFY(LeaveTwoUnsaved(recovery));
         QVERIFY(session.Start());
@@ -166,10 +167,10 @@ private slots:
             QTest::keyClick(list, Qt::Key_Return);
         });
         Type(session.Menu(), Qt::Key_U, Qt::AltModifier);
-        QTRY_VERIFY(Session::OpenSheet() != nullptr);
+        QTRY_VERIFY(ProgramRun::OpenSheet() != nullptr);
         rows.sort();
         QCOMPARE(rows, (QStringList{"Ines | Orvanne | 92", "Marek | Solmera | 92"}));
-        Perso* sheet = Session::OpenSheet();
+        Perso* sheet = ProgramRun::OpenSheet();
         QCOMPARE(sheet->NameText()->text(), QStringLiteral("Marek"));
         // A fresh history, and the copy is the sheet's own now: not offered while it is open.
         QVERIFY(!Control<QPushButton>(sheet, "UndoButton")->isEnabled());
@@ -185,7 +186,7 @@ private slots:
         QVERIFY(Click(Control<QPushButton>(sheet, "Save")));
         QVERIFY(QFileInfo::exists(QDir(session.Folder().Path()).filePath("SAVE/Marek.sav")));
         FileError error;
-        QVERIFY(Session::Unsaved().Flush(error));
+        QVERIFY(ProgramRun::Unsaved().Flush(error));
         QVERIFY(!QFileInfo::exists(copy));
         QCOMPARE(CopiesIn(recovery).size(), 1);
         QVERIFY(session.Modals().Unexpected().isEmpty());
@@ -195,14 +196,14 @@ private slots:
     // Opened by name, as a file manager or the command line opens it: the sheet carries that copy
     // on, and no second copy is made.
     void aCopyOpenedByNameIsCarriedOn() {
-        Session session;
+        ProgramRun session;
         const QString recovery = QDir(session.Folder().Path()).filePath("recovery");
         QVERIFY(LeaveTwoUnsaved(recovery));
         QVERIFY(session.Start());
         const QString copy = QDir(recovery).filePath(CopiesIn(recovery).front());
         const Character before = LoadedFrom(copy);
         session.Menu()->LoadAndOpen(CorePath(copy));
-        Perso* sheet = Session::OpenSheet();
+        Perso* sheet = ProgramRun::OpenSheet();
         QVERIFY(sheet != nullptr);
         QVERIFY(session.Current() == before);
         QCOMPARE(SheetCopy(), copy);
@@ -214,7 +215,7 @@ private slots:
     }
 
     void discardAsksOnceAndRemovesOnlyThatCopy() {
-        Session session;
+        ProgramRun session;
         const QString recovery = QDir(session.Folder().Path()).filePath("recovery");
         QVERIFY(LeaveTwoUnsaved(recovery));
         QVERIFY(session.Start());
@@ -243,7 +244,7 @@ private slots:
         QCOMPARE(LoadedFrom(QDir(recovery).filePath(CopiesIn(recovery).front())).Name, left.front().toStdString());
         QCOMPARE(Shown(Control<QPushButton>(session.Menu(), "UnsavedCharacters")->text()),
                  QStringLiteral("Unsaved characters (1)..."));
-        QVERIFY(Session::OpenSheet() == nullptr);
+        QVERIFY(ProgramRun::OpenSheet() == nullptr);
         QVERIFY(session.Modals().Unexpected().isEmpty());
     }
 
@@ -255,7 +256,7 @@ private slots:
     }
     void typedTextReachesTheCopyOnceTheTypingStops() {
         QFETCH(QString, box);
-        Session session;
+        ProgramRun session;
         QVERIFY(session.Start());
         Perso* sheet = session.New(kOrvanne);
         QVERIFY(sheet != nullptr);
@@ -271,7 +272,7 @@ private slots:
         TypeText(Control<QLineEdit>(sheet, box), QStringLiteral("!"));
         const QString copy = SheetCopy();
         QVERIFY(Click(Control<QPushButton>(sheet, "exit")));
-        QTRY_VERIFY(Session::OpenSheet() == nullptr);
+        QTRY_VERIFY(ProgramRun::OpenSheet() == nullptr);
         const Character closed = LoadedFrom(copy);
         QCOMPARE(box == "NameText" ? closed.Name : box == "PlayerText" ? closed.Player : closed.Arcane, expected + "!");
         QVERIFY(session.Modals().Messages().isEmpty());
@@ -284,7 +285,7 @@ private slots:
     }
     void aCopyThatCannotBeWrittenIsSaidAtOnceAndQuitOffersToSave() {
         QFETCH(bool, save);
-        Session session;
+        ProgramRun session;
         const QString recovery = QDir(session.Folder().Path()).filePath("recovery");
         QVERIFY(QDir().mkpath(recovery));
         QFile::setPermissions(recovery, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -309,7 +310,7 @@ private slots:
         session.Modals().QueueQuestionAnswer(save ? QMessageBox::Ok : QMessageBox::Cancel);
         if (save) session.Modals().QueueFileChoice({});
         QVERIFY(Click(Control<QPushButton>(sheet, "exit")));
-        QTRY_VERIFY(Session::OpenSheet() == nullptr);
+        QTRY_VERIFY(ProgramRun::OpenSheet() == nullptr);
         const QStringList texts = session.Modals().MessageTexts();
         QCOMPARE(texts.size(), 2);
         QVERIFY2(texts[1].contains("not protected") && texts[1].contains("Save it"), qPrintable(texts[1]));
@@ -347,7 +348,7 @@ private slots:
     // The cells, as the accessible table gives them to a screen reader: no bare number nor a date
     // read as digits; the buttons say whom they act on, following the arrows.
     void theListSpeaksEachCellAndTheButtonsFollowTheChoice() {
-        Session session;
+        ProgramRun session;
         const QString recovery = QDir(session.Folder().Path()).filePath("recovery");
         QVERIFY(LeaveTwoUnsaved(recovery));
         QVERIFY(session.Start());
@@ -395,15 +396,55 @@ private slots:
         QVERIFY(session.Modals().Unexpected().isEmpty());
     }
 
+    // The longest name the sheet takes leaves the points and the time in view.
+    void aLongNameLeavesThePointsAndTheTimeInView() {
+        ProgramRun session;
+        const QString recovery = QDir(session.Folder().Path()).filePath("recovery");
+        QVERIFY(LeaveTwoUnsaved(recovery));
+        QFile fixture(QStringLiteral(CORSAVIA_FIXTURES_DIR "/small_character.sav"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QByteArray bytes = fixture.readAll();
+        const QByteArray name(static_cast<int>(kMaxSheetTextLength), 'W');
+        QVERIFY(bytes.startsWith("\"Ines Varga\""));
+        bytes.replace(1, 10, name);
+        QFile copy(QDir(recovery).filePath("long.sav"));
+        QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size());
+        copy.close();
+        QVERIFY(session.Start());
+        QStringList hidden;
+        QString longest;
+        session.Modals().QueueScript("UnsavedForm", [&](QWidget* form) {
+            auto* list = Control<QTreeWidget>(form, "UnsavedList");
+            QTest::qWait(50);
+            for (int row = 0; row < list->topLevelItemCount(); ++row) {
+                QTreeWidgetItem* item = list->topLevelItem(row);
+                if (item->text(0).size() > longest.size()) longest = item->text(0);
+                for (int column = 1; column < list->columnCount(); ++column) {
+                    const int right = list->header()->sectionViewportPosition(column) +
+                                      list->fontMetrics().horizontalAdvance(item->text(column));
+                    if (right > list->viewport()->width()) {
+                        hidden << item->text(0).left(8) + ": " + list->headerItem()->text(column);
+                    }
+                }
+            }
+            QVERIFY(Click(Control<QPushButton>(form, "UnsavedClose")));
+        });
+        QVERIFY(Click(Control<QPushButton>(session.Menu(), "UnsavedCharacters")));
+        QTRY_VERIFY(!session.Modals().HasPending());
+        QCOMPARE(longest, QString::fromLatin1(name));
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join("; ")));
+        QVERIFY(session.Modals().Unexpected().isEmpty());
+    }
+
     // Quit asks nothing while the copy is written.
     void quitAsksNothingWhenTheCopyIsWritten() {
-        Session session;
+        ProgramRun session;
         QVERIFY(session.Start());
         Perso* sheet = session.New(kOrvanne);
         QVERIFY(sheet != nullptr);
         QVERIFY(Click(Control<QPushButton>(sheet, "CarPlus(1)")));
         QVERIFY(Click(Control<QPushButton>(sheet, "exit")));
-        QTRY_VERIFY(Session::OpenSheet() == nullptr);
+        QTRY_VERIFY(ProgramRun::OpenSheet() == nullptr);
         QVERIFY(session.Modals().Messages().isEmpty());
         QCOMPARE(CopiesIn(QDir(session.Folder().Path()).filePath("recovery")).size(), 1);
     }

@@ -13,27 +13,27 @@
 
 namespace corsavia::testing {
 
-Session::Session()
-    : character_(std::make_unique<Character>()),
+ProgramRun::ProgramRun()
+    : editing_(std::make_unique<corsavia::Session>()),
       handover_(std::make_unique<corsavia::HandOver>()),
       modals_(std::make_unique<ModalAnswerer>()) {}
 
-Session::~Session() {
+ProgramRun::~ProgramRun() {
     if (Perso* sheet = OpenSheet()) delete sheet;
     menu_.reset();
 }
 
-bool Session::Start() {
+bool ProgramRun::Start() {
     if (!folder_.IsValid()) return false;
     const Locations places = places_.value_or(Locations::Portable(CorePath(folder_.Path())));
     // Each sheet keeps its unsaved copy where the program keeps it, in the working folder.
-    menu_ = std::make_unique<MenuForm>(AppContext{*character_, places, *handover_, true});
+    menu_ = std::make_unique<MenuForm>(AppContext{*editing_, places, *handover_, true});
     menu_->SetEndProgram([this] { ++endRequests_; });
     menu_->show();
     return QTest::qWaitForWindowExposed(menu_.get());
 }
 
-Perso* Session::New(int nation, bool pc, int budget) {
+Perso* ProgramRun::New(int nation, bool pc, int budget) {
     QTest::mouseClick(Control<QRadioButton>(menu_.get(), QStringLiteral("OptNation(%1)").arg(nation)), Qt::LeftButton);
     QTest::mouseClick(Control<QRadioButton>(menu_.get(), QStringLiteral("TypeOpt(%1)").arg(pc ? 0 : 1)),
                       Qt::LeftButton);
@@ -44,13 +44,13 @@ Perso* Session::New(int nation, bool pc, int budget) {
     return sheet;
 }
 
-UnsavedCopy& Session::Unsaved() {
+UnsavedCopy& ProgramRun::Unsaved() {
     Perso* sheet = OpenSheet();
     if (sheet == nullptr || sheet->Unsaved() == nullptr) qFatal("no sheet with an unsaved copy is open");
     return *sheet->Unsaved();
 }
 
-Perso* Session::OpenSheet() {
+Perso* ProgramRun::OpenSheet() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (auto* sheet = qobject_cast<Perso*>(window); sheet != nullptr && sheet->isVisible()) return sheet;
     }
@@ -145,7 +145,7 @@ bool PointsOnButtonFace(QWidget* sheet) {
 }
 
 void SessionTest::init() {
-    session_ = std::make_unique<Session>();
+    session_ = std::make_unique<ProgramRun>();
     QVERIFY(session_->Start());
 }
 

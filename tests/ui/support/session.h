@@ -17,6 +17,7 @@
 #include "model/character.h"
 #include "model/character_state.h"
 #include "model/hand_over.h"
+#include "session/session.h"
 #include "ui/locations.h"
 #include "ui/support/modal_answerer.h"
 #include "ui/support/program_folder.h"
@@ -28,19 +29,21 @@ class Perso;
 
 namespace corsavia::testing {
 
-class Session {
+class ProgramRun {
 public:
     // The folder is ready at once; a test may change it before Start opens the start-up window.
-    Session();
-    ~Session();
+    ProgramRun();
+    ~ProgramRun();
 
     bool Start();
     // Where the program's files live, for a test that does not want them all in Folder().
     void SetLocations(const Locations& places) { places_ = places; }
     ProgramFolder& Folder() { return folder_; }
-    CharacterState& State() { return character_->State; }
+    const CharacterState& State() const { return editing_->State(); }
     // The character on the sheet, its texts with it.
-    Character& Current() { return *character_; }
+    const Character& Current() const { return editing_->Current(); }
+    // The editing session the windows play on.
+    corsavia::Session& Editing() { return *editing_; }
     // The unsaved copy of the open sheet's character, written in the background as in the program.
     static UnsavedCopy& Unsaved();
     // The windows' hand-over values (the file last chosen, the viewer's file, a load's texts).
@@ -59,20 +62,20 @@ public:
 private:
     ProgramFolder folder_;
     std::optional<Locations> places_;
-    std::unique_ptr<Character> character_;
+    std::unique_ptr<corsavia::Session> editing_;
     std::unique_ptr<corsavia::HandOver> handover_;
     std::unique_ptr<ModalAnswerer> modals_;
     std::unique_ptr<MenuForm> menu_;
     int endRequests_ = 0;
 };
 
-// The fixture of a window test that runs the whole program: a fresh Session for every test
+// The fixture of a window test that runs the whole program: a fresh ProgramRun for every test
 // function, and at its end no dialog that came unexpected or an answer that was never asked for.
 class SessionTest : public QObject {
     Q_OBJECT
 
 protected:
-    std::unique_ptr<Session> session_;
+    std::unique_ptr<ProgramRun> session_;
     ModalAnswerer& Modals() { return session_->Modals(); }
 
 private slots:

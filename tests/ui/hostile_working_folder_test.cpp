@@ -100,7 +100,7 @@ private slots:
 
     void readOnlyProgramFolderIsReportedOnceAndSavingSaysWhy() {
         QFETCH(QString, command);
-        Session session;
+        ProgramRun session;
         const QString program = session.Folder().Path();
         ReadOnly guard(program);
         REQUIRE_READ_ONLY(guard);
@@ -138,7 +138,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(file));
         QCOMPARE(QDir(program).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"system"});
         QVERIFY(session.Modals().Viewers().isEmpty());
-        QVERIFY(Session::OpenSheet() == sheet);
+        QVERIFY(ProgramRun::OpenSheet() == sheet);
         QVERIFY(session.State() == before);
         QCOMPARE(session.Handover().CurrentFile, CorePath(file));
         QVERIFY(session.Modals().Unexpected().isEmpty());
@@ -153,7 +153,7 @@ private slots:
     void readOnlyFileIsNotReplaced() {
         QFETCH(QString, command);
         const bool saving = command == QLatin1String("Save");
-        Session session;
+        ProgramRun session;
         QVERIFY(session.Start());
         Perso* sheet = session.New(kOrvanne);
         QVERIFY(sheet != nullptr);
@@ -185,14 +185,14 @@ private slots:
         const QStringList beside{QFileInfo(file).fileName()};
         QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), beside);
         QVERIFY(session.Modals().Viewers().isEmpty());
-        QVERIFY(Session::OpenSheet() == sheet);
+        QVERIFY(ProgramRun::OpenSheet() == sheet);
         QVERIFY(session.Modals().Unexpected().isEmpty());
     }
 
     // A copy of the program on a read-only disk still reads its own system/; only the characters
     // go to the user's folder.
     void readOnlyCopyReadsItsDataAndWorksInTheUsersFolder() {
-        Session session;
+        ProgramRun session;
         const QString program = session.Folder().Path();
         const QTemporaryDir userHome;
         const QString home = userHome.path() + QStringLiteral("/.local/share/corsavia");
@@ -210,4 +210,4 @@ private slots:
 };
 
 QTEST_MAIN(HostileFolderTest)
-#include "hostile_folder_test.moc"
+#include "hostile_working_folder_test.moc"

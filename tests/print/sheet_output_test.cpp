@@ -55,10 +55,11 @@ class SheetOutputTest final : public QObject {
     Character character_;
     CharacterState& state_ = character_.State;
     HandOver handOver_;
+    corsavia::Session editing_;
     int advantages_ = 0;
     QWidget parent_;
 
-    AppContext App() { return AppContext{character_, Locations::Portable(CorePath(folder_->Path())), handOver_}; }
+    AppContext App() { return AppContext{editing_, Locations::Portable(CorePath(folder_->Path())), handOver_}; }
 
     SheetContent Sheet(const char* name) {
         return DescribeSheet(state_, SheetTexts{name, "Lise", "", ""}, std::nullopt);
