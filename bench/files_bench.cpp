@@ -14,7 +14,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "bench/full_character.h"
+#include "tests/support/full_character.h"
 #include "files/export_sheet.h"
 #include "files/save_file.h"
 
@@ -24,13 +24,15 @@ namespace {
 struct Fixture {
     CharacterState state;
     SheetTexts texts;
+    Character character;
     std::string saveBytes;
     std::string folder;
 
     Fixture() {
         texts = BuildFullCharacter(state);
+        character = Character::Of(state, texts);
         FileError error;
-        if (!WriteSaveBytes(state, texts, saveBytes, error)) {
+        if (!WriteSaveBytes(character, saveBytes, error)) {
             std::fprintf(stderr, "%s\n", error.MessageText().c_str());
             std::exit(2);
         }
@@ -75,7 +77,7 @@ void BM_WriteSaveBytes(benchmark::State& st) {
     std::string bytes;
     for (auto _ : st) {
         FileError error;
-        if (!WriteSaveBytes(f.state, f.texts, bytes, error)) st.SkipWithError(error.What.c_str());
+        if (!WriteSaveBytes(f.character, bytes, error)) st.SkipWithError(error.What.c_str());
         benchmark::DoNotOptimize(bytes.data());
     }
     Bytes(st, f.saveBytes.size());
@@ -84,12 +86,11 @@ BENCHMARK(BM_WriteSaveBytes)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadSaveBytes(benchmark::State& st) {
     Fixture& f = Full();
-    CharacterState state = f.state;
-    HandOver session;
+    Character loaded = f.character;
     for (auto _ : st) {
         FileError error;
-        if (!ReadSaveBytes(state, f.saveBytes, "bench.sav", error, session)) st.SkipWithError(error.MessageText().c_str());
-        benchmark::DoNotOptimize(state.Points);
+        if (!ReadSaveBytes(loaded, f.saveBytes, "bench.sav", error)) st.SkipWithError(error.MessageText().c_str());
+        benchmark::DoNotOptimize(loaded.State.Points);
     }
     Bytes(st, f.saveBytes.size());
 }
@@ -115,7 +116,7 @@ void BM_SaveCharacter(benchmark::State& st) {
     const std::string path = f.Path("save.sav");
     for (auto _ : st) {
         FileError error;
-        if (!SaveCharacter(f.state, f.texts, path, error)) st.SkipWithError(error.MessageText().c_str());
+        if (!SaveCharacter(f.character, path, error)) st.SkipWithError(error.MessageText().c_str());
     }
     Bytes(st, f.saveBytes.size());
 }
@@ -125,12 +126,11 @@ void BM_LoadCharacter(benchmark::State& st) {
     Fixture& f = Full();
     const std::string path = f.Path("load.sav");
     PlainWrite(path, f.saveBytes);
-    CharacterState state = f.state;
-    HandOver session;
+    Character loaded = f.character;
     for (auto _ : st) {
         FileError error;
-        if (!LoadCharacter(state, path, error, session)) st.SkipWithError(error.MessageText().c_str());
-        benchmark::DoNotOptimize(state.Points);
+        if (!LoadCharacter(loaded, path, error)) st.SkipWithError(error.MessageText().c_str());
+        benchmark::DoNotOptimize(loaded.State.Points);
     }
     Bytes(st, f.saveBytes.size());
 }
@@ -141,7 +141,7 @@ void BM_ExportSheet(benchmark::State& st) {
     const std::string path = f.Path("sheet.txt");
     for (auto _ : st) {
         FileError error;
-        if (!ExportSheet(f.state, f.texts, path, error)) st.SkipWithError(error.MessageText().c_str());
+        if (!ExportSheet(f.character, f.texts.Nationality, path, error)) st.SkipWithError(error.MessageText().c_str());
     }
     Bytes(st, ExportText(f.state, f.texts).size());
 }
@@ -151,13 +151,12 @@ BENCHMARK(BM_ExportSheet)->Unit(benchmark::kMicrosecond);
 void BM_SaveThenLoad(benchmark::State& st) {
     Fixture& f = Full();
     const std::string path = f.Path("pair.sav");
-    CharacterState state = f.state;
-    HandOver session;
+    Character loaded = f.character;
     for (auto _ : st) {
         FileError error;
-        if (!SaveCharacter(f.state, f.texts, path, error)) st.SkipWithError(error.MessageText().c_str());
-        if (!LoadCharacter(state, path, error, session)) st.SkipWithError(error.MessageText().c_str());
-        benchmark::DoNotOptimize(state.Points);
+        if (!SaveCharacter(f.character, path, error)) st.SkipWithError(error.MessageText().c_str());
+        if (!LoadCharacter(loaded, path, error)) st.SkipWithError(error.MessageText().c_str());
+        benchmark::DoNotOptimize(loaded.State.Points);
     }
     Bytes(st, f.saveBytes.size());
 }

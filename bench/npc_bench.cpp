@@ -96,7 +96,7 @@ void BM_Write1000(benchmark::State& st) {
                           kData + "/corsavia.ini", used, result, failure);
         std::string bytes;
         FileError error;
-        WriteSaveBytes(result.Made.State, result.Made.Texts(result.Made.NationName()), bytes, error);
+        WriteSaveBytes(result.Made, bytes, error);
         files.emplace_back(result.Made.Name + ".sav", std::move(bytes));
     }
     for (auto _ : st) {

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <random>
 
-#include "bench/full_character.h"
+#include "tests/support/full_character.h"
 #include "model/catalogues.h"
 #include "model/history.h"
 #include "model/rules_file.h"

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/full_character.h"
+#include "tests/support/full_character.h"
 #include "session/session.h"
 
 namespace corsavia::bench {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "files/sheet_content.h"
+#include "model/character.h"
 
 namespace corsavia::cli {
 
@@ -36,12 +37,11 @@ std::string UsageText();
 // `check RULES_FILE`: one line of counts and 0, or one line per problem and 1.
 int CheckRules(const std::string& path, std::ostream& out, std::ostream& err);
 
-// The saved character at `savePath` with the texts its sheet's boxes show, for an output to
+// The saved character at `savePath`, texts included, for an output to
 // `outPath`: refused (with a message on `err`) when `outPath` is the save file itself or any
 // other save file, as an output would replace it, or when the file cannot be read. An empty
 // `outPath` is the terminal.
-bool LoadForOutput(const std::string& savePath, const std::string& outPath, CharacterState& state, SheetTexts& texts,
-                   std::ostream& err);
+bool LoadForOutput(const std::string& savePath, const std::string& outPath, Character& character, std::ostream& err);
 
 // `export SAVE_FILE [OUT_FILE]`: to OUT_FILE in the export's own bytes, or to `out` as UTF-8
 // lines. An empty `outPath`, or "-", means the terminal. An OUT_FILE that is the save file

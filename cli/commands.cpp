@@ -76,17 +76,13 @@ int WrongCommandLine(std::ostream& err, const std::string& what) {
     return kWrongCommandLine;
 }
 
-// A saved character with the texts the sheet's boxes show once it is loaded.
-bool LoadSaved(const std::string& savePath, CharacterState& state, SheetTexts& texts, std::ostream& err) {
-    Character character;
-    HandOver session;
+// A saved character, whole.
+bool LoadSaved(const std::string& savePath, Character& character, std::ostream& err) {
     FileError error;
-    if (!LoadCharacter(character, savePath, error, session)) {
+    if (!LoadCharacter(character, savePath, error)) {
         err << kProgram << ": " << ToTerminal(error.MessageText(), savePath) << '\n';
         return false;
     }
-    texts = character.Texts(character.NationName());
-    state = std::move(character.State);
     return true;
 }
 
@@ -160,27 +156,27 @@ bool OverASaveFile(const std::string& savePath, const std::string& outPath, std:
 
 // Every output of a save file: refused over a save file, its own above all, then the character
 // loaded.
-bool LoadForOutput(const std::string& savePath, const std::string& outPath, CharacterState& state, SheetTexts& texts,
-                   std::ostream& err) {
-    return !OverASaveFile(savePath, outPath, err) && LoadSaved(savePath, state, texts, err);
+bool LoadForOutput(const std::string& savePath, const std::string& outPath, Character& character, std::ostream& err) {
+    return !OverASaveFile(savePath, outPath, err) && LoadSaved(savePath, character, err);
 }
 
 int ExportSaved(const std::string& savePath, const std::string& outPath, std::ostream& out,
                 std::ostream& err) {
-    CharacterState state;
-    SheetTexts texts;
+    Character character;
     FileError error;
-    if (!LoadForOutput(savePath, outPath, state, texts, err)) return kFailed;
+    if (!LoadForOutput(savePath, outPath, character, err)) return kFailed;
+    // The nationality box shows the nation's name once a character is loaded.
+    const std::string nationality = character.NationName();
     // The sheet's Export button refuses a negative balance; a hand-edited file gets no further.
-    if (auto refusal = BalanceRefusal(state)) {
+    if (auto refusal = BalanceRefusal(character.State)) {
         err << kProgram << ": " << ToTerminal(*refusal) << '\n';
         return kFailed;
     }
     if (outPath.empty() || outPath == "-") {
-        out << ExportForTerminal(ExportText(state, texts));
+        out << ExportForTerminal(ExportText(character.State, character.Texts(nationality)));
         return 0;
     }
-    if (!ExportSheet(state, texts, outPath, error)) {
+    if (!ExportSheet(character, nationality, outPath, error)) {
         err << kProgram << ": " << ToTerminal(error.MessageText(), outPath) << '\n';
         return kFailed;
     }
@@ -189,13 +185,12 @@ int ExportSaved(const std::string& savePath, const std::string& outPath, std::os
 
 int ExportSavedJson(const std::string& savePath, const std::string& outPath, std::ostream& out,
                     std::ostream& err) {
-    CharacterState state;
-    SheetTexts texts;
+    Character character;
     FileError error;
-    if (!LoadForOutput(savePath, outPath, state, texts, err)) return kFailed;
+    if (!LoadForOutput(savePath, outPath, character, err)) return kFailed;
     // A file for other tools, like a printed sheet, may show a character still in progress, so
     // a negative balance is not refused here.
-    const SheetContent sheet = DescribeSheet(state, texts, std::nullopt);
+    const SheetContent sheet = DescribeSheet(character.State, character.Texts(character.NationName()), std::nullopt);
     if (outPath.empty() || outPath == "-") {
         out << SheetJson(sheet);
         return 0;

@@ -278,7 +278,7 @@ int RunNpc(const std::vector<std::string>& words, std::ostream& out, std::ostrea
         std::string bytes;
         FileError saveError;
         const Character& c = made.Made;
-        if (!WriteSaveBytes(c.State, c.Texts(c.NationName()), bytes, saveError)) {
+        if (!WriteSaveBytes(c, bytes, saveError)) {
             err << kProgram << ": " << ToTerminal(saveError.MessageText()) << '\n';
             return 1;
         }

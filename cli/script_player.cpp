@@ -221,7 +221,7 @@ Outcome PlaySave(Step& step) {
     }
     const std::string& path = step.args[0];
     FileError error;
-    if (!SaveCharacter(step.session.State(), step.session.Texts(), path, error)) {
+    if (!SaveCharacter(step.session.Current(), path, error)) {
         return Failure{ToTerminal(error.MessageText(), path)};
     }
     step.session.MarkSaved(path);
@@ -240,7 +240,7 @@ Outcome PlayExport(Step& step) {
     // made of the paths as given and plain words.
     if (auto refusal = step.session.OutputRefusal(path)) return Failure{*refusal};
     FileError error;
-    if (!ExportSheet(step.session.State(), step.session.Texts(), path, error)) {
+    if (!ExportSheet(step.session.Current(), step.session.Nationality(), path, error)) {
         return Failure{ToTerminal(error.MessageText(), path)};
     }
     return std::nullopt;

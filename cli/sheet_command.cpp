@@ -117,10 +117,10 @@ int RunSheetCommand(const std::vector<std::string>& args, const std::string& dat
     std::vector<PrintedSheet> sheets;
     sheets.reserve(saves.size());
     for (const std::string& save : saves) {
-        CharacterState state;
-        SheetTexts texts;
-        if (!LoadForOutput(save, toTerminal ? std::string() : target, state, texts, err)) return kFailed;
-        sheets.push_back(PrintedSheet{DescribeSheet(state, texts, std::nullopt), QImage()});
+        Character character;
+        if (!LoadForOutput(save, toTerminal ? std::string() : target, character, err)) return kFailed;
+        sheets.push_back(
+            PrintedSheet{DescribeSheet(character.State, character.Texts(character.NationName()), std::nullopt), QImage()});
     }
 
     StartGui();

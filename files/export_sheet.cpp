@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "files/atomic_file.h"
+#include "files/sheet_content.h"
 
 namespace corsavia {
 
@@ -46,20 +47,14 @@ bool SheetOrder(const std::string& x, const std::string& y) {
                                         [](char a, char b) { return static_cast<unsigned char>(a) < static_cast<unsigned char>(b); });
 }
 
-// The knack a slot points at, or none when the state is inconsistent (the readers never let
-// that in; the export must still not read outside the table).
-const KnackRec* KnackAt(const CharacterState& s, int index) {
-    if (index < 0 || index >= s.KnackCount || index >= kKnackCapacity) return nullptr;
-    return &s.KnackTab[index];
-}
-
 }  // namespace
 
-std::string ExportText(const CharacterState& s, const SheetTexts& texts) {
+std::string ExportText(const SheetContent& sheet) {
+    const SheetTexts& texts = sheet.HeldTexts;
     Lines out;
 
     std::string header = "Nom           :  " + texts.Name;
-    if (IsSet(s.IsPC)) {
+    if (sheet.PlayerCharacter) {
         header += "     Player        :  " + texts.Player;
     } else {
         header += "     Non Player Caractere";
@@ -71,10 +66,10 @@ std::string ExportText(const CharacterState& s, const SheetTexts& texts) {
 
     out.Add("Traits :");
     out.Add("--------");
-    for (int t = 0; t < kTraitCount; ++t) out.Add(kTraitLabels[t] + std::to_string(s.CaracValue[t]));
+    for (int t = 0; t < kTraitCount; ++t) out.Add(kTraitLabels[t] + std::to_string(sheet.Traits[t]));
     out.Add("");
 
-    if (IsSet(s.ArcaneChosen)) {
+    if (sheet.Arcane) {
         out.Add("Arcane        : " + std::string(TrimBlanks(texts.Arcane)));
     } else {
         out.Add("Arcane        : none");
@@ -82,53 +77,38 @@ std::string ExportText(const CharacterState& s, const SheetTexts& texts) {
     out.Add("");
 
     std::string languages(kLanguagesLabel);
-    for (int l = kFirstLanguage; l <= kLastLanguage; ++l) {
-        const LanguageRec& lang = s.LanguageTab[l];
-        if (!IsSet(lang.Known)) continue;
+    for (const SheetLanguage& lang : sheet.Languages) {
         if (languages.size() > kLanguagesWidth) {
             out.Add(languages);
             languages = kLanguagesLabel;
         }
-        languages += lang.Name;
-        languages += IsSet(lang.ReadWrite) ? "(L/E) " : " ";
+        languages += lang.HeldName;
+        languages += lang.ReadWrite ? "(L/E) " : " ";
     }
     out.Add(languages);
     out.Add("");
 
     out.Add("Avantages :");
     out.Add("-----------");
-    for (int a = 0; a <= UsedUpper(s.AdvantageUpper, kAdvantageCapacity); ++a) {
-        const AdvantageRec& adv = s.AdvantageTab[a];
-        for (int o = 0; o <= UsedUpper(adv.OptUpper, kOptionCapacity); ++o) {
-            if (!IsSet(adv.Opt[o].Bought)) continue;
-            out.Add(adv.Name.Raw() + " " + adv.Opt[o].Text.Trimmed());
-        }
+    for (const SheetAdvantage& adv : sheet.Advantages) {
+        for (const SheetOption& option : adv.Options) out.Add(adv.HeldName + " " + std::string(TrimBlanks(option.HeldText)));
     }
     out.Add("");
 
-    for (int c = 0; c <= UsedUpper(s.SchoolUpper, kSchoolCapacity); ++c) {
-        const SchoolRec& school = s.SchoolTab[c];
-        if (!IsSet(school.Bought)) continue;
-        const std::string line = "School  : " + school.Name.Trimmed();
+    for (const SheetSchool& school : sheet.Schools) {
+        const std::string line = "School  : " + std::string(TrimBlanks(school.HeldName));
         out.Add(line);
         out.Add(kSchoolUnderline.substr(0, std::min(line.size(), kSchoolUnderline.size())));
-        for (int j = 0; j < kSchoolKnackSlots; ++j) {
-            if (const KnackRec* knack = KnackAt(s, school.KnackIdx[j])) {
-                out.Add(knack->Name.Raw() + " " + std::to_string(knack->Rank));
-            }
-        }
+        for (const SheetSchoolKnack& knack : school.Knacks) out.Add(knack.HeldName + " " + std::to_string(knack.Rank));
         out.Add("");
     }
 
     out.Add("Knacks :");
     out.Add("--------");
     std::vector<std::string> entries;
-    for (int k = 0; k <= UsedUpper(s.SkillUpper, kSkillCapacity); ++k) {
-        const SkillRec& skill = s.SkillTab[k];
-        if (!IsSet(skill.Bought)) continue;
-        for (int j = 0; j <= UsedUpper(skill.KnackUpper, kSkillSlotCapacity); ++j) {
-            const KnackRec* knack = KnackAt(s, skill.KnackIdx[j]);
-            if (knack != nullptr && knack->Rank > 0) entries.push_back(knack->Name.Trimmed() + " " + std::to_string(knack->Rank));
+    for (const SheetSkill& skill : sheet.Skills) {
+        for (const SheetKnackSlot& knack : skill.Knacks) {
+            if (knack.Rank > 0) entries.push_back(std::string(TrimBlanks(knack.HeldName)) + " " + std::to_string(knack.Rank));
         }
     }
     std::sort(entries.begin(), entries.end(), SheetOrder);
@@ -151,9 +131,15 @@ std::string ExportText(const CharacterState& s, const SheetTexts& texts) {
     return out.Take();
 }
 
-bool ExportSheet(const CharacterState& state, const SheetTexts& texts, const std::string& path, FileError& error) {
+std::string ExportText(const CharacterState& state, const SheetTexts& texts) {
+    // The export prints no points: no budget is needed.
+    return ExportText(DescribeSheet(state, texts, std::nullopt));
+}
+
+bool ExportSheet(const Character& character, const std::string& nationality, const std::string& path,
+                 FileError& error) {
     std::string reason;
-    if (!WriteFileAtomically(path, ExportText(state, texts), WriteOptions{}, reason)) {
+    if (!WriteFileAtomically(path, ExportText(character.State, character.Texts(nationality)), WriteOptions{}, reason)) {
         error = FileError{path, 0, reason};
         return false;
     }

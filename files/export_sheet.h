@@ -6,15 +6,20 @@
 #include <string>
 
 #include "files/save_file.h"
+#include "model/character.h"
 #include "model/character_state.h"
 
 namespace corsavia {
 
-// The export's bytes (CRLF lines, Windows-1252).
+struct SheetContent;
+
+// The export's bytes (CRLF lines, Windows-1252), made from the sheet's content.
+std::string ExportText(const SheetContent& sheet);
 std::string ExportText(const CharacterState& state, const SheetTexts& texts);
 
-// Writes the export at `path` (atomically: a failed write leaves an older export whole).
-bool ExportSheet(const CharacterState& state, const SheetTexts& texts, const std::string& path,
+// Writes the export of `character` at `path` (atomically: a failed write leaves an older export
+// whole). The nationality is the sheet box's text, which the character does not keep.
+bool ExportSheet(const Character& character, const std::string& nationality, const std::string& path,
                  FileError& error);
 
 }  // namespace corsavia

@@ -22,10 +22,9 @@ bool HoldsSavedCharacter(const std::string& path) {
     std::string bytes;
     std::string error;
     if (!ReadPlainFile(path, kMaxSaveFileSize, bytes, error)) return false;
-    CharacterState scratch;
-    HandOver texts;
+    Character scratch;
     FileError ignored;
-    return ReadSaveBytes(scratch, bytes, path, ignored, texts);
+    return ReadSaveBytes(scratch, bytes, path, ignored);
 }
 
 }  // namespace

@@ -353,11 +353,10 @@ std::vector<RecoveryEntry> ListRecoveryCopies(const std::string& folder, std::st
         ::close(fd);
         if (!read) continue;
         Character character;
-        HandOver handOver;
         FileError parse;
         // A copy that does not read as a save file is none of this program's: left alone.
-        if (!ReadSaveBytes(character.State, bytes, path, parse, handOver)) continue;
-        entries.push_back(RecoveryEntry{path, handOver.LoadedName, std::string(TrimBlanks(character.NationName())),
+        if (!ReadSaveBytes(character, bytes, path, parse)) continue;
+        entries.push_back(RecoveryEntry{path, character.Name, std::string(TrimBlanks(character.NationName())),
                                         character.State.Points, info.st_mtime});
     }
     ::closedir(stream);

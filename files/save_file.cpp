@@ -143,7 +143,7 @@ class SaveChecker {
 public:
     explicit SaveChecker(const CharacterState& s) : s_(s) {}
 
-    std::optional<std::string> Run(const SheetTexts& texts) {
+    std::optional<std::string> Run(const Character& texts) {
         if (HoldsQuote(texts.Name)) return "The character name" + std::string(kCannotCarry);
         if (HoldsQuote(texts.Player)) return "The player name" + std::string(kCannotCarry);
         if (HoldsQuote(texts.Arcane)) return "The arcane text" + std::string(kCannotCarry);
@@ -734,18 +734,19 @@ std::string FileError::MessageText() const {
     return Path + ", line " + std::to_string(Line) + ": " + What;
 }
 
-bool WriteSaveBytes(const CharacterState& s, const SheetTexts& texts, std::string& bytes, FileError& error) {
+bool WriteSaveBytes(const Character& character, std::string& bytes, FileError& error) {
+    const CharacterState& s = character.State;
     bytes.clear();
-    if (auto problem = SaveChecker(s).Run(texts)) {
+    if (auto problem = SaveChecker(s).Run(character)) {
         error = FileError{"", 0, *problem};
         return false;
     }
     std::string out;
     // A full-capacity character takes 39 kB; the free texts come on top.
-    out.reserve(40 * 1024 + texts.Name.size() + texts.Player.size() + texts.Arcane.size());
+    out.reserve(40 * 1024 + character.Name.size() + character.Player.size() + character.Arcane.size());
     LineWriter w(out);
 
-    w.Text(texts.Name).Text(texts.Player).End();
+    w.Text(character.Name).Text(character.Player).End();
     w.Int(s.NationIndex).Bool(s.IsPC).Int(s.Points).End();
     for (int t = 0; t < kTraitCount; ++t) w.Int(s.CaracMax[t]).Int(s.CaracMin[t]).Int(s.CaracValue[t]).End();
     for (int l = kFirstLanguage; l <= kLastLanguage; ++l) {
@@ -753,7 +754,7 @@ bool WriteSaveBytes(const CharacterState& s, const SheetTexts& texts, std::strin
         w.Bool(lang.Known).Int(lang.Cost).Bool(lang.LinguistCut).Text(lang.Name).Bool(lang.ReadWrite).End();
     }
     w.Int(s.MagieBlood).End();
-    w.Text(texts.Arcane).Bool(s.ArcaneChosen).Int(s.ArcanePoints).Int(s.ArcaneIndex).End();
+    w.Text(character.Arcane).Bool(s.ArcaneChosen).Int(s.ArcanePoints).Int(s.ArcaneIndex).End();
 
     w.Int(s.SchoolUpper).End();
     for (int c = 0; c <= s.SchoolUpper; ++c) {
@@ -795,53 +796,39 @@ bool WriteSaveBytes(const CharacterState& s, const SheetTexts& texts, std::strin
     return true;
 }
 
-bool ReadSaveBytes(CharacterState& state, std::string_view bytes, const std::string& path, FileError& error,
-                   HandOver& session) {
-    CharacterState scratch = state;
-    scratch.SkillTab.fill(SkillRec{});
-    scratch.SchoolTab.fill(SchoolRec{});
-    scratch.KnackTab.fill(KnackRec{});
-    scratch.AdvantageTab.fill(AdvantageRec{});
+bool ReadSaveBytes(Character& character, std::string_view bytes, const std::string& path, FileError& error) {
+    Character scratch{character.State, {}, {}, {}};
+    CharacterState& state = scratch.State;
+    state.SkillTab.fill(SkillRec{});
+    state.SchoolTab.fill(SchoolRec{});
+    state.KnackTab.fill(KnackRec{});
+    state.AdvantageTab.fill(AdvantageRec{});
 
-    std::string name;
-    std::string player;
-    std::string arcane;
     SaveReader reader(bytes);
-    if (auto failure = reader.Read(scratch, name, player, arcane)) {
+    if (auto failure = reader.Read(state, scratch.Name, scratch.Player, scratch.Arcane)) {
         error = FileError{path, failure->line, failure->what};
         return false;
     }
-    BuildNations(scratch);
-    BuildArcana(scratch);
-    scratch.RankMax = RankLimit(IsSet(scratch.IsPC));
-    state = std::move(scratch);
-    session.LoadedName = std::move(name);
-    session.LoadedPlayer = std::move(player);
-    session.LoadedArcane = std::move(arcane);
+    BuildNations(state);
+    BuildArcana(state);
+    state.RankMax = RankLimit(IsSet(state.IsPC));
+    character = std::move(scratch);
     return true;
 }
 
-bool LoadCharacter(CharacterState& state, const std::string& path, FileError& error, HandOver& session) {
+bool LoadCharacter(Character& character, const std::string& path, FileError& error) {
     std::string bytes;
     std::string message;
     if (!ReadPlainFile(path, kMaxSaveFileSize, bytes, message)) {
         error = FileError{path, 0, message};
         return false;
     }
-    return ReadSaveBytes(state, bytes, path, error, session);
+    return ReadSaveBytes(character, bytes, path, error);
 }
 
-bool LoadCharacter(Character& character, const std::string& path, FileError& error, HandOver& session) {
-    if (!LoadCharacter(character.State, path, error, session)) return false;
-    character.Name = session.LoadedName;
-    character.Player = session.LoadedPlayer;
-    character.Arcane = session.LoadedArcane;
-    return true;
-}
-
-bool SaveCharacter(const CharacterState& state, const SheetTexts& texts, const std::string& path, FileError& error) {
+bool SaveCharacter(const Character& character, const std::string& path, FileError& error) {
     std::string bytes;
-    if (!WriteSaveBytes(state, texts, bytes, error)) {
+    if (!WriteSaveBytes(character, bytes, error)) {
         error.Path = path;
         return false;
     }

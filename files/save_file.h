@@ -11,7 +11,6 @@
 
 #include "model/character.h"
 #include "model/character_state.h"
-#include "model/hand_over.h"
 
 namespace corsavia {
 
@@ -37,23 +36,17 @@ struct FileError {
 // The bytes of the save file. Fails (writing nothing) when the name, player or arcane text holds
 // a double quote, which the format cannot carry, or is longer than kMaxSheetTextLength, which
 // the reader refuses.
-bool WriteSaveBytes(const CharacterState& state, const SheetTexts& texts, std::string& bytes,
-                    FileError& error);
+bool WriteSaveBytes(const Character& character, std::string& bytes, FileError& error);
 
-// Reads a save file from memory: as the Load command, it also rebuilds the nations and arcana,
-// sets RankMax from the loaded type, and leaves the three sheet texts in the session's
-// LoadedName, LoadedPlayer and LoadedArcane. On failure the state and the session are exactly as
-// they were.
-bool ReadSaveBytes(CharacterState& state, std::string_view bytes, const std::string& path,
-                   FileError& error, HandOver& session);
+// Reads a save file from memory into a whole character, its three texts included: as the Load
+// command, it also rebuilds the nations and arcana and sets RankMax from the loaded type. On
+// failure the character is exactly as it was.
+bool ReadSaveBytes(Character& character, std::string_view bytes, const std::string& path, FileError& error);
 
 // The same, reading the file at `path`.
-bool LoadCharacter(CharacterState& state, const std::string& path, FileError& error, HandOver& session);
-// The same into a whole character, its texts included; on failure it is as it was.
-bool LoadCharacter(Character& character, const std::string& path, FileError& error, HandOver& session);
+bool LoadCharacter(Character& character, const std::string& path, FileError& error);
 // Writes the save file at `path` atomically, keeping the replaced file as PATH~. On success
 // `error` is untouched, unless the replaced file could not be kept as PATH~: then it says so.
-bool SaveCharacter(const CharacterState& state, const SheetTexts& texts, const std::string& path,
-                   FileError& error);
+bool SaveCharacter(const Character& character, const std::string& path, FileError& error);
 
 }  // namespace corsavia

@@ -36,7 +36,7 @@ void DescribeSkills(const CharacterState& s, SheetContent& out) {
             if (!ValidKnack(s, index)) continue;
             const KnackRec& knack = s.KnackTab[index];
             row.Knacks.push_back(SheetKnackSlot{Outside(knack.Name.View()), Outside(knack.Kind.View()), knack.Rank,
-                                                skill.KnackRank[j], FreeRanks(s, k, j), knack.RankCost});
+                                                skill.KnackRank[j], FreeRanks(s, k, j), knack.RankCost, knack.Name.Raw()});
         }
         out.Skills.push_back(std::move(row));
     }
@@ -48,6 +48,7 @@ void DescribeSchools(const CharacterState& s, SheetContent& out) {
         if (!IsSet(school.Bought)) continue;
         SheetSchool row;
         row.Name = Outside(school.Name.View());
+        row.HeldName = school.Name.Raw();
         if (school.Nation >= 0 && school.Nation < kNationCapacity) row.Nation = Outside(s.NationTab[school.Nation].Name.View());
         row.Price = SchoolPrice(s, c);
         for (int i = 0; i < kSchoolSkillSlots; ++i) {
@@ -58,7 +59,7 @@ void DescribeSchools(const CharacterState& s, SheetContent& out) {
             if (!ValidKnack(s, school.KnackIdx[j])) continue;
             const KnackRec& knack = s.KnackTab[school.KnackIdx[j]];
             row.Knacks.push_back(SheetSchoolKnack{Outside(knack.Name.View()), Outside(knack.Kind.View()), knack.Rank,
-                                                  school.KnackRank[j]});
+                                                  school.KnackRank[j], knack.Name.Raw()});
         }
         out.Schools.push_back(std::move(row));
     }
@@ -67,9 +68,9 @@ void DescribeSchools(const CharacterState& s, SheetContent& out) {
 void DescribeAdvantages(const CharacterState& s, SheetContent& out) {
     for (int a = 0; a <= LastIndex(s.AdvantageUpper, kAdvantageCapacity); ++a) {
         const AdvantageRec& rec = s.AdvantageTab[a];
-        SheetAdvantage row{Outside(rec.Name.View()), {}};
+        SheetAdvantage row{Outside(rec.Name.View()), {}, rec.Name.Raw()};
         for (int o = 0; o <= LastIndex(rec.OptUpper, kOptionCapacity); ++o) {
-            if (IsSet(rec.Opt[o].Bought)) row.Options.push_back(SheetOption{Outside(rec.Opt[o].Text.View()), rec.Opt[o].Cost});
+            if (IsSet(rec.Opt[o].Bought)) row.Options.push_back(SheetOption{Outside(rec.Opt[o].Text.View()), rec.Opt[o].Cost, rec.Opt[o].Text.Raw()});
         }
         if (!row.Options.empty()) out.Advantages.push_back(std::move(row));
     }
@@ -79,6 +80,7 @@ void DescribeAdvantages(const CharacterState& s, SheetContent& out) {
 
 SheetContent DescribeSheet(const CharacterState& s, const SheetTexts& texts, std::optional<int> budget) {
     SheetContent out;
+    out.HeldTexts = texts;
     out.Name = Outside(texts.Name);
     out.PlayerCharacter = IsSet(s.IsPC);
     out.Player = Outside(texts.Player);
@@ -100,7 +102,7 @@ SheetContent DescribeSheet(const CharacterState& s, const SheetTexts& texts, std
     for (int i = kFirstLanguage; i <= kLastLanguage; ++i) {
         const LanguageRec& lang = s.LanguageTab[i];
         if (!IsSet(lang.Known)) continue;
-        out.Languages.push_back(SheetLanguage{Outside(lang.Name), IsSet(lang.ReadWrite), lang.Cost == 0, lang.Cost});
+        out.Languages.push_back(SheetLanguage{Outside(lang.Name), IsSet(lang.ReadWrite), lang.Cost == 0, lang.Cost, lang.Name});
     }
     DescribeAdvantages(s, out);
     DescribeSchools(s, out);

@@ -1,8 +1,10 @@
 #pragma once
-// The character sheet as structured content: what the printed sheet, the PDF and the JSON file
-// are all made from (the plain-text export keeps its own byte-exact path). It is built from the
-// character and the sheet's boxes in one call and holds no reference to either. Texts are UTF-8
-// and trimmed, ready for the world outside the core; numbers are plain ints.
+// The character sheet as structured content: what the printed sheet, the PDF, the JSON file and
+// the plain-text export are all made from. It is built from the character and the sheet's boxes
+// in one call and holds no reference to either. Texts are UTF-8 and trimmed, ready for the world
+// outside the core; numbers are plain ints. The plain-text export prints the words as the
+// character holds them (Windows-1252, blanks kept), so each named row also keeps those bytes, in
+// its `Held...` member, which only that export reads.
 
 #include <array>
 #include <optional>
@@ -21,6 +23,7 @@ struct SheetKnackSlot {
     int Held = 0;      // the ranks held through this skill, free ones included
     int Free = 0;      // of which the purchase gave for nothing
     int RankCost = 0;
+    std::string HeldName;
 };
 
 struct SheetSkill {
@@ -37,6 +40,7 @@ struct SheetSchoolKnack {
     std::string Kind;
     int Rank = 0;  // total rank
     int Held = 0;  // through the school, its first rank included
+    std::string HeldName;
 };
 
 struct SheetSchool {
@@ -45,16 +49,19 @@ struct SheetSchool {
     int Price = 0;
     std::vector<std::string> Skills;
     std::vector<SheetSchoolKnack> Knacks;
+    std::string HeldName;
 };
 
 struct SheetOption {
     std::string Text;
     int Cost = 0;
+    std::string HeldText;
 };
 
 struct SheetAdvantage {
     std::string Name;
     std::vector<SheetOption> Options;  // the bought ones only
+    std::string HeldName;
 };
 
 struct SheetLanguage {
@@ -62,6 +69,7 @@ struct SheetLanguage {
     bool ReadWrite = false;
     bool Native = false;
     int Cost = 0;
+    std::string HeldName;
 };
 
 struct SheetContent {
@@ -88,6 +96,9 @@ struct SheetContent {
     std::vector<SheetSkill> Skills;  // the bought ones
 
     PointsAccount Points;
+
+    // The sheet's boxes as they were given (the nationality as the sheet words it).
+    SheetTexts HeldTexts;
 };
 
 // The budget is the one New set, when the sheet knows it (a loaded character's is not in its

@@ -71,8 +71,7 @@ bool UnsavedCopy::Apply(const Job& job, FileError& error) {
         return removed;
     }
     std::string bytes;
-    // The nationality box is not in the save file.
-    if (!WriteSaveBytes(job.character.State, job.character.Texts({}), bytes, error)) return false;
+    if (!WriteSaveBytes(job.character, bytes, error)) return false;
     if (copy_ == nullptr) {
         copy_ = RecoveryCopy::Create(folder_, bytes, reason);
         if (copy_ != nullptr) {

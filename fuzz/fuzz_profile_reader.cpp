@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(made.TakenBack == 0, "a purchase refused or warned about");
     std::string saved;
     FileError saveError;
-    FUZZ_CHECK(WriteSaveBytes(made.Made.State, made.Made.Texts(made.Made.NationName()), saved, saveError),
+    FUZZ_CHECK(WriteSaveBytes(made.Made, saved, saveError),
                "a character that cannot be saved");
     return 0;
 }

@@ -78,14 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string saved;
     FileError error;
-    const bool written = WriteSaveBytes(s, SheetTexts{}, saved, error);
+    const bool written = WriteSaveBytes(Character{s, {}, {}, {}}, saved, error);
     if (AnyNameHoldsAQuote(s)) {
         FUZZ_CHECK(!written, "a name with a double quote was written");
         return 0;
     }
     FUZZ_CHECK(written, "a character built on an accepted rules file cannot be saved");
-    CharacterState loaded;
-    HandOver session;
-    FUZZ_CHECK(ReadSaveBytes(loaded, saved, "fuzz.sav", error, session), "the save of such a character cannot be loaded");
+    Character loaded;
+    FUZZ_CHECK(ReadSaveBytes(loaded, saved, "fuzz.sav", error), "the save of such a character cannot be loaded");
     return 0;
 }

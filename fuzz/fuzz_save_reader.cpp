@@ -20,14 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         s.Points = 77;
         return s;
     }();
-    CharacterState s = before;
-    HandOver session;
-    session.CurrentFile = "/x/SAVE/before.sav";
-    session.LoadedName = "Before";
+    Character loaded{before, "Before", "Me", "Kept"};
+    const CharacterState& s = loaded.State;
     FileError error;
-    if (!ReadSaveBytes(s, std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.sav", error, session)) {
+    if (!ReadSaveBytes(loaded, std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.sav", error)) {
         FUZZ_CHECK(s == before, "a refused save file changed the character");
-        FUZZ_CHECK(session.LoadedName == "Before", "a refused save file changed the loaded texts");
+        FUZZ_CHECK(loaded.Name == "Before" && loaded.Player == "Me" && loaded.Arcane == "Kept",
+                   "a refused save file changed the texts");
         FUZZ_CHECK(error.Line >= 1 && !error.What.empty(), "a refusal without its line or reason");
         return 0;
     }
@@ -36,6 +35,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(s.SkillUpper >= -1 && s.SkillUpper < kSkillCapacity, "skill count");
     FUZZ_CHECK(s.KnackCount >= 0 && s.KnackCount <= kKnackCapacity, "knack count");
     FUZZ_CHECK(s.RankMax == (IsSet(s.IsPC) ? 3 : 5), "RankMax follows the type");
-    FUZZ_CHECK(session.CurrentFile == "/x/SAVE/before.sav", "a load touched the file last chosen");
     return 0;
 }

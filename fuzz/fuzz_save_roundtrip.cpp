@@ -10,28 +10,20 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace corsavia;
-    CharacterState first;
-    HandOver firstTexts;
+    Character first;
     FileError error;
-    if (!ReadSaveBytes(first, std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.sav", error,
-                       firstTexts)) {
+    if (!ReadSaveBytes(first, std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.sav", error)) {
         return 0;
     }
     std::string bytes;
-    FUZZ_CHECK(WriteSaveBytes(first, SheetTexts{firstTexts.LoadedName, firstTexts.LoadedPlayer, firstTexts.LoadedArcane, ""}, bytes,
-                              error),
-               "an accepted character cannot be written");
-    CharacterState second;
-    HandOver secondTexts;
-    FUZZ_CHECK(ReadSaveBytes(second, bytes, "again.sav", error, secondTexts), "a written file cannot be read back");
-    FUZZ_CHECK(second == first, "reading the written file gives another character");
-    FUZZ_CHECK(secondTexts.LoadedName == firstTexts.LoadedName && secondTexts.LoadedPlayer == firstTexts.LoadedPlayer &&
-                   secondTexts.LoadedArcane == firstTexts.LoadedArcane,
+    FUZZ_CHECK(WriteSaveBytes(first, bytes, error), "an accepted character cannot be written");
+    Character second;
+    FUZZ_CHECK(ReadSaveBytes(second, bytes, "again.sav", error), "a written file cannot be read back");
+    FUZZ_CHECK(second.State == first.State, "reading the written file gives another character");
+    FUZZ_CHECK(second.Name == first.Name && second.Player == first.Player && second.Arcane == first.Arcane,
                "reading the written file gives other texts");
     std::string again;
-    FUZZ_CHECK(WriteSaveBytes(second, SheetTexts{secondTexts.LoadedName, secondTexts.LoadedPlayer, secondTexts.LoadedArcane, ""},
-                              again, error),
-               "the character read back cannot be written");
+    FUZZ_CHECK(WriteSaveBytes(second, again, error), "the character read back cannot be written");
     FUZZ_CHECK(again == bytes, "writing the character read back gives other bytes");
     return 0;
 }

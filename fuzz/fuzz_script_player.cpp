@@ -79,24 +79,23 @@ bool TerminalText(std::string_view text) {
 }
 
 void CheckRoundTrip(const cli::ScriptPlayer& player) {
-    const CharacterState& state = player.State();
+    const Character& saved = player.Current();
+    const CharacterState& state = saved.State;
     const SheetTexts texts = player.Texts();
     std::string bytes;
     FileError error;
-    FUZZ_CHECK(WriteSaveBytes(state, texts, bytes, error), "the character on the sheet cannot be saved");
-    CharacterState loaded = state;
-    HandOver handOver;
-    FUZZ_CHECK(ReadSaveBytes(loaded, bytes, "fuzz.sav", error, handOver), "a saved character cannot be loaded");
-    FUZZ_CHECK(loaded == testing::AfterLoad(state, state), "the character loaded back is another");
-    const SheetTexts loadedTexts{handOver.LoadedName, handOver.LoadedPlayer, handOver.LoadedArcane,
-                                 state.NationIndex == loaded.NationIndex ? player.Texts().Nationality : std::string()};
-    FUZZ_CHECK(loadedTexts.Name == texts.Name && loadedTexts.Player == texts.Player &&
-                   loadedTexts.Arcane == texts.Arcane,
+    FUZZ_CHECK(WriteSaveBytes(saved, bytes, error), "the character on the sheet cannot be saved");
+    Character loaded = saved;
+    FUZZ_CHECK(ReadSaveBytes(loaded, bytes, "fuzz.sav", error), "a saved character cannot be loaded");
+    FUZZ_CHECK(loaded.State == testing::AfterLoad(state, state), "the character loaded back is another");
+    const SheetTexts loadedTexts =
+        loaded.Texts(state.NationIndex == loaded.State.NationIndex ? texts.Nationality : std::string());
+    FUZZ_CHECK(loaded.Name == saved.Name && loaded.Player == saved.Player && loaded.Arcane == saved.Arcane,
                "the texts loaded back are others");
     std::string again;
-    FUZZ_CHECK(WriteSaveBytes(loaded, loadedTexts, again, error), "the character loaded back cannot be saved");
+    FUZZ_CHECK(WriteSaveBytes(loaded, again, error), "the character loaded back cannot be saved");
     FUZZ_CHECK(again == bytes, "the character loaded back saves other bytes");
-    FUZZ_CHECK(ExportText(loaded, loadedTexts) == ExportText(state, texts),
+    FUZZ_CHECK(ExportText(loaded.State, loadedTexts) == ExportText(state, texts),
                "the character loaded back exports other bytes");
 }
 

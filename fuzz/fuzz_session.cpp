@@ -49,21 +49,18 @@ std::vector<std::string> Picks(const CharacterState& state, std::uint8_t code, s
 }
 
 void CheckRoundTrip(const Session& session) {
-    const CharacterState& state = session.State();
-    const SheetTexts texts = session.Texts();
+    const Character& saved = session.Current();
+    const CharacterState& state = saved.State;
     std::string bytes;
     FileError error;
-    FUZZ_CHECK(WriteSaveBytes(state, texts, bytes, error), "the character cannot be saved");
-    CharacterState loaded = state;
-    HandOver handOver;
-    FUZZ_CHECK(ReadSaveBytes(loaded, bytes, "fuzz.sav", error, handOver), "a saved character cannot be loaded");
-    FUZZ_CHECK(loaded == testing::AfterLoad(state, state), "the character loaded back is another");
-    FUZZ_CHECK(handOver.LoadedName == texts.Name && handOver.LoadedPlayer == texts.Player &&
-                   handOver.LoadedArcane == texts.Arcane,
+    FUZZ_CHECK(WriteSaveBytes(saved, bytes, error), "the character cannot be saved");
+    Character loaded = saved;
+    FUZZ_CHECK(ReadSaveBytes(loaded, bytes, "fuzz.sav", error), "a saved character cannot be loaded");
+    FUZZ_CHECK(loaded.State == testing::AfterLoad(state, state), "the character loaded back is another");
+    FUZZ_CHECK(loaded.Name == saved.Name && loaded.Player == saved.Player && loaded.Arcane == saved.Arcane,
                "the texts loaded back are others");
-    const SheetTexts loadedTexts{handOver.LoadedName, handOver.LoadedPlayer, handOver.LoadedArcane, texts.Nationality};
     std::string again;
-    FUZZ_CHECK(WriteSaveBytes(loaded, loadedTexts, again, error), "the character loaded back cannot be saved");
+    FUZZ_CHECK(WriteSaveBytes(loaded, again, error), "the character loaded back cannot be saved");
     FUZZ_CHECK(again == bytes, "the character loaded back saves other bytes");
 }
 

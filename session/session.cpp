@@ -255,8 +255,7 @@ RulesReport Session::New(const NewChoices& choices, const std::string& rulesPath
 bool Session::Load(const std::string& path, FileError& error) {
     // The reader starts from the character in place, as the sheet's Load does.
     Character next = current_;
-    HandOver texts;
-    if (!LoadCharacter(next, path, error, texts)) return false;
+    if (!LoadCharacter(next, path, error)) return false;
     current_ = std::move(next);
     Start(std::nullopt, path, true);
     return true;

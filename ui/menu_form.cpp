@@ -243,15 +243,11 @@ void MenuForm::RecoverAndOpen(const std::string& path) {
     }
     // The reader starts from the character in place, as Load does.
     Character recovered = context_.Current();
-    HandOver texts;
     FileError error;
-    if (!ReadSaveBytes(recovered.State, copy->AdoptedBytes(), path, error, texts)) {
+    if (!ReadSaveBytes(recovered, copy->AdoptedBytes(), path, error)) {
         ShowMessageBox(this, CoreMessage(error.MessageText()));
         return;
     }
-    recovered.Name = texts.LoadedName;
-    recovered.Player = texts.LoadedPlayer;
-    recovered.Arcane = texts.LoadedArcane;
     // The copy is no file of the user's: the sheet's file commands start with none, and nothing
     // holds the character but the copy.
     context_.HandOver.CurrentFile.clear();

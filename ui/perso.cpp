@@ -811,7 +811,7 @@ void Perso::SaveInPlace() {
 
 void Perso::SaveTo(std::string path) {
     FileError error;
-    const bool saved = SaveCharacter(session_.State(), session_.Texts(), path, error);
+    const bool saved = SaveCharacter(session_.Current(), path, error);
     if (saved) {
         session_.MarkSaved(path);
         if (unsaved_ != nullptr) unsaved_->Saved(session_.Current());
@@ -824,7 +824,7 @@ void Perso::ExportClick() {
     const QString path = ChooseFileToWrite(PersonalFolder(context_), QStringLiteral(".txt"), QStringLiteral("Export File"));
     if (path.isEmpty() || RefusedOutput(this, context_, path)) return;
     FileError error;
-    if (!ExportSheet(session_.State(), session_.Texts(), context_.HandOver.CurrentFile, error)) {
+    if (!ExportSheet(session_.Current(), session_.Nationality(), context_.HandOver.CurrentFile, error)) {
         ShowMessageBox(this, CoreMessage(error.MessageText()));
         return;
     }

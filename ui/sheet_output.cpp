@@ -227,9 +227,8 @@ void PrintSeveral(QWidget* parent, const AppContext& app) {
     std::vector<PrintedSheet> sheets;
     for (const QString& file : files) {
         Character character;
-        HandOver scratch;
         FileError error;
-        if (!LoadCharacter(character, CorePath(file), error, scratch)) {
+        if (!LoadCharacter(character, CorePath(file), error)) {
             ShowMessageBox(parent, CoreMessage(error.MessageText()));
             return;
         }

@@ -24,7 +24,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/full_character.h"
+#include "tests/support/full_character.h"
 #include "files/unsaved_copy.h"
 #include "model/character.h"
 #include "model/character_state.h"

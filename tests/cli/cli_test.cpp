@@ -482,7 +482,7 @@ TEST_F(CliTest, SaveWritesTheCoreBytesKeepsABackupAndLoadsBack) {
     const std::string path = tmp_ + "/ines.sav";
     std::string expected;
     FileError error;
-    ASSERT_TRUE(WriteSaveBytes(player.State(), player.Texts(), expected, error)) << error.MessageText();
+    ASSERT_TRUE(WriteSaveBytes(player.Current(), expected, error)) << error.MessageText();
     const std::string first = ReadFile(path);
     EXPECT_EQ(first, expected);
     EXPECT_NE(first.find("\"In\xE8s Varga\",\"Bob\""), std::string::npos);  // Windows-1252 in the file
@@ -499,7 +499,7 @@ TEST_F(CliTest, SaveWritesTheCoreBytesKeepsABackupAndLoadsBack) {
     EXPECT_EQ(reader.Texts().Arcane, player.Texts().Arcane);
     EXPECT_EQ(reader.Texts().Nationality, "Norrvik             ");
     std::string again;
-    ASSERT_TRUE(WriteSaveBytes(reader.State(), reader.Texts(), again, error));
+    ASSERT_TRUE(WriteSaveBytes(reader.Current(), again, error));
     EXPECT_EQ(again, ReadFile(path));
 }
 
@@ -582,10 +582,9 @@ TEST_F(CliTest, FileErrorsStopWithTheReaderMessage) {
     WriteFile(tmp_ + "/bad.sav", "\"Ines\",\"Bob\"\r\n0,#MAYBE#,12\r\n");
     for (const std::string name : {"none.sav", "bad.sav"}) {
         const std::string path = tmp_ + "/" + name;
-        CharacterState state;
-        HandOver session;
+        Character character;
         FileError error;
-        ASSERT_FALSE(LoadCharacter(state, path, error, session));
+        ASSERT_FALSE(LoadCharacter(character, path, error));
         const Run run = RunText("new 0 pc\nload " + path + "\npoints\n");
         EXPECT_EQ(run.err, "play.txt:2: " + error.MessageText() + "\n") << name;
         EXPECT_EQ(run.out, "");
@@ -692,7 +691,7 @@ TEST_F(CliTest, RefundsBeyondTheTopOfThePointsRangeAreRefused) {
     top.Points = 32767;
     std::string bytes;
     FileError error;
-    ASSERT_TRUE(WriteSaveBytes(top, player.Texts(), bytes, error)) << error.MessageText();
+    ASSERT_TRUE(WriteSaveBytes(Character::Of(top, player.Texts()), bytes, error)) << error.MessageText();
     WriteFile(tmp_ + "/top.sav", bytes);
 
     const Run run = RunText("load $TMP/top.sav\ntrait lower 0\narcane none\ntrait raise 1\npoints\nsave $TMP/top.sav\n");
@@ -700,12 +699,11 @@ TEST_F(CliTest, RefundsBeyondTheTopOfThePointsRangeAreRefused) {
     EXPECT_EQ(run.out, refused + refused + "points: 32759\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
-    CharacterState saved;
-    HandOver loaded;
-    ASSERT_TRUE(LoadCharacter(saved, tmp_ + "/top.sav", error, loaded)) << error.MessageText();
-    EXPECT_EQ(saved.CaracValue[0], 2);
-    EXPECT_TRUE(IsSet(saved.ArcaneChosen));
-    EXPECT_EQ(saved.Points, 32759);
+    Character saved;
+    ASSERT_TRUE(LoadCharacter(saved, tmp_ + "/top.sav", error)) << error.MessageText();
+    EXPECT_EQ(saved.State.CaracValue[0], 2);
+    EXPECT_TRUE(IsSet(saved.State.ArcaneChosen));
+    EXPECT_EQ(saved.State.Points, 32759);
 }
 
 // Paths are the system's business, not the character's: any bytes name a file.
@@ -775,9 +773,8 @@ TEST_F(CliTest, ExportCommandWritesTheExportBytesOrUtf8Lines) {
     Play(player, "new 0 npc\nname \"Inès\"\nskill buy Pâtisserie\nsave $TMP/ines.sav\n");
     const std::string save = tmp_ + "/ines.sav";
     Character loaded;
-    HandOver session;
     FileError error;
-    ASSERT_TRUE(LoadCharacter(loaded, save, error, session));
+    ASSERT_TRUE(LoadCharacter(loaded, save, error));
     const std::string bytes = ExportText(loaded.State, loaded.Texts(loaded.NationName()));
     ASSERT_NE(bytes.find("Cr\xE8me Br\xFBl\xE9" "e"), std::string::npos);
 
@@ -801,7 +798,7 @@ TEST_F(CliTest, ExportCommandRefusesWhatTheSheetWouldRefuse) {
     broke.Points = -3;
     std::string bytes;
     FileError error;
-    ASSERT_TRUE(WriteSaveBytes(broke, player.Texts(), bytes, error));
+    ASSERT_TRUE(WriteSaveBytes(Character::Of(broke, player.Texts()), bytes, error));
     WriteFile(tmp_ + "/broke.sav", bytes);
 
     std::ostringstream out;
@@ -812,9 +809,8 @@ TEST_F(CliTest, ExportCommandRefusesWhatTheSheetWouldRefuse) {
 
     std::ostringstream err2;
     EXPECT_EQ(ExportSaved(tmp_ + "/none.sav", "", out, err2), 1);
-    CharacterState state;
-    HandOver session;
-    ASSERT_FALSE(LoadCharacter(state, tmp_ + "/none.sav", error, session));
+    Character none;
+    ASSERT_FALSE(LoadCharacter(none, tmp_ + "/none.sav", error));
     EXPECT_EQ(err2.str(), "corsavia-cli: " + error.MessageText() + "\n");
     EXPECT_EQ(out.str(), "");
 }
@@ -931,8 +927,7 @@ TEST_F(CliTest, ScriptExportIsRefusedOverTheCharactersOwnFile) {
         EXPECT_EQ(run.out, "") << c.name;
         FileError error;
         Character character;
-        HandOver texts;
-        EXPECT_TRUE(LoadCharacter(character, tmp_ + "/" + c.file, error, texts)) << c.name << ": " << error.MessageText();
+        EXPECT_TRUE(LoadCharacter(character, tmp_ + "/" + c.file, error)) << c.name << ": " << error.MessageText();
     }
 }
 
@@ -943,11 +938,10 @@ TEST_F(CliTest, NameAndPlayerTakeNoMoreThanTheSheetsBoxes) {
     for (std::size_t i = 0; i < kMaxSheetTextLength; ++i) longest += "\xC3\xA9";
     const Run fits = RunText("new 0 pc\nname \"" + longest + "\"\nplayer " + longest + "\nsave $TMP/x.sav\n");
     EXPECT_EQ(fits.status, 0) << fits.err;
-    CharacterState loaded;
-    HandOver session;
+    Character loaded;
     FileError error;
-    ASSERT_TRUE(LoadCharacter(loaded, tmp_ + "/x.sav", error, session)) << error.MessageText();
-    EXPECT_EQ(session.LoadedName, std::string(kMaxSheetTextLength, '\xE9'));
+    ASSERT_TRUE(LoadCharacter(loaded, tmp_ + "/x.sav", error)) << error.MessageText();
+    EXPECT_EQ(loaded.Name, std::string(kMaxSheetTextLength, '\xE9'));
 
     for (const char* box : {"name", "player"}) {
         const Run run = RunText(std::string("new 0 pc\n") + box + " a" + longest + "\npoints\n");
@@ -1202,9 +1196,8 @@ TEST_F(CliTest, CommandsTakeTheirOptionsAnywhereAndRefuseUnknownOnes) {
 // read by export and a script's load like any save file.
 TEST_F(CliTest, UnsavedListsTheCopiesNoProgramHoldsAndExportAndLoadReadThem) {
     Character ines;
-    HandOver handOver;
     FileError error;
-    ASSERT_TRUE(LoadCharacter(ines, kFixtures + "/small_character.sav", error, handOver)) << error.MessageText();
+    ASSERT_TRUE(LoadCharacter(ines, kFixtures + "/small_character.sav", error)) << error.MessageText();
     const std::string folder = RecoveryFolderIn(tmp_);
     const auto edited = [](Character c, const std::string& name) {
         c.Name = name;

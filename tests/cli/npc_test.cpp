@@ -145,9 +145,8 @@ TEST_F(Npc, ABatchSavesEveryCharacterUnderItsNameAndNeverOverAFile) {
         EXPECT_EQ(f[4], "0") << "points left";
         EXPECT_EQ(f[5], std::to_string(41 + i)) << "each character has the next seed";
         Character loaded;
-        HandOver texts;
         FileError error;
-        ASSERT_TRUE(LoadCharacter(loaded, f[0], error, texts)) << error.MessageText();
+        ASSERT_TRUE(LoadCharacter(loaded, f[0], error)) << error.MessageText();
         EXPECT_FALSE(IsSet(loaded.State.IsPC));
         EXPECT_EQ(loaded.State.NationTab[loaded.State.NationIndex].Name.Trimmed(), f[2]);
     }

@@ -7,9 +7,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "files/save_file.h"
 #include "model/catalogues.h"
+#include "model/character.h"
 #include "model/character_state.h"
 #include "model/rules_file.h"
 #include "support/after_load.h"
@@ -122,12 +125,39 @@ inline SheetTexts SmallTexts(const CharacterState& s) {
     return SheetTexts{"Ines Varga", "Ana", "Courageous", s.NationTab[s.NationIndex].Name.Raw()};
 }
 
-// The session a load into `before` must leave: the texts read, every other value as it was.
-inline HandOver SessionAfterLoad(HandOver before, const SheetTexts& texts) {
-    before.LoadedName = texts.Name;
-    before.LoadedPlayer = texts.Player;
-    before.LoadedArcane = texts.Arcane;
-    return before;
+// The three texts of a character, for the tests that keep a bare state and look at the texts a
+// load leaves beside it.
+struct BoxTexts {
+    std::string Name;
+    std::string Player;
+    std::string Arcane;
+    bool operator==(const BoxTexts&) const = default;
+};
+
+inline BoxTexts TextsOf(const Character& c) { return BoxTexts{c.Name, c.Player, c.Arcane}; }
+
+// A read into the whole character made of `state` and `texts`, both given back whatever the
+// outcome: a refused file must leave them as they were.
+inline bool ReadInto(CharacterState& state, std::string_view bytes, const std::string& path, FileError& error,
+                     BoxTexts& texts) {
+    Character c{state, texts.Name, texts.Player, texts.Arcane};
+    const bool read = ReadSaveBytes(c, bytes, path, error);
+    state = c.State;
+    texts = TextsOf(c);
+    return read;
+}
+
+inline bool LoadInto(CharacterState& state, const std::string& path, FileError& error, BoxTexts& texts) {
+    Character c{state, texts.Name, texts.Player, texts.Arcane};
+    const bool read = LoadCharacter(c, path, error);
+    state = c.State;
+    texts = TextsOf(c);
+    return read;
+}
+
+// The texts a load of a character with `texts` must leave.
+inline BoxTexts SessionAfterLoad(const BoxTexts&, const SheetTexts& texts) {
+    return BoxTexts{texts.Name, texts.Player, texts.Arcane};
 }
 
 inline std::string ReadFile(const std::string& path) {

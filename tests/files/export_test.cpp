@@ -160,13 +160,13 @@ TEST_F(ExportFolder, ReplacesTheFileAndKeepsNoBackup) {
     const CharacterState s = SmallCharacter();
     const std::string path = (folder_ / "Ines.txt").string();
     FileError error;
-    ASSERT_TRUE(ExportSheet(s, {"Old", "", "", ""}, path, error)) << error.MessageText();
-    ASSERT_TRUE(ExportSheet(s, SmallTexts(s), path, error)) << error.MessageText();
+    ASSERT_TRUE(ExportSheet(Character{s, "Old", "", ""}, "", path, error)) << error.MessageText();
+    ASSERT_TRUE(ExportSheet(Character::Of(s, SmallTexts(s)), SmallTexts(s).Nationality, path, error)) << error.MessageText();
     EXPECT_EQ(ReadFile(path), Fixture("small_character.txt"));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
 
     const std::string nowhere = (folder_ / "PERSO" / "Ines.txt").string();
-    EXPECT_FALSE(ExportSheet(s, SmallTexts(s), nowhere, error));
+    EXPECT_FALSE(ExportSheet(Character::Of(s, SmallTexts(s)), SmallTexts(s).Nationality, nowhere, error));
     EXPECT_EQ(error.Path, nowhere);
     EXPECT_EQ(error.MessageText(), "Cannot create a temporary file beside " + nowhere + ": No such file or directory");
 }

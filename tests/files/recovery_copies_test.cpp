@@ -166,7 +166,7 @@ public:
     static std::string Bytes(const Character& c) {
         std::string bytes;
         FileError error;
-        EXPECT_TRUE(WriteSaveBytes(c.State, c.Texts({}), bytes, error)) << error.MessageText();
+        EXPECT_TRUE(WriteSaveBytes(c, bytes, error)) << error.MessageText();
         return bytes;
     }
     static void Raise(Character& c, int trait) {

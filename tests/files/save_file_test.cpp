@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 std::string Save(const CharacterState& s, const SheetTexts& texts) {
     std::string bytes;
     FileError error;
-    EXPECT_TRUE(WriteSaveBytes(s, texts, bytes, error)) << error.MessageText();
+    EXPECT_TRUE(WriteSaveBytes(Character::Of(s, texts), bytes, error)) << error.MessageText();
     return bytes;
 }
 
@@ -35,12 +35,11 @@ CharacterState Dirty() {
     return s;
 }
 
-// And the hand-over values of the windows at that moment.
-HandOver DirtySession() {
-    HandOver s;
-    s.CurrentFile = "/x/SAVE/old.sav";
-    s.LoadedName = "Old";
-    s.LoadedArcane = "Rash";
+// And the texts on the sheet at that moment.
+BoxTexts DirtySession() {
+    BoxTexts s;
+    s.Name = "Old";
+    s.Arcane = "Rash";
     return s;
 }
 
@@ -147,7 +146,7 @@ TEST_P(WriterRefuses, WritesNothingAndSaysWhy) {
     GetParam().change(s, texts);
     std::string bytes = "left over";
     FileError error;
-    EXPECT_FALSE(WriteSaveBytes(s, texts, bytes, error));
+    EXPECT_FALSE(WriteSaveBytes(Character::Of(s, texts), bytes, error));
     EXPECT_TRUE(bytes.empty());
     EXPECT_NE(error.MessageText().find(GetParam().says), std::string::npos) << error.MessageText();
 }
@@ -208,15 +207,15 @@ TEST_P(RoundTrip, LoadGivesTheCharacterBackAndSavingAgainTheSameBytes) {
 
     CharacterState loaded = Dirty();
     const CharacterState target = loaded;
-    HandOver session = DirtySession();
-    const HandOver sessionBefore = session;
+    BoxTexts session = DirtySession();
+    const BoxTexts sessionBefore = session;
     FileError error;
-    ASSERT_TRUE(ReadSaveBytes(loaded, bytes, "Ines.sav", error, session)) << error.MessageText();
+    ASSERT_TRUE(ReadInto(loaded, bytes, "Ines.sav", error, session)) << error.MessageText();
     const CharacterState expected = AfterLoad(saved, target);
     EXPECT_TRUE(loaded == expected) << "differs in:" << Differences(loaded, expected);
     EXPECT_TRUE(session == SessionAfterLoad(sessionBefore, texts));
 
-    const SheetTexts reloaded{session.LoadedName, session.LoadedPlayer, session.LoadedArcane, ""};
+    const SheetTexts reloaded{session.Name, session.Player, session.Arcane, ""};
     EXPECT_TRUE(Save(loaded, reloaded) == bytes);
 }
 
@@ -303,9 +302,9 @@ TEST(ReadSaveBytes, RankMaxFollowsTheLoadedType) {
         for (const int before : {0, 3, 5}) {
             CharacterState s;  // as at program start, when no New has run
             s.RankMax = static_cast<std::int16_t>(before);
-            HandOver session;
+            BoxTexts session;
             FileError error;
-            ASSERT_TRUE(ReadSaveBytes(s, bytes, "x.sav", error, session)) << error.MessageText();
+            ASSERT_TRUE(ReadInto(s, bytes, "x.sav", error, session)) << error.MessageText();
             EXPECT_EQ(s.RankMax, pc ? 3 : 5);
             EXPECT_EQ(s.NationTab[4].Name.Trimmed(), "Norrvik");
             EXPECT_EQ(s.VertusTab[8].Trimmed(), "Courageous");
@@ -330,9 +329,9 @@ TEST(ReadSaveBytes, AcceptsOtherLineEndsItemsAcrossLinesAndBlankLinesAtTheEnd) {
         return out + "\r\n";
     };
     CharacterState reference = Dirty();
-    HandOver session;
+    BoxTexts session;
     FileError error;
-    ASSERT_TRUE(ReadSaveBytes(reference, crlf, "a.sav", error, session)) << error.MessageText();
+    ASSERT_TRUE(ReadInto(reference, crlf, "a.sav", error, session)) << error.MessageText();
     const std::vector<std::pair<const char*, std::string>> variants = {
         {"LF", replaced("\r\n", "\n")},
         {"CR", replaced("\r\n", "\r")},
@@ -343,7 +342,7 @@ TEST(ReadSaveBytes, AcceptsOtherLineEndsItemsAcrossLinesAndBlankLinesAtTheEnd) {
     };
     for (const auto& [name, bytes] : variants) {
         CharacterState s = Dirty();
-        EXPECT_TRUE(ReadSaveBytes(s, bytes, "a.sav", error, session)) << name << ": " << error.MessageText();
+        EXPECT_TRUE(ReadInto(s, bytes, "a.sav", error, session)) << name << ": " << error.MessageText();
         EXPECT_TRUE(s == reference) << name << " differs in:" << Differences(s, reference);
     }
 }
@@ -383,9 +382,9 @@ class MalformedSave : public ::testing::TestWithParam<BadFile> {};
 TEST_P(MalformedSave, IsRefusedWithItsLineAndTheStateIsUntouched) {
     CharacterState s = Dirty();
     const CharacterState before = s;
-    HandOver session = DirtySession();
+    BoxTexts session = DirtySession();
     FileError error;
-    EXPECT_FALSE(ReadSaveBytes(s, GetParam().bytes(), "/x/SAVE/Ines.sav", error, session));
+    EXPECT_FALSE(ReadInto(s, GetParam().bytes(), "/x/SAVE/Ines.sav", error, session));
     EXPECT_TRUE(session == DirtySession());
     EXPECT_EQ(error.Path, "/x/SAVE/Ines.sav");
     EXPECT_EQ(error.Line, GetParam().line) << error.What;
@@ -516,11 +515,11 @@ TEST(ReadSaveBytes, EveryTruncationIsRefusedAndChangesNothing) {
     const std::string full = Fixture("small_character.sav");
     CharacterState s = Dirty();
     const CharacterState before = s;
-    HandOver session = DirtySession();
+    BoxTexts session = DirtySession();
     // Only the final line end may go: cutting anything else leaves a text open or a record short.
     for (std::size_t size = 0; size + 2 < full.size(); ++size) {
         FileError error;
-        ASSERT_FALSE(ReadSaveBytes(s, std::string_view(full).substr(0, size), "cut.sav", error, session)) << size;
+        ASSERT_FALSE(ReadInto(s, std::string_view(full).substr(0, size), "cut.sav", error, session)) << size;
         ASSERT_TRUE(session == DirtySession()) << size;
         ASSERT_GT(error.Line, 0) << size;
         ASSERT_TRUE(s == before) << size;
@@ -551,17 +550,15 @@ TEST_F(SaveFolder, SaveThenLoadKeepsTheReplacedFileAsBackup) {
     second.Points = 0;
     const std::string path = PathOf("Ines.sav");
     FileError error;
-    ASSERT_TRUE(SaveCharacter(first, SmallTexts(first), path, error)) << error.MessageText();
-    ASSERT_TRUE(SaveCharacter(second, SmallTexts(second), path, error)) << error.MessageText();
+    ASSERT_TRUE(SaveCharacter(Character::Of(first, SmallTexts(first)), path, error)) << error.MessageText();
+    ASSERT_TRUE(SaveCharacter(Character::Of(second, SmallTexts(second)), path, error)) << error.MessageText();
     EXPECT_EQ(ReadFile(path), Save(second, SmallTexts(second)));
     EXPECT_EQ(ReadFile(path + "~"), Fixture("small_character.sav"));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
 
     Character loaded;
-    HandOver session;
-    ASSERT_TRUE(LoadCharacter(loaded, path, error, session)) << error.MessageText();
+    ASSERT_TRUE(LoadCharacter(loaded, path, error)) << error.MessageText();
     EXPECT_EQ(loaded.State.Points, 0);
-    EXPECT_EQ(session.LoadedName, "Ines Varga");
     EXPECT_EQ(loaded.Name, "Ines Varga");
     EXPECT_EQ(loaded.Player, "Ana");
     EXPECT_EQ(loaded.Arcane, "Courageous");
@@ -572,8 +569,8 @@ TEST_F(SaveFolder, ABackupThatCannotBeKeptStillSavesAndSaysSo) {
     const std::string path = PathOf("Ines.sav");
     fs::create_directories(PathOf("Ines.sav~/in the way"));
     FileError error;
-    ASSERT_TRUE(SaveCharacter(s, {"first", "", "", ""}, path, error)) << error.MessageText();
-    ASSERT_TRUE(SaveCharacter(s, SmallTexts(s), path, error));
+    ASSERT_TRUE(SaveCharacter(Character::Of(s, SheetTexts{"first", "", "", ""}), path, error)) << error.MessageText();
+    ASSERT_TRUE(SaveCharacter(Character::Of(s, SmallTexts(s)), path, error));
     EXPECT_EQ(ReadFile(path), Fixture("small_character.sav"));
     EXPECT_EQ(error.MessageText().rfind(path + " was saved, but the version it replaced could not be kept as " + path + "~: ", 0), 0u)
         << error.MessageText();
@@ -585,7 +582,7 @@ TEST_F(SaveFolder, RefusedTextWritesNoFile) {
     const CharacterState s = SmallCharacter();
     const std::string path = PathOf("Quote.sav");
     FileError error;
-    EXPECT_FALSE(SaveCharacter(s, {"Ines \"X\"", "", "", ""}, path, error));
+    EXPECT_FALSE(SaveCharacter(Character::Of(s, SheetTexts{"Ines \"X\"", "", "", ""}), path, error));
     EXPECT_EQ(error.Path, path);
     EXPECT_EQ(error.MessageText().rfind("The character name holds a double quote", 0), 0u);
     EXPECT_FALSE(fs::exists(path));
@@ -595,11 +592,11 @@ TEST_F(SaveFolder, TooLongATextTouchesNoFile) {
     const CharacterState s = SmallCharacter();
     const std::string path = PathOf("Ines.sav");
     FileError error;
-    ASSERT_TRUE(SaveCharacter(s, SmallTexts(s), path, error)) << error.MessageText();
+    ASSERT_TRUE(SaveCharacter(Character::Of(s, SmallTexts(s)), path, error)) << error.MessageText();
     const std::string before = ReadFile(path);
     SheetTexts texts = SmallTexts(s);
     texts.Name = std::string(kMaxSheetTextLength + 1, 'x');
-    EXPECT_FALSE(SaveCharacter(s, texts, path, error));
+    EXPECT_FALSE(SaveCharacter(Character::Of(s, texts), path, error));
     EXPECT_EQ(error.MessageText().rfind("The character name is 101 characters long", 0), 0u) << error.MessageText();
     EXPECT_EQ(ReadFile(path), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1) << "a backup or temporary file";
@@ -631,19 +628,19 @@ TEST_F(SaveFolder, TheLargestSaveTheWriterMakesLoads) {
     const SheetTexts texts{longest, longest, longest, ""};
     const std::string path = PathOf("Largest.sav");
     FileError error;
-    ASSERT_TRUE(SaveCharacter(s, texts, path, error)) << error.MessageText();
+    ASSERT_TRUE(SaveCharacter(Character::Of(s, texts), path, error)) << error.MessageText();
     EXPECT_LT(fs::file_size(path), kMaxSaveFileSize);
     CharacterState loaded;
-    HandOver session;
-    ASSERT_TRUE(LoadCharacter(loaded, path, error, session)) << error.MessageText();
-    EXPECT_EQ(session.LoadedName, longest);
-    EXPECT_EQ(session.LoadedArcane, longest);
+    BoxTexts session;
+    ASSERT_TRUE(LoadInto(loaded, path, error, session)) << error.MessageText();
+    EXPECT_EQ(session.Name, longest);
+    EXPECT_EQ(session.Arcane, longest);
     EXPECT_EQ(loaded.KnackTab[kKnackCapacity - 1].Rank, kWidest);
 
     fs::resize_file(path, kMaxSaveFileSize + 1);
     const CharacterState before = loaded;
-    const HandOver sessionBefore = session;
-    EXPECT_FALSE(LoadCharacter(loaded, path, error, session));
+    const BoxTexts sessionBefore = session;
+    EXPECT_FALSE(LoadInto(loaded, path, error, session));
     EXPECT_EQ(error.MessageText(), path + ": too large (more than 16 MiB)");
     EXPECT_TRUE(loaded == before);
     EXPECT_TRUE(session == sessionBefore);
@@ -653,11 +650,11 @@ TEST_F(SaveFolder, TheLargestSaveTheWriterMakesLoads) {
 TEST_F(SaveFolder, ANamedPipeIsRefusedWithoutWaiting) {
     CharacterState s = Dirty();
     const CharacterState before = s;
-    HandOver session = DirtySession();
+    BoxTexts session = DirtySession();
     const std::string pipe = PathOf("Pipe.sav");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
     FileError error;
-    EXPECT_FALSE(LoadCharacter(s, pipe, error, session));
+    EXPECT_FALSE(LoadInto(s, pipe, error, session));
     EXPECT_EQ(error.MessageText(), pipe + ": not a plain file");
     EXPECT_TRUE(s == before);
     EXPECT_TRUE(session == DirtySession());
@@ -667,24 +664,24 @@ TEST_F(SaveFolder, MissingFolderSaysWhy) {
     const CharacterState s = SmallCharacter();
     const std::string path = PathOf("SAVE/Ines.sav");
     FileError error;
-    EXPECT_FALSE(SaveCharacter(s, SmallTexts(s), path, error));
+    EXPECT_FALSE(SaveCharacter(Character::Of(s, SmallTexts(s)), path, error));
     EXPECT_EQ(error.MessageText(), "Cannot create a temporary file beside " + path + ": No such file or directory");
 }
 
 TEST_F(SaveFolder, UnreadableFilesNameThePathAndTheReason) {
     CharacterState s = Dirty();
     const CharacterState before = s;
-    HandOver session = DirtySession();
+    BoxTexts session = DirtySession();
     FileError error;
     const std::string missing = PathOf("Nobody.sav");
-    EXPECT_FALSE(LoadCharacter(s, missing, error, session));
+    EXPECT_FALSE(LoadInto(s, missing, error, session));
     EXPECT_EQ(error.MessageText(), "Cannot read " + missing + ": No such file or directory");
-    EXPECT_FALSE(LoadCharacter(s, folder_.string(), error, session));
+    EXPECT_FALSE(LoadInto(s, folder_.string(), error, session));
     EXPECT_EQ(error.MessageText(), folder_.string() + ": not a plain file");
 
     const std::string broken = PathOf("Broken.sav");
     std::ofstream(broken, std::ios::binary) << WithLine(21, "x");
-    EXPECT_FALSE(LoadCharacter(s, broken, error, session));
+    EXPECT_FALSE(LoadInto(s, broken, error, session));
     EXPECT_EQ(error.MessageText(),
               broken + ", line 21: expected a whole number (16 bits) for the school count, found \"x\"");
     EXPECT_TRUE(s == before);
@@ -693,7 +690,7 @@ TEST_F(SaveFolder, UnreadableFilesNameThePathAndTheReason) {
     // Into a whole character: its texts stay too.
     Character character{before, "Kept", "Me", "Rash"};
     const Character characterBefore = character;
-    EXPECT_FALSE(LoadCharacter(character, broken, error, session));
+    EXPECT_FALSE(LoadCharacter(character, broken, error));
     EXPECT_TRUE(character == characterBefore);
 }
 

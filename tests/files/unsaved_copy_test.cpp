@@ -49,17 +49,16 @@ protected:
     // What the file holds, loaded as the Load command loads it.
     Character Loaded(const std::string& path) const {
         Character c;
-        HandOver handOver;
         FileError error;
-        EXPECT_TRUE(LoadCharacter(c, path, error, handOver)) << error.MessageText();
+        EXPECT_TRUE(LoadCharacter(c, path, error)) << error.MessageText();
         return c;
     }
     static bool SameCharacter(const Character& saved, const Character& loaded) {
         std::string a;
         std::string b;
         FileError error;
-        return WriteSaveBytes(saved.State, saved.Texts({}), a, error) &&
-               WriteSaveBytes(loaded.State, loaded.Texts({}), b, error) && a == b;
+        return WriteSaveBytes(saved, a, error) &&
+               WriteSaveBytes(loaded, b, error) && a == b;
     }
     std::size_t FilesInSave() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_ / "SAVE"), fs::directory_iterator()));
@@ -114,7 +113,7 @@ TEST_F(UnsavedCopyTest, GoesWhenTheCharacterIsSaved) {
     ASSERT_TRUE(copy.AfterStep(c, error));
     const std::string first = copy.Path();
     ASSERT_TRUE(fs::exists(first));
-    ASSERT_TRUE(SaveCharacter(c.State, c.Texts({}), SavePath("Ines.sav"), error)) << error.MessageText();
+    ASSERT_TRUE(SaveCharacter(c, SavePath("Ines.sav"), error)) << error.MessageText();
     copy.Saved(c);
     EXPECT_FALSE(fs::exists(first));
     EXPECT_FALSE(copy.Holding());
@@ -132,7 +131,7 @@ TEST_F(UnsavedCopyTest, GoesWhenTheCharacterIsSaved) {
 TEST_F(UnsavedCopyTest, GoesWhenUndoReturnsToTheCharacterAsLoaded) {
     Character c = Small();
     FileError error;
-    ASSERT_TRUE(SaveCharacter(c.State, c.Texts({}), SavePath("Ines.sav"), error));
+    ASSERT_TRUE(SaveCharacter(c, SavePath("Ines.sav"), error));
     const Character loaded = Loaded(SavePath("Ines.sav"));
     UnsavedCopy copy(Recovery());
     copy.Start(loaded);
@@ -201,7 +200,7 @@ TEST_F(UnsavedCopyTest, ACharacterRecoveredFromItsCopyKeepsItThroughItsUndos) {
     EXPECT_TRUE(SameCharacter(loaded, Loaded(lostPath)));
     EXPECT_EQ(Copies(), 1u);
     // Saved under its own name at last: the copy goes.
-    ASSERT_TRUE(SaveCharacter(loaded.State, loaded.Texts({}), SavePath("Found.sav"), error));
+    ASSERT_TRUE(SaveCharacter(loaded, SavePath("Found.sav"), error));
     copy.Saved(loaded);
     EXPECT_FALSE(fs::exists(lostPath));
 }

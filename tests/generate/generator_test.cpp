@@ -40,7 +40,7 @@ NpcResult Make(const NpcRequest& request, const ProfileBook& book, std::set<std:
 std::string SaveBytes(const Character& c) {
     std::string bytes;
     FileError error;
-    EXPECT_TRUE(WriteSaveBytes(c.State, c.Texts(c.NationName()), bytes, error)) << error.MessageText();
+    EXPECT_TRUE(WriteSaveBytes(c, bytes, error)) << error.MessageText();
     return bytes;
 }
 
@@ -126,15 +126,14 @@ TEST(Generator, EveryCharacterIsLegalSpentAndFilesWell) {
                 // The save loads back as the same character, and saves again to the same bytes.
                 const std::string bytes = SaveBytes(r.Made);
                 EXPECT_FALSE(BalanceRefusal(s).has_value()) << who;
-                CharacterState loaded;
-                const CharacterState target = loaded;
-                HandOver texts;
+                Character loaded;
+                const CharacterState target = loaded.State;
                 FileError error;
-                ASSERT_TRUE(ReadSaveBytes(loaded, bytes, "npc.sav", error, texts)) << who << ": " << error.MessageText();
+                ASSERT_TRUE(ReadSaveBytes(loaded, bytes, "npc.sav", error)) << who << ": " << error.MessageText();
                 const CharacterState expected = testing::AfterLoad(s, target);
-                EXPECT_TRUE(loaded == expected) << who << " differs in:" << testing::Differences(loaded, expected);
-                EXPECT_EQ(texts.LoadedName, r.Made.Name) << who;
-                EXPECT_TRUE(SaveBytes(Character{loaded, texts.LoadedName, texts.LoadedPlayer, texts.LoadedArcane}) == bytes) << who;
+                EXPECT_TRUE(loaded.State == expected) << who << " differs in:" << testing::Differences(loaded.State, expected);
+                EXPECT_EQ(loaded.Name, r.Made.Name) << who;
+                EXPECT_TRUE(SaveBytes(loaded) == bytes) << who;
 
                 const SheetTexts sheetTexts = r.Made.Texts(r.Made.NationName());
                 EXPECT_NE(ExportText(s, sheetTexts).find(r.Made.Name), std::string::npos) << who;

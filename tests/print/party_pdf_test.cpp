@@ -32,9 +32,8 @@ public:
 
 SheetContent Ines() {
     Character character;
-    HandOver session;
     FileError error;
-    if (!LoadCharacter(character, (kFixtures + "/small_character.sav").toStdString(), error, session)) qFatal("fixture");
+    if (!LoadCharacter(character, (kFixtures + "/small_character.sav").toStdString(), error)) qFatal("fixture");
     return DescribeSheet(character.State, character.Texts({}), std::nullopt);
 }
 

@@ -54,9 +54,8 @@ class SheetPdfTest : public QObject {
 private slots:
     void KnownCharacterHoldsEveryFactOnOnePage() {
         Character character;
-        HandOver session;
         FileError error;
-        QVERIFY(LoadCharacter(character, (kFixtures + "/small_character.sav").toStdString(), error, session));
+        QVERIFY(LoadCharacter(character, (kFixtures + "/small_character.sav").toStdString(), error));
         const SheetContent sheet = DescribeSheet(character.State, character.Texts({}), std::nullopt);
         QTemporaryDir dir;
         const QString pdf = dir.filePath("ines.pdf");
@@ -105,9 +104,8 @@ private slots:
         QVERIFY(!NationEmblem(dir.path(), 2).isNull());
 
         Character character;
-        HandOver session;
         FileError error;
-        QVERIFY(LoadCharacter(character, (kFixtures + "/small_character.sav").toStdString(), error, session));
+        QVERIFY(LoadCharacter(character, (kFixtures + "/small_character.sav").toStdString(), error));
         const SheetContent sheet = DescribeSheet(character.State, character.Texts({}), std::nullopt);
         const QString pdf = dir.filePath("no-emblem.pdf");
         QString reason;

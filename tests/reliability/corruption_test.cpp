@@ -38,15 +38,8 @@ CharacterState LiveCharacter() {
     return s;
 }
 
-// The windows' hand-over values at that moment: the texts of an earlier load among them.
-HandOver LiveSession() {
-    HandOver s;
-    s.LoadedName = "Before";
-    s.LoadedPlayer = "Me";
-    s.LoadedArcane = "Kept";
-    s.CurrentFile = "/p/SAVE/Before.sav";
-    return s;
-}
+// The texts of that character: those of an earlier load.
+BoxTexts LiveSession() { return BoxTexts{"Before", "Me", "Kept"}; }
 
 // The save file under test: another character of the shipped rules, with purchases of every
 // kind and texts with a comma, a high letter and blanks.
@@ -61,7 +54,7 @@ const std::string& RealSaveFile() {
         std::string out;
         FileError error;
         const SheetTexts texts{"Ren\xE9 d'Orvalle, le jeune", " Cass ", "Curious", ""};
-        EXPECT_TRUE(WriteSaveBytes(s, texts, out, error)) << error.MessageText();
+        EXPECT_TRUE(WriteSaveBytes(Character::Of(s, texts), out, error)) << error.MessageText();
         return out;
     }();
     return bytes;
@@ -82,31 +75,31 @@ struct Tally {
 void ExpectSavesAndLoadsBack(const CharacterState& s, const SheetTexts& texts) {
     std::string bytes;
     FileError error;
-    ASSERT_TRUE(WriteSaveBytes(s, texts, bytes, error)) << "an accepted character cannot be saved: " << error.MessageText();
+    ASSERT_TRUE(WriteSaveBytes(Character::Of(s, texts), bytes, error)) << "an accepted character cannot be saved: " << error.MessageText();
     CharacterState again;
     const CharacterState target = again;
-    HandOver session;
-    ASSERT_TRUE(ReadSaveBytes(again, bytes, "again.sav", error, session))
+    BoxTexts session;
+    ASSERT_TRUE(ReadInto(again, bytes, "again.sav", error, session))
         << "the re-saved file is refused: " << error.MessageText();
     const CharacterState expected = ExpectedAfterLoad(s, target);
     ASSERT_TRUE(again == expected) << Differences(expected, again, "accepted", "re-loaded");
     std::string second;
-    ASSERT_TRUE(WriteSaveBytes(again, LoadedTexts(session, again), second, error)) << error.MessageText();
+    ASSERT_TRUE(WriteSaveBytes(Character::Of(again, LoadedTexts(session, again)), second, error)) << error.MessageText();
     ASSERT_TRUE(second == bytes) << FirstDifference(bytes, second);
 }
 
 void CheckDamagedSave(std::string_view damaged, const CharacterState& live, Tally& tally) {
     CharacterState s = live;
-    HandOver session = LiveSession();
+    BoxTexts session = LiveSession();
     FileError error;
-    if (ReadSaveBytes(s, damaged, "case.sav", error, session)) {
+    if (ReadInto(s, damaged, "case.sav", error, session)) {
         ++tally.loaded;
         ExpectSavesAndLoadsBack(s, LoadedTexts(session, s));
         return;
     }
     ++tally.refused;
     ASSERT_TRUE(s == live) << "a refused file changed the character: " << Differences(live, s, "before", "after");
-    ASSERT_TRUE(session == LiveSession()) << "a refused file changed the hand-over values";
+    ASSERT_TRUE(session == LiveSession()) << "a refused file changed the texts";
     ASSERT_GE(error.Line, 1) << error.MessageText();
     ASSERT_LE(error.Line, LinesIn(damaged)) << error.MessageText();
     ASSERT_FALSE(error.What.empty());

@@ -157,9 +157,9 @@ TEST_P(HostileFolder, FailsSayingWhyAndChangesNothing) {
         FileError error;
         Outcome o;
         if (command == "save") {
-            o.ok = SaveCharacter(s, texts, file, error);
+            o.ok = SaveCharacter(Character::Of(s, texts), file, error);
         } else if (command == "export") {
-            o.ok = ExportSheet(s, texts, file, error);
+            o.ok = ExportSheet(Character::Of(s, texts), texts.Nationality, file, error);
         } else if (command == "rules") {
             CharacterState read = s;
             const RulesReport report = LoadRulesFile(read, file);
@@ -168,10 +168,9 @@ TEST_P(HostileFolder, FailsSayingWhyAndChangesNothing) {
             o.message = report.MessageText();
             return o;
         } else {
-            CharacterState loaded = s;
-            HandOver session;
-            o.ok = LoadCharacter(loaded, file, error, session);
-            o.stateKept = loaded == s;
+            Character loaded = Character::Of(s, texts);
+            o.ok = LoadCharacter(loaded, file, error);
+            o.stateKept = loaded == Character::Of(s, texts);
         }
         o.message = error.MessageText();
         return o;

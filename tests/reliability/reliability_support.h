@@ -257,9 +257,12 @@ inline CharacterState ExpectedAfterLoad(const CharacterState& saved, const Chara
     return testing::AfterLoad(saved, target);
 }
 
+using testing::BoxTexts;
+using testing::ReadInto;
+
 // The texts a loaded character gives back to the sheet.
-inline SheetTexts LoadedTexts(const HandOver& loaded, const CharacterState& s) {
-    return SheetTexts{loaded.LoadedName, loaded.LoadedPlayer, loaded.LoadedArcane, s.NationTab[s.NationIndex].Name.Raw()};
+inline SheetTexts LoadedTexts(const BoxTexts& loaded, const CharacterState& s) {
+    return SheetTexts{loaded.Name, loaded.Player, loaded.Arcane, s.NationTab[s.NationIndex].Name.Raw()};
 }
 
 using testing::Differences;

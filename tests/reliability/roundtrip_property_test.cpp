@@ -31,19 +31,19 @@ CharacterState WithoutPicks(CharacterState s) {
 void ExpectRoundTrip(const CharacterState& saved, const SheetTexts& texts) {
     std::string bytes;
     FileError error;
-    ASSERT_TRUE(WriteSaveBytes(saved, texts, bytes, error)) << error.MessageText();
+    ASSERT_TRUE(WriteSaveBytes(Character::Of(saved, texts), bytes, error)) << error.MessageText();
 
     CharacterState loaded;
     const CharacterState target = loaded;
-    HandOver session;
-    ASSERT_TRUE(ReadSaveBytes(loaded, bytes, "case.sav", error, session)) << error.MessageText();
+    BoxTexts session;
+    ASSERT_TRUE(ReadInto(loaded, bytes, "case.sav", error, session)) << error.MessageText();
     const CharacterState expected = ExpectedAfterLoad(saved, target);
     ASSERT_TRUE(loaded == expected) << Differences(expected, loaded, "saved", "loaded");
 
     const SheetTexts back = LoadedTexts(session, loaded);
     ASSERT_EQ(back, texts);
     std::string again;
-    ASSERT_TRUE(WriteSaveBytes(loaded, back, again, error)) << error.MessageText();
+    ASSERT_TRUE(WriteSaveBytes(Character::Of(loaded, back), again, error)) << error.MessageText();
     ASSERT_TRUE(again == bytes) << "second save: " << FirstDifference(bytes, again);
 
     const std::string exported = ExportText(saved, texts);

@@ -186,7 +186,7 @@ struct Versions {
 std::string SaveBytesOf(const CharacterState& s, const SheetTexts& texts) {
     std::string bytes;
     FileError error;
-    EXPECT_TRUE(WriteSaveBytes(s, texts, bytes, error)) << error.MessageText();
+    EXPECT_TRUE(WriteSaveBytes(Character::Of(s, texts), bytes, error)) << error.MessageText();
     return bytes;
 }
 
@@ -421,9 +421,8 @@ Numbered VersionOf(const CharacterState& base, const SheetTexts& baseTexts, int 
 // The version a file holds, -1 when it does not load or is not one of the versions whole.
 int VersionIn(const std::string& path, const CharacterState& base, const SheetTexts& baseTexts, std::string& why) {
     Character loaded;
-    HandOver session;
     FileError error;
-    if (!LoadCharacter(loaded, path, error, session)) {
+    if (!LoadCharacter(loaded, path, error)) {
         why = error.MessageText();
         return -1;
     }
@@ -446,7 +445,7 @@ int VersionIn(const std::string& path, const CharacterState& base, const SheetTe
     for (int v = first;; ++v) {
         const Numbered n = VersionOf(base, texts, v);
         FileError error;
-        const int done = SaveCharacter(n.state, n.texts, path, error) ? v : -1;
+        const int done = SaveCharacter(Character::Of(n.state, n.texts), path, error) ? v : -1;
         if (::write(tell, &done, sizeof done) != static_cast<ssize_t>(sizeof done) || done < 0) ::_exit(3);
     }
 }
@@ -459,7 +458,7 @@ TEST(KilledWriter, LeavesAWholeFileThatLoadsAndAWholeEarlierBackup) {
     for (int v = 0; v < 2; ++v) {
         const Numbered n = VersionOf(base, baseTexts, v);
         FileError error;
-        ASSERT_TRUE(SaveCharacter(n.state, n.texts, path, error)) << error.MessageText();
+        ASSERT_TRUE(SaveCharacter(Character::Of(n.state, n.texts), path, error)) << error.MessageText();
     }
     std::mt19937_64 engine = CaseEngine(RunSeed(), 1);
     Dice dice(engine);

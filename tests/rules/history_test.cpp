@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/full_character.h"
+#include "tests/support/full_character.h"
 #include "model/history.h"
 #include "rules/rules.h"
 #include "rules/scripted_host.h"

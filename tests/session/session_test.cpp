@@ -459,7 +459,7 @@ protected:
 
     void Save(Session& session, const std::string& path) {
         FileError error;
-        ASSERT_TRUE(SaveCharacter(session.State(), session.Texts(), path, error)) << error.MessageText();
+        ASSERT_TRUE(SaveCharacter(session.Current(), path, error)) << error.MessageText();
         session.MarkSaved(path);
     }
 
@@ -536,7 +536,7 @@ TEST_F(SessionFiles, AFailedLoadOrNewChangesNothing) {
 
     std::string bytes;
     FileError error;
-    ASSERT_TRUE(WriteSaveBytes(session.State(), session.Texts(), bytes, error));
+    ASSERT_TRUE(WriteSaveBytes(session.Current(), bytes, error));
     Write(Path("cut.sav"), bytes.substr(0, bytes.size() / 2));
     EXPECT_FALSE(session.Load(Path("cut.sav"), error));
     EXPECT_FALSE(error.What.empty());

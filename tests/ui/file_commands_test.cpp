@@ -49,7 +49,7 @@ bool WriteAll(const QString& path, const QByteArray& bytes) {
 QByteArray SaveBytes(const CharacterState& state, const SheetTexts& texts) {
     std::string bytes;
     FileError error;
-    if (!WriteSaveBytes(state, texts, bytes, error)) qFatal("%s", error.MessageText().c_str());
+    if (!WriteSaveBytes(Character::Of(state, texts), bytes, error)) qFatal("%s", error.MessageText().c_str());
     return QByteArray::fromStdString(bytes);
 }
 

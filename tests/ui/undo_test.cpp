@@ -103,9 +103,8 @@ class UndoTest final : public SessionTest {
     static Character LoadedFrom(const QString& path) {
         if (ProgramRun::OpenSheet() != nullptr) Unsaved();
         Character c;
-        HandOver handOver;
         FileError error;
-        if (!LoadCharacter(c, CorePath(path), error, handOver)) qWarning("%s", error.MessageText().c_str());
+        if (!LoadCharacter(c, CorePath(path), error)) qWarning("%s", error.MessageText().c_str());
         return c;
     }
 

@@ -44,9 +44,8 @@ QStringList CopiesIn(const QString& folder) { return QDir(folder).entryList({QSt
 
 Character LoadedFrom(const QString& path) {
     Character c;
-    HandOver handOver;
     FileError error;
-    if (!LoadCharacter(c, CorePath(path), error, handOver)) qWarning("%s", error.MessageText().c_str());
+    if (!LoadCharacter(c, CorePath(path), error)) qWarning("%s", error.MessageText().c_str());
     return c;
 }
 

@@ -1,4 +1,4 @@
-#include "bench/full_character.h"
+#include "tests/support/full_character.h"
 
 #include <algorithm>
 #include <cstdio>
