@@ -13,6 +13,10 @@ struct Part {
     char* bytes = nullptr;
     std::size_t size = 0;
     std::string* text = nullptr;
+    // For a block whose bytes may differ where its members do not (the padding between them):
+    // its members compared, as the character's operator== compares them. Null when equal bytes
+    // and equal members are the same thing.
+    bool (*equal)(const char*, const char*) = nullptr;
 };
 
 // Every member of the character. A member added to CharacterState or Character must be listed
@@ -26,7 +30,13 @@ using Parts = std::array<Part, kParts>;
 template <typename T>
 Part Plain(T& value) {
     static_assert(std::is_trivially_copyable_v<T>, "a part copied as bytes must be plain bytes");
-    return Part{reinterpret_cast<char*>(&value), sizeof(T), nullptr};
+    Part part{reinterpret_cast<char*>(&value), sizeof(T), nullptr, nullptr};
+    if constexpr (!std::has_unique_object_representations_v<T>) {
+        part.equal = [](const char* a, const char* b) {
+            return *reinterpret_cast<const T*>(a) == *reinterpret_cast<const T*>(b);
+        };
+    }
+    return part;
 }
 
 Part Text(std::string& text) { return Part{nullptr, 0, &text}; }
@@ -59,6 +69,8 @@ constexpr std::size_t kChunk = 64;
 
 // The first byte from `from` on that differs, or `size`.
 std::size_t NextDifference(const char* a, const char* b, std::size_t from, std::size_t size) {
+    // Most parts are untouched by a step: one comparison of the whole rest settles them.
+    if (from >= size || std::memcmp(a + from, b + from, size - from) == 0) return size;
     while (from < size) {
         const std::size_t chunk = std::min(kChunk, size - from);
         if (std::memcmp(a + from, b + from, chunk) != 0) {
@@ -73,7 +85,9 @@ std::size_t NextDifference(const char* a, const char* b, std::size_t from, std::
 }  // namespace
 
 bool History::Record(const Character& before, const Character& after, std::string name) {
-    if (before == after) return false;
+    // One pass over the bytes finds the runs; the two characters are equal exactly when no text
+    // changed and no part with a run differs member by member (a run may lie in padding only).
+    bool changed = false;
     // The parts are only read here; PartsOf takes a character it may write for Apply.
     const Parts was = PartsOf(const_cast<Character&>(before));
     const Parts is = PartsOf(const_cast<Character&>(after));
@@ -82,6 +96,7 @@ bool History::Record(const Character& before, const Character& after, std::strin
     for (std::size_t p = 0; p < kParts; ++p) {
         if (was[p].text != nullptr) {
             if (*was[p].text != *is[p].text) {
+                changed = true;
                 step.texts.push_back(TextChange{static_cast<std::uint16_t>(p), *was[p].text, *is[p].text});
             }
             continue;
@@ -90,6 +105,7 @@ bool History::Record(const Character& before, const Character& after, std::strin
         const char* b = is[p].bytes;
         const std::size_t size = was[p].size;
         std::size_t i = NextDifference(a, b, 0, size);
+        if (i < size && !changed) changed = was[p].equal == nullptr || !was[p].equal(a, b);
         while (i < size) {
             // Extend the run over differing bytes and over short equal gaps between them.
             std::size_t end = i + 1;
@@ -109,6 +125,7 @@ bool History::Record(const Character& before, const Character& after, std::strin
             i = NextDifference(a, b, end, size);
         }
     }
+    if (!changed) return false;
     step.runs.shrink_to_fit();
     step.pool.shrink_to_fit();
     step.texts.shrink_to_fit();

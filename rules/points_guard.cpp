@@ -39,13 +39,14 @@ bool PointsGuard::Close() {
     }
     if (!before_) return true;
     const std::int64_t sum = sum_;
-    CharacterState before = std::move(*before_);
-    before_.reset();
     if (!PointsFit(state_.Points + sum)) {
-        state_ = std::move(before);
+        state_ = std::move(*before_);
+        before_.reset();
         host_.ShowMessage(kPointsRangeMessage);
         return false;
     }
+    // Kept: the copy is dropped, not copied once more to be dropped.
+    before_.reset();
     // One move for the whole click.
     if (sum != 0) MovePoints(state_, static_cast<int>(sum));
     return true;

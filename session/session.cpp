@@ -287,10 +287,17 @@ PlayResult Session::Play(const Action& action, Host& host) {
 
     // Named from the character the step starts from: a drop's name is the thing dropped.
     std::string name = StepName(current_.State, action.Kind, action.Index, action.Sub);
-    Character next = current_;
+    // The click plays on the character itself; the copy from before it is what a refusal puts
+    // back and what the history's step is found against.
+    before_ = current_;
     PlayHost playHost(host, action.Picks);
     Selection left = result.Selected;
-    row->play(next, action, playHost, left);
+    try {
+        row->play(current_, action, playHost, left);
+    } catch (...) {
+        current_ = before_;
+        throw;
+    }
     result.Pickers = std::move(playHost.Pickers());
 
     if (playHost.ScriptedPicks()) {
@@ -310,6 +317,7 @@ PlayResult Session::Play(const Action& action, Host& host) {
                 result.Status = PlayStatus::Refused;
                 result.Why = PlayRefusal::PickNotOffered;
                 result.Reason = "The knack picker does not offer " + std::string(TrimBlanks(refused));
+                current_ = before_;
                 return result;
             }
         }
@@ -318,13 +326,17 @@ PlayResult Session::Play(const Action& action, Host& host) {
             result.Status = PlayStatus::Refused;
             result.Why = PlayRefusal::PicksLeftOver;
             result.Reason = "Picks are left over once every knack picker closed";
+            current_ = before_;
             return result;
         }
         playHost.Release();
     }
     result.Messages = playHost.Messages();
 
-    if (next == current_) {
+    if (!history_.Record(before_, current_, name)) {
+        // Equal member by member, the bytes may still differ where no member lies: the character
+        // goes back to the very bytes it had.
+        current_ = before_;
         // The rules speak only to refuse; a click that changed nothing and said nothing was idle.
         if (!result.Messages.empty()) {
             result.Status = PlayStatus::Refused;
@@ -341,8 +353,6 @@ PlayResult Session::Play(const Action& action, Host& host) {
             return result;
         }
     } else {
-        history_.Record(current_, next, name);
-        current_ = std::move(next);
         result.Status = PlayStatus::Changed;
         result.StepName = std::move(name);
     }

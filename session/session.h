@@ -193,6 +193,9 @@ private:
 
 
     Character current_;
+    // The character as it was before the click Play is playing; kept between clicks only so its
+    // buffers serve again.
+    Character before_;
     Character saved_;
     bool savedValid_ = false;
     std::optional<int> budget_;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -109,6 +110,28 @@ TEST(History, AnActionThatChangesNothingIsNoStep) {
     EXPECT_FALSE(history.CanUndo());
     EXPECT_EQ(history.UndoName(), "");
     EXPECT_EQ(history.Size(), 0u);
+}
+
+// Two characters equal member by member are one character, whatever lies in the padding between
+// a record's members; a real change beside such bytes is still a step, and undone exactly.
+TEST(History, BytesBetweenMembersMakeNoStep) {
+    Character c;
+    StartCharacter(c.State, Pc(1));
+    const std::size_t kindEnd = offsetof(SkillRec, Kind) + sizeof(SkillRec::Kind);
+    ASSERT_LT(kindEnd, offsetof(SkillRec, BuyMode)) << "a skill record has no padding to poke";
+    const Character before = c;
+    Character after = c;
+    char* gap = reinterpret_cast<char*>(&after.State.SkillTab[0]) + kindEnd;
+    *gap = static_cast<char>(*gap ^ 0x5A);
+    ASSERT_EQ(before, after);
+    History history;
+    EXPECT_FALSE(history.Record(before, after, "nothing"));
+    EXPECT_EQ(history.Size(), 0u);
+
+    after.State.SkillTab[0].Cost = static_cast<std::int16_t>(after.State.SkillTab[0].Cost + 1);
+    ASSERT_TRUE(history.Record(before, after, "cost"));
+    ASSERT_TRUE(history.Undo(after));
+    EXPECT_EQ(after, before);
 }
 
 TEST(History, ANewStepAfterAnUndoForgetsWhatCouldBeRedone) {
