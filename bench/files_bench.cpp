@@ -205,8 +205,7 @@ void BM_PlainWriteSynced(benchmark::State& st) {
     const std::string temp = path + ".tmp";
     for (auto _ : st) {
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0 || ::write(fd, f.saveBytes.data(), f.saveBytes.size()) !=
-                          static_cast<ssize_t>(f.saveBytes.size()) ||
+        if (fd < 0 || ::write(fd, f.saveBytes.data(), f.saveBytes.size()) != static_cast<ssize_t>(f.saveBytes.size()) ||
             ::fsync(fd) != 0 || ::close(fd) != 0 || std::rename(temp.c_str(), path.c_str()) != 0) {
             st.SkipWithError("plain synced write failed");
         }
@@ -226,8 +225,7 @@ void BM_DurableWriteThenRead(benchmark::State& st) {
     std::string back;
     for (auto _ : st) {
         int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0 || ::write(fd, f.saveBytes.data(), f.saveBytes.size()) !=
-                          static_cast<ssize_t>(f.saveBytes.size()) ||
+        if (fd < 0 || ::write(fd, f.saveBytes.data(), f.saveBytes.size()) != static_cast<ssize_t>(f.saveBytes.size()) ||
             ::fsync(fd) != 0 || ::close(fd) != 0 || std::rename(temp.c_str(), path.c_str()) != 0) {
             st.SkipWithError("durable write failed");
         }

@@ -74,8 +74,9 @@ void BM_NpcCommand1000(benchmark::State& st) {
         std::istringstream in;
         std::ostringstream out;
         std::ostringstream err;
-        const int status = cli::RunCli({"npc", "--npc", "400", "--seed", "1", "--count", std::to_string(kBatch), "--out", folder},
-                                       in, out, err, options);
+        const int status =
+            cli::RunCli({"npc", "--npc", "400", "--seed", "1", "--count", std::to_string(kBatch), "--out", folder}, in,
+                        out, err, options);
         st.PauseTiming();
         if (status != 0) st.SkipWithError(err.str().c_str());
         std::filesystem::remove_all(folder);

@@ -239,19 +239,32 @@ void BM_ThousandStepHistory(benchmark::State& st) {
             const int opt = below(s.AdvantageTab[adv].OptUpper + 1);
             const int school = below(s.SchoolUpper + 1);
             switch (below(8)) {
-                case 0: IsSet(s.SkillTab[skill].Bought) ? DropSkill(s, skill, host) : BuySkill(s, skill, host); break;
+                case 0:
+                    IsSet(s.SkillTab[skill].Bought) ? DropSkill(s, skill, host) : BuySkill(s, skill, host);
+                    break;
                 case 1:
-                    IsSet(s.SchoolTab[school].Bought) ? void(DropSchool(s, school, host)) : void(BuySchool(s, school, host));
+                    IsSet(s.SchoolTab[school].Bought) ? void(DropSchool(s, school, host))
+                                                      : void(BuySchool(s, school, host));
                     break;
                 case 2:
                     IsSet(s.AdvantageTab[adv].Opt[opt].Bought) ? DropAdvantage(s, adv, opt, host)
-                                                                : BuyAdvantage(s, adv, opt, host);
+                                                               : BuyAdvantage(s, adv, opt, host);
                     break;
-                case 3: LowerKnack(s, skill, below(s.SkillTab[skill].KnackUpper + 1), host); break;
-                case 4: RaiseKnack(s, skill, below(s.SkillTab[skill].KnackUpper + 1), host); break;
-                case 5: LowerTrait(s, below(kTraitCount), host); break;
-                case 6: RaiseTrait(s, below(kTraitCount), host); break;
-                default: ClickLanguage(s, 1 + below(11), below(2) == 0, host); break;
+                case 3:
+                    LowerKnack(s, skill, below(s.SkillTab[skill].KnackUpper + 1), host);
+                    break;
+                case 4:
+                    RaiseKnack(s, skill, below(s.SkillTab[skill].KnackUpper + 1), host);
+                    break;
+                case 5:
+                    LowerTrait(s, below(kTraitCount), host);
+                    break;
+                case 6:
+                    RaiseTrait(s, below(kTraitCount), host);
+                    break;
+                default:
+                    ClickLanguage(s, 1 + below(11), below(2) == 0, host);
+                    break;
             }
             history.Record(before, c, "step");
         }

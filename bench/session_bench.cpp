@@ -43,10 +43,10 @@ BENCHMARK(BM_PlaySchoolDropBuy)->Unit(benchmark::kMicrosecond);
 void BM_PricesOfTheButtons(benchmark::State& st) {
     Session session = FullSession();
     const std::vector<Action> buttons = {
-        {StepKind::RaiseTrait, 0},        {StepKind::LowerTrait, 0},    {StepKind::BuySkill, 3},
-        {StepKind::DropSkill, 3},         {StepKind::RaiseKnack, 3, 0}, {StepKind::LowerKnack, 3, 0},
-        {StepKind::BuySchool, 0},         {StepKind::DropSchool, 0},    {StepKind::RaiseSchoolKnack, 0, 1},
-        {StepKind::BuyAdvantage, 0, 0},   {StepKind::DropAdvantage, 0, 0}, {StepKind::DropSorcery},
+        {StepKind::RaiseTrait, 0},      {StepKind::LowerTrait, 0},       {StepKind::BuySkill, 3},
+        {StepKind::DropSkill, 3},       {StepKind::RaiseKnack, 3, 0},    {StepKind::LowerKnack, 3, 0},
+        {StepKind::BuySchool, 0},       {StepKind::DropSchool, 0},       {StepKind::RaiseSchoolKnack, 0, 1},
+        {StepKind::BuyAdvantage, 0, 0}, {StepKind::DropAdvantage, 0, 0}, {StepKind::DropSorcery},
     };
     for (auto _ : st) {
         for (const Action& button : buttons) benchmark::DoNotOptimize(session.Price(button));

@@ -46,12 +46,10 @@ bool LoadForOutput(const std::string& savePath, const std::string& outPath, Char
 // `export SAVE_FILE [OUT_FILE]`: to OUT_FILE in the export's own bytes, or to `out` as UTF-8
 // lines. An empty `outPath`, or "-", means the terminal. An OUT_FILE that is the save file
 // itself is refused.
-int ExportSaved(const std::string& savePath, const std::string& outPath, std::ostream& out,
-                std::ostream& err);
+int ExportSaved(const std::string& savePath, const std::string& outPath, std::ostream& out, std::ostream& err);
 
 // `export --json SAVE_FILE [OUT_FILE]`: the character as JSON, to OUT_FILE or to `out`.
-int ExportSavedJson(const std::string& savePath, const std::string& outPath, std::ostream& out,
-                    std::ostream& err);
+int ExportSavedJson(const std::string& savePath, const std::string& outPath, std::ostream& out, std::ostream& err);
 
 // `unsaved`: one line per recovery copy in `workingFolder` that no running program holds.
 int ListUnsaved(const std::string& workingFolder, std::ostream& out, std::ostream& err);
@@ -65,7 +63,7 @@ int RunScript(std::istream& in, const std::string& scriptName, std::ostream& out
 // The whole command line after the program name. `in` is the standard input for `run -`; over a
 // DescriptorReader, a failed read is reported with its reason.
 // Returns the exit status: 0 done, 1 failed, 2 wrong command line.
-int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-           std::ostream& err, const CliOptions& options);
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+           const CliOptions& options);
 
 }  // namespace corsavia::cli

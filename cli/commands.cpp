@@ -127,7 +127,8 @@ int CheckRules(const std::string& path, std::ostream& out, std::ostream& err) {
             if (report.Line > 0) out << ':' << report.Line;
             out << ": " << ToTerminal(report.Error) << '\n';
             return kFailed;
-        case RulesReport::Outcome::Loaded: break;
+        case RulesReport::Outcome::Loaded:
+            break;
     }
     if (!report.Notices.empty()) {
         for (const RulesNotice& notice : report.Notices) {
@@ -160,8 +161,7 @@ bool LoadForOutput(const std::string& savePath, const std::string& outPath, Char
     return !OverASaveFile(savePath, outPath, err) && LoadSaved(savePath, character, err);
 }
 
-int ExportSaved(const std::string& savePath, const std::string& outPath, std::ostream& out,
-                std::ostream& err) {
+int ExportSaved(const std::string& savePath, const std::string& outPath, std::ostream& out, std::ostream& err) {
     Character character;
     FileError error;
     if (!LoadForOutput(savePath, outPath, character, err)) return kFailed;
@@ -183,8 +183,7 @@ int ExportSaved(const std::string& savePath, const std::string& outPath, std::os
     return 0;
 }
 
-int ExportSavedJson(const std::string& savePath, const std::string& outPath, std::ostream& out,
-                    std::ostream& err) {
+int ExportSavedJson(const std::string& savePath, const std::string& outPath, std::ostream& out, std::ostream& err) {
     Character character;
     FileError error;
     if (!LoadForOutput(savePath, outPath, character, err)) return kFailed;
@@ -228,7 +227,8 @@ int RunScript(std::istream& in, const std::string& scriptName, std::ostream& out
         const PlayResult result = player.Play(words);
         for (const std::string& shown : result.Output) out << shown << '\n';
         if (!result.Notes.empty()) out.flush();
-        for (const std::string& note : result.Notes) err << ForTerminal(scriptName) << ':' << number << ": " << note << '\n';
+        for (const std::string& note : result.Notes)
+            err << ForTerminal(scriptName) << ':' << number << ": " << note << '\n';
         if (result.Error) return stop(*result.Error);
     }
     // A read that fails is no end of the script: what follows was never played.
@@ -241,8 +241,8 @@ int RunScript(std::istream& in, const std::string& scriptName, std::ostream& out
     return 0;
 }
 
-int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-           std::ostream& err, const CliOptions& options) {
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+           const CliOptions& options) {
     if (args.empty()) return WrongCommandLine(err, "a command is needed");
     const std::string& command = args[0];
     if (command == "--help" || command == "-h" || command == "help") {
@@ -273,7 +273,8 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             return CheckProfiles(operands.size() == 1 ? operands[0] : ProfilePathFor(options), options.RulesPath, false,
                                  out);
         }
-        if (operands.size() > 1) return WrongCommandLine(err, "check takes one RULES_FILE, or none for the program's own");
+        if (operands.size() > 1)
+            return WrongCommandLine(err, "check takes one RULES_FILE, or none for the program's own");
         if (operands.size() == 1) return CheckRules(operands[0], out, err);
         // The program's own data: its rules, and the profiles beside them when it has them.
         const int rules = CheckRules(options.RulesPath, out, err);
@@ -287,8 +288,8 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         const std::vector<std::string>& operands = line.Operands;
         const bool json = line.Has("--json");
         if (operands.empty() || operands.size() > 2) {
-            return WrongCommandLine(err, json ? "export --json takes SAVE_FILE [OUT_FILE]"
-                                              : "export takes SAVE_FILE [OUT_FILE|-]");
+            return WrongCommandLine(
+                err, json ? "export --json takes SAVE_FILE [OUT_FILE]" : "export takes SAVE_FILE [OUT_FILE|-]");
         }
         if (operands.size() == 2 && operands[1].empty()) return WrongCommandLine(err, "the OUT_FILE name is empty");
         const std::string target = operands.size() == 2 ? operands[1] : std::string();

@@ -87,7 +87,8 @@ LineRead ReadLine(std::istream& in, std::string& line, std::size_t limit) {
 }
 
 int ReadError(const std::istream& in) {
-    if (const auto* reader = dynamic_cast<const DescriptorReader*>(in.rdbuf()); reader != nullptr && reader->Error() != 0) {
+    if (const auto* reader = dynamic_cast<const DescriptorReader*>(in.rdbuf());
+        reader != nullptr && reader->Error() != 0) {
         return reader->Error();
     }
     return in.bad() ? EIO : 0;

@@ -184,7 +184,8 @@ bool ParseNpcOptions(const std::vector<std::string>& words, bool batch, NpcOptio
         } else if (name == "--count") {
             int count = 0;
             if (!WholeNumber(v, count) || count < 1 || count > kMaxNpcCount) {
-                error = "--count takes a whole number from 1 to " + std::to_string(kMaxNpcCount) + ", not \"" + v + "\"";
+                error =
+                    "--count takes a whole number from 1 to " + std::to_string(kMaxNpcCount) + ", not \"" + v + "\"";
                 return false;
             }
             parsed.Count = count;

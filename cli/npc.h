@@ -17,7 +17,7 @@ namespace corsavia::cli {
 struct NpcOptions {
     std::optional<int> Nation;  // none: any
     bool IsPC = false;
-    int BudgetOption = 1;       // an NPC of 100 points unless told otherwise
+    int BudgetOption = 1;                // an NPC of 100 points unless told otherwise
     std::optional<std::string> Profile;  // none: any
     std::optional<std::uint64_t> Seed;
     int Count = 1;

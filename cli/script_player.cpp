@@ -127,10 +127,12 @@ Outcome Click(Step& step, Action action, const Failure& disabled, std::size_t fi
     ScriptedHost host;
     const corsavia::PlayResult played = step.session.Play(action, host);
     switch (played.Why) {
-        case PlayRefusal::Disabled: return disabled;
+        case PlayRefusal::Disabled:
+            return disabled;
         case PlayRefusal::PickNotOffered: {
             const std::string word = played.Pick >= 0 ? picks[static_cast<std::size_t>(played.Pick)] : "?";
-            return Failure{"the knack picker does not offer " + Quoted(word) + "; " + OfferedList(played.Pickers.back())};
+            return Failure{"the knack picker does not offer " + Quoted(word) + "; " +
+                           OfferedList(played.Pickers.back())};
         }
         case PlayRefusal::PicksLeftOver: {
             std::string left;
@@ -141,12 +143,13 @@ Outcome Click(Step& step, Action action, const Failure& disabled, std::size_t fi
             return Failure{"picks left over once every knack picker had closed: " + left};
         }
         case PlayRefusal::None:
-        case PlayRefusal::Rules: break;
+        case PlayRefusal::Rules:
+            break;
     }
     for (const std::string& text : played.Messages) ShowMessage(step, text);
     if (action.Kind == StepKind::BuySkill && played.Status == PlayStatus::Nothing && !played.Pickers.empty()) {
-        step.notes.push_back("no knack was picked, so skill " + QuotedName(step.session.State().SkillTab[action.Index].Name.View()) +
-                             " was not bought");
+        step.notes.push_back("no knack was picked, so skill " +
+                             QuotedName(step.session.State().SkillTab[action.Index].Name.View()) + " was not bought");
     }
     return std::nullopt;
 }
@@ -248,7 +251,8 @@ Outcome PlayExport(Step& step) {
 
 Outcome SheetText(Step& step, TextField field, const char* what) {
     switch (step.session.SetText(field, step.texts[0])) {
-        case TextRefusal::None: return std::nullopt;
+        case TextRefusal::None:
+            return std::nullopt;
         case TextRefusal::DoubleQuote:
             return Failure{"the sheet's " + std::string(what) + " box takes no double quote: " + step.args[0]};
         case TextRefusal::TooLong:
@@ -468,8 +472,8 @@ std::string HexBytes(std::string_view bytes) {
 std::string Unconvertible(const std::string& word, const Cp1252Refusal& refusal) {
     const std::string_view bad = std::string_view(word).substr(refusal.Offset, refusal.Length);
     if (refusal.InvalidUtf8) {
-        const std::string shown = word.substr(0, refusal.Offset) + HexBytes(bad) +
-                                  word.substr(refusal.Offset + refusal.Length);
+        const std::string shown =
+            word.substr(0, refusal.Offset) + HexBytes(bad) + word.substr(refusal.Offset + refusal.Length);
         return "the word " + Quoted(shown) + " is not UTF-8 text: the bytes " + HexBytes(bad) + " are no character";
     }
     char code[16];

@@ -32,8 +32,9 @@ int WrongCommandLine(std::ostream& err, const std::string& what) {
 
 bool EndsWith(const std::string& text, const std::string& end) {
     if (text.size() < end.size()) return false;
-    return std::equal(end.rbegin(), end.rend(), text.rbegin(),
-                      [](char wanted, char given) { return std::tolower(static_cast<unsigned char>(given)) == wanted; });
+    return std::equal(end.rbegin(), end.rend(), text.rbegin(), [](char wanted, char given) {
+        return std::tolower(static_cast<unsigned char>(given)) == wanted;
+    });
 }
 
 // Qt Gui, started once, on the offscreen platform whatever the environment asks for: a PDF
@@ -61,7 +62,8 @@ bool SaveFilesOf(const std::string& word, std::vector<std::string>& files, std::
         if (path.extension() == ".sav" && it->is_regular_file(kind)) found.push_back(path.string());
     }
     if (ec) {
-        err << kProgram << ": cannot read the folder " << ForTerminal(word) << ": " << ForTerminal(ec.message()) << '\n';
+        err << kProgram << ": cannot read the folder " << ForTerminal(word) << ": " << ForTerminal(ec.message())
+            << '\n';
         return false;
     }
     if (found.empty()) {
@@ -98,7 +100,8 @@ int RunSheetCommand(const std::vector<std::string>& args, const std::string& dat
     if (operands.size() < 2) return WrongCommandLine(err, "sheet takes SAVE_FILE... OUT_FILE.pdf");
     const std::string target = operands.back();
     operands.pop_back();
-    if (target.empty() || std::any_of(operands.begin(), operands.end(), [](const std::string& w) { return w.empty(); })) {
+    if (target.empty() ||
+        std::any_of(operands.begin(), operands.end(), [](const std::string& w) { return w.empty(); })) {
         return WrongCommandLine(err, "sheet takes SAVE_FILE... OUT_FILE.pdf, and no empty name");
     }
     // `sheet *.sav` without the PDF's name would otherwise print every character but the last
@@ -119,8 +122,8 @@ int RunSheetCommand(const std::vector<std::string>& args, const std::string& dat
     for (const std::string& save : saves) {
         Character character;
         if (!LoadForOutput(save, toTerminal ? std::string() : target, character, err)) return kFailed;
-        sheets.push_back(
-            PrintedSheet{DescribeSheet(character.State, character.Texts(character.NationName()), std::nullopt), QImage()});
+        sheets.push_back(PrintedSheet{
+            DescribeSheet(character.State, character.Texts(character.NationName()), std::nullopt), QImage()});
     }
 
     StartGui();
@@ -128,7 +131,8 @@ int RunSheetCommand(const std::vector<std::string>& args, const std::string& dat
     for (PrintedSheet& printed : sheets) {
         const int nation = printed.Sheet.NationIndex;
         auto found = emblems.find(nation);
-        if (found == emblems.end()) found = emblems.emplace(nation, NationEmblem(QString::fromStdString(dataFolder), nation)).first;
+        if (found == emblems.end())
+            found = emblems.emplace(nation, NationEmblem(QString::fromStdString(dataFolder), nation)).first;
         printed.Emblem = found->second;
     }
     QString reason;

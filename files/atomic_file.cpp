@@ -63,9 +63,12 @@ public:
         PlainFileFailure failure;
         if (ReadPlainFile(path, limit, bytes, failure)) return 0;
         switch (failure.What) {
-            case PlainFileFailure::Kind::TooLarge: return EFBIG;
-            case PlainFileFailure::Kind::NotPlainFile: return EINVAL;
-            case PlainFileFailure::Kind::System: break;
+            case PlainFileFailure::Kind::TooLarge:
+                return EFBIG;
+            case PlainFileFailure::Kind::NotPlainFile:
+                return EINVAL;
+            case PlainFileFailure::Kind::System:
+                break;
         }
         return failure.SystemError;
     }
@@ -124,8 +127,8 @@ constexpr int kNameAttempts = 100;
 
 // Link errors after which copying the bytes is the way to keep the old file.
 bool LinkRefused(int error) {
-    return error == EPERM || error == EXDEV || error == ENOTSUP || error == EOPNOTSUPP ||
-           error == EMLINK || error == ENOSYS;
+    return error == EPERM || error == EXDEV || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK ||
+           error == ENOSYS;
 }
 
 struct Failure {
@@ -177,8 +180,8 @@ bool WriteNewFile(FileSystem& fs, const std::string& path, const char* kind, std
 
 // A second name for the file at `path` that survives its replacement: a hard link, or a copy
 // where the file system refuses links.
-bool KeepOldVersion(FileSystem& fs, const std::string& path, const std::optional<FileOwner>& replaced, std::string& backup,
-                    Failure& failure) {
+bool KeepOldVersion(FileSystem& fs, const std::string& path, const std::optional<FileOwner>& replaced,
+                    std::string& backup, Failure& failure) {
     int e = EEXIST;
     // ENOENT with the file still there: another save renamed its new version over the file
     // between the lookup and the link, and the version we saw is gone; the one now in place is
@@ -293,7 +296,7 @@ bool WriteFileAtomically(const std::string& requested, std::string_view bytes, c
         return false;
     };
     std::optional<FileOwner> replaced;
-    if (struct stat info {}; ::stat(path.c_str(), &info) == 0) {
+    if (struct stat info{}; ::stat(path.c_str(), &info) == 0) {
         replaced = FileOwner{info.st_uid, info.st_gid, static_cast<mode_t>(info.st_mode & 07777)};
     }
     Failure failure{"", 0};
@@ -319,8 +322,7 @@ bool WriteFileAtomically(const std::string& requested, std::string_view bytes, c
         // the same time), and our own name for it is still there.
         if (e != 0 || fs.Exists(backup)) fs.Remove(backup);
         if (e != 0) {
-            error = path + " was saved, but the version it replaced could not be kept as " + path +
-                    "~: " + Reason(e);
+            error = path + " was saved, but the version it replaced could not be kept as " + path + "~: " + Reason(e);
         }
     }
     if (options.Durable) fs.SyncFolder(FolderOf(path));
@@ -346,7 +348,8 @@ NewFileOutcome WriteNewFileNoReplace(const std::string& path, std::string_view b
     if (fs.Exists(path)) return NewFileOutcome::Exists;
     Failure failure{"", 0};
     std::string temporary;
-    if (!WriteNewFile(fs, path, ".tmp", bytes, std::nullopt, temporary, failure)) return fail(failure.step, failure.error);
+    if (!WriteNewFile(fs, path, ".tmp", bytes, std::nullopt, temporary, failure))
+        return fail(failure.step, failure.error);
     const int linked = fs.Link(temporary, path);
     fs.Remove(temporary);
     if (linked == 0) {

@@ -58,8 +58,8 @@ struct WriteOptions {
 // pipe, a dangling link) is refused with `error` saying so. A path with nothing there is itself.
 bool ResolveWriteTarget(const std::string& path, std::string& target, std::string& error);
 
-// Writes through ResolveWriteTarget. Returns true when `bytes` are in place at `path`; otherwise false with `error` saying which step
-// failed and why ("Cannot write /x/Ines.sav: No space left on device"), the previous file and its
+// Writes through ResolveWriteTarget. Returns true when `bytes` are in place at `path`; otherwise false with `error`
+// saying which step failed and why ("Cannot write /x/Ines.sav: No space left on device"), the previous file and its
 // backup untouched and no temporary file left behind. On success `error` is empty, unless the
 // new file is in place but the replaced one could not be kept as PATH~ (then it says so).
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, const WriteOptions& options,

@@ -12,8 +12,8 @@ namespace {
 
 constexpr std::string_view kLanguagesLabel = "Langages      : ";
 constexpr std::string_view kSchoolUnderline = "-----------------------------------------------------";
-constexpr std::array<const char*, kTraitCount> kTraitLabels = {"Brawn      : ", "Finesse    : ", "Wits       : ",
-                                                               "Resolve    : ", "Panache    : "};
+constexpr std::array<const char*, kTraitCount> kTraitLabels = {
+    "Brawn      : ", "Finesse    : ", "Wits       : ", "Resolve    : ", "Panache    : "};
 // A pending languages line is written once it is longer than this, before the next language.
 constexpr std::size_t kLanguagesWidth = 70;
 // A pending knacks line is written as soon as it is longer than this.
@@ -43,8 +43,9 @@ bool SheetOrder(const std::string& x, const std::string& y) {
         if (a != b) return a < b;
     }
     if (x.size() != y.size()) return x.size() < y.size();
-    return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
-                                        [](char a, char b) { return static_cast<unsigned char>(a) < static_cast<unsigned char>(b); });
+    return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char a, char b) {
+        return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
+    });
 }
 
 }  // namespace
@@ -91,7 +92,8 @@ std::string ExportText(const SheetContent& sheet) {
     out.Add("Avantages :");
     out.Add("-----------");
     for (const SheetAdvantage& adv : sheet.Advantages) {
-        for (const SheetOption& option : adv.Options) out.Add(adv.HeldName + " " + std::string(TrimBlanks(option.HeldText)));
+        for (const SheetOption& option : adv.Options)
+            out.Add(adv.HeldName + " " + std::string(TrimBlanks(option.HeldText)));
     }
     out.Add("");
 
@@ -108,7 +110,8 @@ std::string ExportText(const SheetContent& sheet) {
     std::vector<std::string> entries;
     for (const SheetSkill& skill : sheet.Skills) {
         for (const SheetKnackSlot& knack : skill.Knacks) {
-            if (knack.Rank > 0) entries.push_back(std::string(TrimBlanks(knack.HeldName)) + " " + std::to_string(knack.Rank));
+            if (knack.Rank > 0)
+                entries.push_back(std::string(TrimBlanks(knack.HeldName)) + " " + std::to_string(knack.Rank));
         }
     }
     std::sort(entries.begin(), entries.end(), SheetOrder);

@@ -19,7 +19,6 @@ std::string ExportText(const CharacterState& state, const SheetTexts& texts);
 
 // Writes the export of `character` at `path` (atomically: a failed write leaves an older export
 // whole). The nationality is the sheet box's text, which the character does not keep.
-bool ExportSheet(const Character& character, const std::string& nationality, const std::string& path,
-                 FileError& error);
+bool ExportSheet(const Character& character, const std::string& nationality, const std::string& path, FileError& error);
 
 }  // namespace corsavia

@@ -32,7 +32,8 @@ bool HoldsSavedCharacter(const std::string& path) {
 std::optional<std::string> OutputRefusal(const std::string& target, const std::vector<std::string>& inputs) {
     if (target.empty() || target == "-") return std::nullopt;
     for (const std::string& input : inputs) {
-        if (SameFile(input, target)) return target + " is the save file " + input + " itself; the export would replace it";
+        if (SameFile(input, target))
+            return target + " is the save file " + input + " itself; the export would replace it";
     }
     if (HoldsSavedCharacter(target)) return target + " holds a saved character; the export would replace it";
     return std::nullopt;

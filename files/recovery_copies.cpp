@@ -57,7 +57,8 @@ int OpenFolder(const std::string& folder, bool create, std::string& error) {
     if (fd < 0) {
         const int e = errno;
         error = "Cannot open the folder " + folder + ": " +
-                (e == ELOOP || e == ENOTDIR ? std::string("it is not a folder (a link or a file has its name)") : Reason(e));
+                (e == ELOOP || e == ENOTDIR ? std::string("it is not a folder (a link or a file has its name)")
+                                            : Reason(e));
         return -1;
     }
     struct stat info {};
@@ -200,7 +201,8 @@ RecoveryCopy::~RecoveryCopy() {
     if (folder_ >= 0) ::close(folder_);
 }
 
-std::unique_ptr<RecoveryCopy> RecoveryCopy::Create(const std::string& folder, std::string_view bytes, std::string& error) {
+std::unique_ptr<RecoveryCopy> RecoveryCopy::Create(const std::string& folder, std::string_view bytes,
+                                                   std::string& error) {
     std::unique_ptr<RecoveryCopy> copy(new RecoveryCopy);
     copy->folderPath_ = folder;
     copy->folder_ = OpenFolder(folder, true, error);
@@ -209,7 +211,8 @@ std::unique_ptr<RecoveryCopy> RecoveryCopy::Create(const std::string& folder, st
     for (int attempt = 0; attempt < 8 && copy->fd_ < 0; ++attempt) {
         copy->name_ = RandomName("character-", ".sav");
         copy->path_ = Joined(folder, copy->name_);
-        copy->fd_ = ::openat(copy->folder_, copy->name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        copy->fd_ =
+            ::openat(copy->folder_, copy->name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (copy->fd_ < 0 && errno != EEXIST) break;
     }
     if (copy->fd_ < 0) {
@@ -340,7 +343,8 @@ std::vector<RecoveryEntry> ListRecoveryCopies(const std::string& folder, std::st
     }
     while (const dirent* entry = ::readdir(stream)) {
         const std::string name = entry->d_name;
-        if (name.empty() || name[0] == '.' || name.size() < 5 || name.compare(name.size() - 4, 4, ".sav") != 0) continue;
+        if (name.empty() || name[0] == '.' || name.size() < 5 || name.compare(name.size() - 4, 4, ".sav") != 0)
+            continue;
         const std::string path = Joined(folder, name);
         bool held = false;
         std::string ignored;
@@ -392,7 +396,7 @@ bool InRecoveryFolder(const std::string& path, const std::string& folder) {
 }
 
 std::string RecoveryTimeText(std::time_t time) {
-    std::tm local {};
+    std::tm local{};
     char text[32] = {};
     if (::localtime_r(&time, &local) == nullptr || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local) == 0) {
         return "?";

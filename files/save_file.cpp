@@ -97,9 +97,12 @@ struct Desc {
         for (const char* p = pattern; *p != '\0'; ++p) {
             if (*p == '%' && p[1] != '\0') {
                 ++p;
-                if (*p == '1') out += std::to_string(a);
-                else if (*p == '2') out += std::to_string(b);
-                else if (*p == 'w') out += word;
+                if (*p == '1')
+                    out += std::to_string(a);
+                else if (*p == '2')
+                    out += std::to_string(b);
+                else if (*p == 'w')
+                    out += word;
                 continue;
             }
             out += *p;
@@ -110,20 +113,34 @@ struct Desc {
 
 Desc DescOf(Field field, int record, int slot) {
     switch (field) {
-        case Field::NationIndex: return {"the nation"};
-        case Field::MagieBlood: return {"the sorcery blood"};
-        case Field::ArcaneIndex: return {"the arcane index"};
-        case Field::SchoolUpper: return {"the school count"};
-        case Field::SchoolNation: return {"the nation of school %1", record};
-        case Field::SchoolSkill: return {"skill %2 of school %1", record, slot};
-        case Field::SchoolKnack: return {"the knack of slot %2 of school %1", record, slot};
-        case Field::AdvantageUpper: return {"the advantage count"};
-        case Field::OptUpper: return {"the option count of advantage %1", record};
-        case Field::SkillUpper: return {"the skill count"};
-        case Field::KnackUpper: return {"the knack slot count of skill %1", record};
-        case Field::SkillKnack: return {"the knack of slot %2 of skill %1", record, slot};
-        case Field::SkillPick: return {"pick %2 of skill %1", record, slot};
-        case Field::KnackCount: return {"the knack count"};
+        case Field::NationIndex:
+            return {"the nation"};
+        case Field::MagieBlood:
+            return {"the sorcery blood"};
+        case Field::ArcaneIndex:
+            return {"the arcane index"};
+        case Field::SchoolUpper:
+            return {"the school count"};
+        case Field::SchoolNation:
+            return {"the nation of school %1", record};
+        case Field::SchoolSkill:
+            return {"skill %2 of school %1", record, slot};
+        case Field::SchoolKnack:
+            return {"the knack of slot %2 of school %1", record, slot};
+        case Field::AdvantageUpper:
+            return {"the advantage count"};
+        case Field::OptUpper:
+            return {"the option count of advantage %1", record};
+        case Field::SkillUpper:
+            return {"the skill count"};
+        case Field::KnackUpper:
+            return {"the knack slot count of skill %1", record};
+        case Field::SkillKnack:
+            return {"the knack of slot %2 of skill %1", record, slot};
+        case Field::SkillPick:
+            return {"pick %2 of skill %1", record, slot};
+        case Field::KnackCount:
+            return {"the knack count"};
     }
     return {"a number"};
 }
@@ -152,7 +169,8 @@ public:
         if (auto problem = TooLong(texts.Player, "The player name")) return problem;
         if (auto problem = TooLong(texts.Arcane, "The arcane text")) return problem;
 
-        for (int l = kFirstLanguage; l <= kLastLanguage; ++l) QuoteFree(s_.LanguageTab[l].Name, {"the name of language %1", l});
+        for (int l = kFirstLanguage; l <= kLastLanguage; ++l)
+            QuoteFree(s_.LanguageTab[l].Name, {"the name of language %1", l});
         Check(Field::NationIndex, 0, 0, s_.NationIndex);
         Check(Field::MagieBlood, 0, 0, s_.MagieBlood);
         Check(Field::ArcaneIndex, 0, 0, s_.ArcaneIndex);
@@ -170,7 +188,8 @@ public:
                 const AdvantageRec& adv = s_.AdvantageTab[a];
                 QuoteFree(adv.Name.View(), {"the name of advantage %1", a});
                 if (!Check(Field::OptUpper, a, 0, adv.OptUpper)) break;
-                for (int o = 0; o <= adv.OptUpper; ++o) QuoteFree(adv.Opt[o].Text.View(), {"option %2 of advantage %1", a, o});
+                for (int o = 0; o <= adv.OptUpper; ++o)
+                    QuoteFree(adv.Opt[o].Text.View(), {"option %2 of advantage %1", a, o});
             }
         }
         if (Check(Field::SkillUpper, 0, 0, s_.SkillUpper)) {
@@ -347,8 +366,7 @@ public:
     explicit SaveReader(std::string_view bytes) : bytes_(bytes) {}
 
     // Fills `s` (tables already cleared) and the three sheet texts; the first fault is kept.
-    std::optional<ReadFailure> Read(CharacterState& s, std::string& name, std::string& player,
-                                    std::string& arcane) {
+    std::optional<ReadFailure> Read(CharacterState& s, std::string& name, std::string& player, std::string& arcane) {
         SheetText(name, {"the character name"});
         SheetText(player, {"the player name"});
 
@@ -647,8 +665,8 @@ private:
         const std::int16_t value = Int(desc);
         if (failure_) return static_cast<std::int16_t>(b.lo);
         if (!Within(b, value)) {
-            Fail(lastLine_, "expected a number from " + std::to_string(b.lo) + " to " + std::to_string(b.hi) +
-                                " for " + desc.Text() + ", found \"" + std::to_string(value) + "\"");
+            Fail(lastLine_, "expected a number from " + std::to_string(b.lo) + " to " + std::to_string(b.hi) + " for " +
+                                desc.Text() + ", found \"" + std::to_string(value) + "\"");
             return static_cast<std::int16_t>(b.lo);
         }
         return value;
@@ -759,7 +777,12 @@ bool WriteSaveBytes(const Character& character, std::string& bytes, FileError& e
     w.Int(s.SchoolUpper).End();
     for (int c = 0; c <= s.SchoolUpper; ++c) {
         const SchoolRec& school = s.SchoolTab[c];
-        w.Text(school.Name.View()).Bool(school.Bought).Int(school.Nation).Int(school.SkillIdx[0]).Int(school.SkillIdx[1]).End();
+        w.Text(school.Name.View())
+            .Bool(school.Bought)
+            .Int(school.Nation)
+            .Int(school.SkillIdx[0])
+            .Int(school.SkillIdx[1])
+            .End();
         // A school slot holds the knack first and the rank second, the other way round from a skill slot.
         for (int j = 0; j < kSchoolKnackSlots; ++j) w.Int(school.KnackIdx[j]).Int(school.KnackRank[j]).End();
     }
@@ -768,7 +791,8 @@ bool WriteSaveBytes(const Character& character, std::string& bytes, FileError& e
     for (int a = 0; a <= s.AdvantageUpper; ++a) {
         const AdvantageRec& adv = s.AdvantageTab[a];
         w.Text(adv.Name.View()).Int(adv.OptUpper).End();
-        for (int o = 0; o <= adv.OptUpper; ++o) w.Bool(adv.Opt[o].Bought).Int(adv.Opt[o].Cost).Text(adv.Opt[o].Text.View()).End();
+        for (int o = 0; o <= adv.OptUpper; ++o)
+            w.Bool(adv.Opt[o].Bought).Int(adv.Opt[o].Cost).Text(adv.Opt[o].Text.View()).End();
     }
 
     w.Int(s.SkillUpper).End();

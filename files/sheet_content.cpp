@@ -9,7 +9,6 @@ namespace corsavia {
 
 namespace {
 
-
 // The content is data for the printed sheet and for other programs (the JSON): a byte the code
 // page leaves undefined is kept, as its C1 code point.
 std::string Outside(std::string_view cp1252) {
@@ -36,7 +35,8 @@ void DescribeSkills(const CharacterState& s, SheetContent& out) {
             if (!ValidKnack(s, index)) continue;
             const KnackRec& knack = s.KnackTab[index];
             row.Knacks.push_back(SheetKnackSlot{Outside(knack.Name.View()), Outside(knack.Kind.View()), knack.Rank,
-                                                skill.KnackRank[j], FreeRanks(s, k, j), knack.RankCost, knack.Name.Raw()});
+                                                skill.KnackRank[j], FreeRanks(s, k, j), knack.RankCost,
+                                                knack.Name.Raw()});
         }
         out.Skills.push_back(std::move(row));
     }
@@ -49,11 +49,13 @@ void DescribeSchools(const CharacterState& s, SheetContent& out) {
         SheetSchool row;
         row.Name = Outside(school.Name.View());
         row.HeldName = school.Name.Raw();
-        if (school.Nation >= 0 && school.Nation < kNationCapacity) row.Nation = Outside(s.NationTab[school.Nation].Name.View());
+        if (school.Nation >= 0 && school.Nation < kNationCapacity)
+            row.Nation = Outside(s.NationTab[school.Nation].Name.View());
         row.Price = SchoolPrice(s, c);
         for (int i = 0; i < kSchoolSkillSlots; ++i) {
             const int n = school.SkillIdx[i];
-            if (n >= 0 && n <= LastIndex(s.SkillUpper, kSkillCapacity)) row.Skills.push_back(Outside(s.SkillTab[n].Name.View()));
+            if (n >= 0 && n <= LastIndex(s.SkillUpper, kSkillCapacity))
+                row.Skills.push_back(Outside(s.SkillTab[n].Name.View()));
         }
         for (int j = 0; j < kSchoolKnackSlots; ++j) {
             if (!ValidKnack(s, school.KnackIdx[j])) continue;
@@ -70,7 +72,9 @@ void DescribeAdvantages(const CharacterState& s, SheetContent& out) {
         const AdvantageRec& rec = s.AdvantageTab[a];
         SheetAdvantage row{Outside(rec.Name.View()), {}, rec.Name.Raw()};
         for (int o = 0; o <= LastIndex(rec.OptUpper, kOptionCapacity); ++o) {
-            if (IsSet(rec.Opt[o].Bought)) row.Options.push_back(SheetOption{Outside(rec.Opt[o].Text.View()), rec.Opt[o].Cost, rec.Opt[o].Text.Raw()});
+            if (IsSet(rec.Opt[o].Bought))
+                row.Options.push_back(
+                    SheetOption{Outside(rec.Opt[o].Text.View()), rec.Opt[o].Cost, rec.Opt[o].Text.Raw()});
         }
         if (!row.Options.empty()) out.Advantages.push_back(std::move(row));
     }
@@ -85,7 +89,8 @@ SheetContent DescribeSheet(const CharacterState& s, const SheetTexts& texts, std
     out.PlayerCharacter = IsSet(s.IsPC);
     out.Player = Outside(texts.Player);
     out.NationIndex = s.NationIndex;
-    if (s.NationIndex >= 0 && s.NationIndex < kNationCapacity) out.Nation = Outside(s.NationTab[s.NationIndex].Name.View());
+    if (s.NationIndex >= 0 && s.NationIndex < kNationCapacity)
+        out.Nation = Outside(s.NationTab[s.NationIndex].Name.View());
     out.RankMax = s.RankMax;
     for (int t = 0; t < kTraitCount; ++t) {
         out.Traits[t] = s.CaracValue[t];
@@ -102,7 +107,8 @@ SheetContent DescribeSheet(const CharacterState& s, const SheetTexts& texts, std
     for (int i = kFirstLanguage; i <= kLastLanguage; ++i) {
         const LanguageRec& lang = s.LanguageTab[i];
         if (!IsSet(lang.Known)) continue;
-        out.Languages.push_back(SheetLanguage{Outside(lang.Name), IsSet(lang.ReadWrite), lang.Cost == 0, lang.Cost, lang.Name});
+        out.Languages.push_back(
+            SheetLanguage{Outside(lang.Name), IsSet(lang.ReadWrite), lang.Cost == 0, lang.Cost, lang.Name});
     }
     DescribeAdvantages(s, out);
     DescribeSchools(s, out);

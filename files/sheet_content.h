@@ -90,10 +90,10 @@ struct SheetContent {
     std::optional<std::string> Sorcery;
     int SorceryBlood = -1;
 
-    std::vector<SheetLanguage> Languages;  // the known ones, in table order
+    std::vector<SheetLanguage> Languages;    // the known ones, in table order
     std::vector<SheetAdvantage> Advantages;  // those with a bought option, in table order
-    std::vector<SheetSchool> Schools;  // the bought ones
-    std::vector<SheetSkill> Skills;  // the bought ones
+    std::vector<SheetSchool> Schools;        // the bought ones
+    std::vector<SheetSkill> Skills;          // the bought ones
 
     PointsAccount Points;
 

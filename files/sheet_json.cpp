@@ -27,8 +27,12 @@ ordered_json Skills(const SheetContent& sheet) {
     for (const SheetSkill& skill : sheet.Skills) {
         ordered_json knacks = ordered_json::array();
         for (const SheetKnackSlot& k : skill.Knacks) {
-            knacks.push_back({{"name", k.Name}, {"kind", k.Kind}, {"rank", k.Rank}, {"held", k.Held},
-                              {"free", k.Free}, {"rankCost", k.RankCost}});
+            knacks.push_back({{"name", k.Name},
+                              {"kind", k.Kind},
+                              {"rank", k.Rank},
+                              {"held", k.Held},
+                              {"free", k.Free},
+                              {"rankCost", k.RankCost}});
         }
         skills.push_back({{"name", skill.Name},
                           {"kind", skill.Kind},
@@ -46,8 +50,11 @@ ordered_json Schools(const SheetContent& sheet) {
         for (const SheetSchoolKnack& k : school.Knacks) {
             knacks.push_back({{"name", k.Name}, {"kind", k.Kind}, {"rank", k.Rank}, {"held", k.Held}});
         }
-        schools.push_back({{"name", school.Name}, {"nation", school.Nation}, {"price", school.Price},
-                           {"skills", school.Skills}, {"knacks", knacks}});
+        schools.push_back({{"name", school.Name},
+                           {"nation", school.Nation},
+                           {"price", school.Price},
+                           {"skills", school.Skills},
+                           {"knacks", knacks}});
     }
     return schools;
 }
@@ -103,13 +110,15 @@ std::string SheetJson(const SheetContent& sheet) {
     doc["nation"] = {{"index", sheet.NationIndex}, {"name", sheet.Nation}};
     doc["rankMax"] = sheet.RankMax;
     ordered_json traits = ordered_json::object();
-    for (int t = 0; t < kTraitCount; ++t) traits[kTraitKeys[t]] = {{"value", sheet.Traits[t]}, {"max", sheet.TraitMax[t]}};
+    for (int t = 0; t < kTraitCount; ++t)
+        traits[kTraitKeys[t]] = {{"value", sheet.Traits[t]}, {"max", sheet.TraitMax[t]}};
     doc["traits"] = traits;
     doc["arcane"] = sheet.Arcane ? ordered_json{{"name", *sheet.Arcane},
                                                 {"kind", sheet.ArcaneVirtue ? "virtue" : "hubris"},
                                                 {"cost", sheet.ArcaneVirtue ? 10 : -10}}
                                  : ordered_json(nullptr);
-    doc["sorcery"] = sheet.Sorcery ? ordered_json{{"blood", *sheet.Sorcery}, {"option", sheet.SorceryBlood},
+    doc["sorcery"] = sheet.Sorcery ? ordered_json{{"blood", *sheet.Sorcery},
+                                                  {"option", sheet.SorceryBlood},
                                                   {"cost", sheet.Points.Categories[SpendCategory::Sorcery]}}
                                    : ordered_json(nullptr);
     ordered_json languages = ordered_json::array();

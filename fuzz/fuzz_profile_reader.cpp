@@ -73,7 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(made.TakenBack == 0, "a purchase refused or warned about");
     std::string saved;
     FileError saveError;
-    FUZZ_CHECK(WriteSaveBytes(made.Made, saved, saveError),
-               "a character that cannot be saved");
+    FUZZ_CHECK(WriteSaveBytes(made.Made, saved, saveError), "a character that cannot be saved");
     return 0;
 }

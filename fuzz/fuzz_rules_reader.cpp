@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const SchoolRec& school = s.SchoolTab[c];
         FUZZ_CHECK(school.Nation >= 0 && school.Nation < kNationCount, "a school nation outside the nations");
         for (int j = 0; j < kSchoolKnackSlots; ++j) {
-            FUZZ_CHECK(school.KnackIdx[j] >= 0 && school.KnackIdx[j] < s.KnackCount, "a school knack outside the knacks");
+            FUZZ_CHECK(school.KnackIdx[j] >= 0 && school.KnackIdx[j] < s.KnackCount,
+                       "a school knack outside the knacks");
         }
         for (int j = 0; j < kSchoolSkillSlots; ++j) {
             FUZZ_CHECK(school.SkillIdx[j] >= 0 && school.SkillIdx[j] <= (s.SkillUpper > 0 ? s.SkillUpper : 0),

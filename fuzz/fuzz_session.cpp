@@ -44,7 +44,8 @@ std::string PickFrom(const CharacterState& state, std::uint8_t code) {
 std::vector<std::string> Picks(const CharacterState& state, std::uint8_t code, std::uint8_t salt) {
     std::vector<std::string> picks;
     const int count = code & 3;
-    for (int i = 0; i < count; ++i) picks.push_back(PickFrom(state, static_cast<std::uint8_t>((code >> 2) * (i + 1) + salt)));
+    for (int i = 0; i < count; ++i)
+        picks.push_back(PickFrom(state, static_cast<std::uint8_t>((code >> 2) * (i + 1) + salt)));
     return picks;
 }
 
@@ -105,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             typed = typed || (refusal == TextRefusal::None && field != TextField::Nationality);
             FUZZ_CHECK((refusal == TextRefusal::None) == (Session::CheckText(text) == TextRefusal::None),
                        "a text was refused for another reason than the boxes have");
-            FUZZ_CHECK(refusal == TextRefusal::None || session.Current() == before, "a refused text changed the character");
+            FUZZ_CHECK(refusal == TextRefusal::None || session.Current() == before,
+                       "a refused text changed the character");
         } else {
             const auto kind = static_cast<StepKind>(move);
             const Action action{kind, index, sub, Picks(before.State, data[at + 3], static_cast<std::uint8_t>(at))};
@@ -127,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            "Undo would not say where the step was played");
                 // A click that opened no picker pays what its price said.
                 if (played.Pickers.empty() && price) {
-                    FUZZ_CHECK(before.State.Points - session.State().Points == *price, "the price was not what the click cost");
+                    FUZZ_CHECK(before.State.Points - session.State().Points == *price,
+                               "the price was not what the click cost");
                 }
             } else {
                 FUZZ_CHECK(session.Current() == before && session.Steps().Size() == steps,
@@ -146,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Undone all the way back (typing is no step), the character is the new one again.
     while (session.Undo()) {
     }
-    if (!typed) FUZZ_CHECK(session.Current() == fresh && !session.IsModified(), "undone to the start, it is another character");
+    if (!typed)
+        FUZZ_CHECK(session.Current() == fresh && !session.IsModified(), "undone to the start, it is another character");
     return 0;
 }

@@ -60,7 +60,9 @@ public:
 
     // What the purchase would cost now, everything it settles included; none when it would be
     // refused.
-    std::optional<int> Price(const Purchase& p) const { return session_.Price(Action{p.Kind, p.Index, p.Sub, p.Picks}); }
+    std::optional<int> Price(const Purchase& p) const {
+        return session_.Price(Action{p.Kind, p.Index, p.Sub, p.Picks});
+    }
 
     // Plays one purchase; false when it was disabled, did nothing, was refused, made the rules
     // say something (a warning) or would pass a limit, and then the character is as it was.
@@ -133,7 +135,8 @@ public:
             const int ranks = rec.BuyMode == kModePickOne ? 2 : 1;
             for (int picked : pickedKnacks) {
                 for (int j = 0; j < SlotCount(rec); ++j) {
-                    if (rec.KnackIdx[j] == picked && SlotKnack(s_, skill, j) != nullptr && !serve(j, ranks)) return false;
+                    if (rec.KnackIdx[j] == picked && SlotKnack(s_, skill, j) != nullptr && !serve(j, ranks))
+                        return false;
                 }
             }
         }
@@ -202,11 +205,13 @@ private:
         }
         for (int c = 0; detail::ValidSchool(s, c); ++c) {
             const bool own = s.SchoolTab[c].Nation == s.NationIndex;
-            schoolWeight_[c] = p_.Schools.WeightOf(s.SchoolTab[c].Name.Trimmed(), p_.Schools.WeightOf(own ? "own" : "other"));
+            schoolWeight_[c] =
+                p_.Schools.WeightOf(s.SchoolTab[c].Name.Trimmed(), p_.Schools.WeightOf(own ? "own" : "other"));
         }
         for (int a = 0; detail::ValidAdvantage(s, a); ++a) {
             // An advantage reserved to another nation is refused with a warning: never offered.
-            advantageWeight_[a] = NationRestriction(s, a) ? kNever : p_.Advantages.WeightOf(s.AdvantageTab[a].Name.Trimmed());
+            advantageWeight_[a] =
+                NationRestriction(s, a) ? kNever : p_.Advantages.WeightOf(s.AdvantageTab[a].Name.Trimmed());
         }
         for (int b = 0; b < 3; ++b) bloodWeight_[b] = p_.Sorcery.WeightOf(kBloodNames[b]);
         const int virtue = p_.Arcane.WeightOf("virtue");
@@ -242,17 +247,31 @@ private:
         lists_[static_cast<int>(kind)].clear();
         lastResort_[static_cast<int>(kind)].clear();
         switch (kind) {
-            case PurchaseKind::Traits: CollectTraits(); break;
-            case PurchaseKind::Skills: CollectSkills(false); break;
+            case PurchaseKind::Traits:
+                CollectTraits();
+                break;
+            case PurchaseKind::Skills:
+                CollectSkills(false);
+                break;
             case PurchaseKind::Knacks:
                 CollectSkills(true);
                 CollectSchools(true);
                 break;
-            case PurchaseKind::Schools: CollectSchools(false); break;
-            case PurchaseKind::Advantages: CollectAdvantages(); break;
-            case PurchaseKind::Sorcery: CollectSorcery(); break;
-            case PurchaseKind::Arcane: CollectArcane(); break;
-            case PurchaseKind::Languages: CollectLanguages(); break;
+            case PurchaseKind::Schools:
+                CollectSchools(false);
+                break;
+            case PurchaseKind::Advantages:
+                CollectAdvantages();
+                break;
+            case PurchaseKind::Sorcery:
+                CollectSorcery();
+                break;
+            case PurchaseKind::Arcane:
+                CollectArcane();
+                break;
+            case PurchaseKind::Languages:
+                CollectLanguages();
+                break;
         }
     }
 
@@ -472,7 +491,8 @@ private:
         // Each of the four knacks takes one rank with the school's own "+".
         for (std::size_t i = 0; i < schoolKnacks.size(); ++i) {
             const int k = schoolKnacks[i];
-            const int before = static_cast<int>(std::count(schoolKnacks.begin(), schoolKnacks.begin() + static_cast<std::ptrdiff_t>(i), k));
+            const int before = static_cast<int>(
+                std::count(schoolKnacks.begin(), schoolKnacks.begin() + static_cast<std::ptrdiff_t>(i), k));
             if (plan.Rank(k) + before >= s.RankMax) return false;
         }
         return true;
@@ -573,10 +593,14 @@ constexpr std::array<const char*, 8> kNumerals = {"II", "III", "IV", "V", "VI", 
 int BudgetFor(bool isPC, int budgetOption) {
     if (isPC) return 100;
     switch (budgetOption) {
-        case 0: return 50;
-        case 1: return 100;
-        case 2: return 200;
-        default: return 400;
+        case 0:
+            return 50;
+        case 1:
+            return 100;
+        case 2:
+            return 200;
+        default:
+            return 400;
     }
 }
 
@@ -607,9 +631,9 @@ bool GenerateCharacter(const NpcRequest& request, const ProfileBook& book, const
         failure = NpcFailure{"the profile file holds no profile"};
         return false;
     }
-    const int nation =
-        request.Nation && *request.Nation >= 0 && *request.Nation < kNationCount ? *request.Nation
-                                                                                  : static_cast<int>(random.Below(kNationCount));
+    const int nation = request.Nation && *request.Nation >= 0 && *request.Nation < kNationCount
+                           ? *request.Nation
+                           : static_cast<int>(random.Below(kNationCount));
     const Profile* profile = nullptr;
     if (request.ProfileName) {
         profile = book.Find(*request.ProfileName);
@@ -647,12 +671,14 @@ bool GenerateCharacter(const NpcRequest& request, const ProfileBook& book, const
     return true;
 }
 
-std::vector<ProfileError> UnknownProfileNames(const ProfileBook& book, const CharacterState& s, const std::string& path) {
+std::vector<ProfileError> UnknownProfileNames(const ProfileBook& book, const CharacterState& s,
+                                              const std::string& path) {
     std::vector<ProfileError> unknown;
     auto check = [&](const WeightList& list, const char* what, auto&& known) {
         for (const WeightList::Entry& entry : list.Entries) {
             if (!known(entry.Name)) {
-                unknown.push_back(ProfileError{path, entry.Line, std::string("no ") + what + " is named \"" + entry.Name + "\""});
+                unknown.push_back(
+                    ProfileError{path, entry.Line, std::string("no ") + what + " is named \"" + entry.Name + "\""});
             }
         }
     };

@@ -18,9 +18,9 @@
 namespace corsavia {
 
 struct NpcRequest {
-    std::optional<int> Nation;   // 0..6, or none for one drawn at random
+    std::optional<int> Nation;  // 0..6, or none for one drawn at random
     bool IsPC = false;
-    int BudgetOption = 1;        // as the start-up window's: 0 "50 pts" .. 3 "400 pts"
+    int BudgetOption = 1;                    // as the start-up window's: 0 "50 pts" .. 3 "400 pts"
     std::optional<std::string> ProfileName;  // none for one drawn at random
     std::uint64_t Seed = 0;
 };

@@ -31,8 +31,8 @@ std::string_view Trim(std::string_view text) {
 
 // Letters of Windows-1252 (the accented ones included), for names and syllables.
 bool IsLetter(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c != 0xD7 && c != 0xF7) ||
-           c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9A || c == 0x9C || c == 0x9E || c == 0x9F;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c != 0xD7 && c != 0xF7) || c == 0x8A ||
+           c == 0x8C || c == 0x8E || c == 0x9A || c == 0x9C || c == 0x9E || c == 0x9F;
 }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -87,7 +87,8 @@ std::vector<std::string_view> SplitCommas(std::string_view text) {
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text.find(',', start);
-        parts.push_back(Trim(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
+        parts.push_back(
+            Trim(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
@@ -121,8 +122,10 @@ public:
         switch (section_) {
             case Section::None:
                 return Fault{number, "the line " + Quoted(key) + " comes before any [PROFILE] or [NAMES] heading"};
-            case Section::Profile: return ProfileLine(key, value);
-            case Section::Names: return NamesLine(key, value);
+            case Section::Profile:
+                return ProfileLine(key, value);
+            case Section::Names:
+                return NamesLine(key, value);
         }
         return std::nullopt;
     }
@@ -160,8 +163,7 @@ private:
         for (char c : name) {
             const auto u = static_cast<unsigned char>(c);
             if (!IsLetter(u) && !(c >= '0' && c <= '9') && c != '-' && c != '_') {
-                return Fault{line_, "the profile name " + Quoted(name) +
-                                        " may hold only letters, digits, - and _"};
+                return Fault{line_, "the profile name " + Quoted(name) + " may hold only letters, digits, - and _"};
             }
         }
         if (name == "any") return Fault{line_, "\"any\" is no profile name: it asks for one drawn at random"};
@@ -275,8 +277,9 @@ private:
     std::optional<Fault> NameFits(std::string_view key, std::string_view name) {
         if (name == "default") return std::nullopt;
         if (key == "spend" && !OneOf(name, kKindNames)) {
-            return Fault{line_, Quoted(name) + " is no kind of purchase; expected traits, skills, knacks, schools, "
-                                               "advantages, sorcery, arcane or languages"};
+            return Fault{line_, Quoted(name) +
+                                    " is no kind of purchase; expected traits, skills, knacks, schools, "
+                                    "advantages, sorcery, arcane or languages"};
         }
         if (key == "trait" && !OneOf(name, kTraitWords)) {
             return Fault{line_, Quoted(name) + " is no trait; expected Brawn, Finesse, Wits, Resolve or Panache"};
@@ -302,7 +305,8 @@ private:
             }
             return std::nullopt;
         }
-        return Fault{line_, "unknown key " + Quoted(key) + " in [NAMES]; expected given, given end, family or family end"};
+        return Fault{line_,
+                     "unknown key " + Quoted(key) + " in [NAMES]; expected given, given end, family or family end"};
     }
 
     std::optional<Fault> Syllable(std::string_view key, std::string_view syllable) {
@@ -395,9 +399,9 @@ bool LoadProfileFile(const std::string& path, ProfileBook& book, ProfileError& e
     std::string bytes;
     PlainFileFailure failure;
     if (!ReadPlainFile(path, kMaxProfileFileSize, bytes, failure)) {
-        error = ProfileError{path, 0, failure.What == PlainFileFailure::Kind::System
-                                          ? "cannot be read: " + failure.Reason
-                                          : failure.Reason};
+        error = ProfileError{
+            path, 0,
+            failure.What == PlainFileFailure::Kind::System ? "cannot be read: " + failure.Reason : failure.Reason};
         return false;
     }
     return ReadProfileText(bytes, path, book, error);

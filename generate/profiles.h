@@ -56,16 +56,16 @@ struct Profile {
     std::string Name;
     std::string About;
     int Line = 0;
-    WeightList Spend;      // by PurchaseKindName
-    WeightList Traits;     // Brawn, Finesse, Wits, Resolve, Panache
-    WeightList Kinds;      // skill kinds: C, M, S ...
-    WeightList Skills;     // by skill name; overrides the kind
-    WeightList Knacks;     // by knack name; a knack not named takes its skill's weight
-    WeightList Schools;    // "own" (the character's nation), "other", or by school name
-    WeightList Advantages; // by advantage name
-    WeightList Sorcery;    // "Full Blooded", "Mixed Blood", "Half Blood"
-    WeightList Arcane;     // "virtue", "hubris", or by the arcane's name
-    WeightList Languages;  // "learn", "read", or by language name
+    WeightList Spend;       // by PurchaseKindName
+    WeightList Traits;      // Brawn, Finesse, Wits, Resolve, Panache
+    WeightList Kinds;       // skill kinds: C, M, S ...
+    WeightList Skills;      // by skill name; overrides the kind
+    WeightList Knacks;      // by knack name; a knack not named takes its skill's weight
+    WeightList Schools;     // "own" (the character's nation), "other", or by school name
+    WeightList Advantages;  // by advantage name
+    WeightList Sorcery;     // "Full Blooded", "Mixed Blood", "Half Blood"
+    WeightList Arcane;      // "virtue", "hubris", or by the arcane's name
+    WeightList Languages;   // "learn", "read", or by language name
     bool operator==(const Profile&) const = default;
 };
 

@@ -23,9 +23,9 @@ constexpr std::array<NationConst, kNationCount> kNations = {{
     {"Zhevria", 3, true},
 }};
 
-constexpr std::array<const char*, 11> kLanguageNames = {
-    "Brennach", "Solmera", "Lunarel", "Hight Dravenn", "Dravenn", "Orvanne",
-    "Ostrel",   "Vetrani", "Zhevria", "Norrvik",       "Lissara"};
+constexpr std::array<const char*, 11> kLanguageNames = {"Brennach", "Solmera", "Lunarel", "Hight Dravenn",
+                                                        "Dravenn",  "Orvanne", "Ostrel",  "Vetrani",
+                                                        "Zhevria",  "Norrvik", "Lissara"};
 
 // Price of languages 1..11 for each nation; the 0 is the nation's native language.
 constexpr std::array<std::array<std::int16_t, 11>, kNationCount> kLanguageCosts = {{
@@ -41,16 +41,15 @@ constexpr std::array<std::array<std::int16_t, 11>, kNationCount> kLanguageCosts 
 constexpr std::array<int, kNationCount> kNativeLanguage = {1, 2, 5, 6, 10, 11, 9};
 
 constexpr std::array<const char*, kArcanaCount> kVirtues = {
-    "Propitious",  "Willful",         "Intuitive",     "Comforting", "Commanding", "Creative",
-    "Passionate",  "Victorious",      "Courageous",    "Focused",    "Fortunate",  "Exemplary",
-    "Altruistic",  "Adaptable",       "Self_controlled", "Perspicacious", "Uncanny",
-    "Inspirational", "Perceptive",    "Friendly",      "Insightful", "Worldly"};
+    "Propitious", "Willful",    "Intuitive",       "Comforting",    "Commanding", "Creative",
+    "Passionate", "Victorious", "Courageous",      "Focused",       "Fortunate",  "Exemplary",
+    "Altruistic", "Adaptable",  "Self_controlled", "Perspicacious", "Uncanny",    "Inspirational",
+    "Perceptive", "Friendly",   "Insightful",      "Worldly"};
 
 constexpr std::array<const char*, kArcanaCount> kHubrises = {
-    "Rash",       "Ambitious",  "Hedonistic", "Lecherous",   "Hot-headed", "Trusting",
-    "Star-crossed", "Overconfident", "Cowardly", "Overzealous", "Misfortunate", "Judgmental",
-    "Indecisive", "Reckless",   "Envious",    "Loyal",       "Arrogant",   "Stubborn",
-    "Inattentive", "Proud",     "Righteous",  "Greedy"};
+    "Rash",     "Ambitious",   "Hedonistic",   "Lecherous",  "Hot-headed", "Trusting", "Star-crossed", "Overconfident",
+    "Cowardly", "Overzealous", "Misfortunate", "Judgmental", "Indecisive", "Reckless", "Envious",      "Loyal",
+    "Arrogant", "Stubborn",    "Inattentive",  "Proud",      "Righteous",  "Greedy"};
 
 struct OptionConst {
     const char* text;
@@ -68,8 +67,7 @@ const std::array<AdvantageConst, kAdvantageCount>& Advantages() {
     static const std::array<AdvantageConst, kAdvantageCount> table = {{
         {"Able Drinker", {{"No malus du to alcool", 1}}},
         {"Academy", {{"Training cost 1 (-2 pts Dravennor)", 4}}},
-        {"Appearance",
-         {{"Superior + 1k1 to any sociale action", 5}, {"Exeptional + 2k2 to any sociale action", 10}}},
+        {"Appearance", {{"Superior + 1k1 to any sociale action", 5}, {"Exeptional + 2k2 to any sociale action", 10}}},
         {"Solmeran Education", {{"Solmera only, Cost advanced knack = 1", 10}}},
         {"Citation", {{"+10 pts in reputation (+1 dice)", 4}}},
         {"Connections", {{"A Contact", 1}, {"A Friend", 2}, {"A Influent Friend", 4}}},

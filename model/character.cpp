@@ -7,5 +7,4 @@ std::string Character::NationName() const {
     return State.NationTab[State.NationIndex].Name.Raw();
 }
 
-
 }  // namespace corsavia

@@ -33,5 +33,4 @@ struct Character {
     bool operator==(const Character&) const = default;
 };
 
-
 }  // namespace corsavia

@@ -7,8 +7,6 @@ CharacterState::CharacterState() {
     // initialisers already give that, and every number and flag starts at 0.
 }
 
-PointsDisplay DisplayForPoints(std::int16_t points) {
-    return PointsDisplay{std::to_string(points), points <= 0};
-}
+PointsDisplay DisplayForPoints(std::int16_t points) { return PointsDisplay{std::to_string(points), points <= 0}; }
 
 }  // namespace corsavia

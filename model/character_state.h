@@ -45,8 +45,7 @@ inline constexpr int UsedUpper(int upper, int capacity) { return upper < capacit
 // The top of a trait and of a knack's rank: 3 for a player character, 5 for a game master's.
 inline constexpr std::int16_t RankLimit(bool playerCharacter) { return playerCharacter ? 3 : 5; }
 
-inline constexpr std::array<const char*, kTraitCount> kTraitNames = {"Brawn", "Finesse", "Wits",
-                                                                     "Resolve", "Panache"};
+inline constexpr std::array<const char*, kTraitCount> kTraitNames = {"Brawn", "Finesse", "Wits", "Resolve", "Panache"};
 
 struct NationRec {
     FixedText<20> Name;
@@ -121,9 +120,7 @@ inline constexpr std::int64_t kLowestPoints = INT16_MIN;
 inline constexpr std::int64_t kHighestPoints = INT16_MAX;
 
 // Points is a signed 16-bit number, in the state and in the save file alike.
-inline constexpr bool PointsFit(std::int64_t balance) {
-    return balance >= kLowestPoints && balance <= kHighestPoints;
-}
+inline constexpr bool PointsFit(std::int64_t balance) { return balance >= kLowestPoints && balance <= kHighestPoints; }
 
 // Every member of the character is listed in model/history.cpp too, which undoes a step by
 // writing back the bytes it changed: a member added here must be added there.

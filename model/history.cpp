@@ -43,12 +43,12 @@ Part Text(std::string& text) { return Part{nullptr, 0, &text}; }
 
 Parts PartsOf(Character& c) {
     CharacterState& s = c.State;
-    Parts parts{Plain(s.NationTab),  Plain(s.NationUpper),    Plain(s.SkillTab),     Plain(s.SkillUpper),
-                Plain(s.KnackTab),   Plain(s.KnackCount),     Plain(s.SchoolTab),    Plain(s.SchoolUpper),
-                Plain(s.AdvantageTab), Plain(s.AdvantageUpper), Plain(s.VertusTab),  Plain(s.TraversTab),
-                Plain(s.CaracValue), Plain(s.CaracMax),       Plain(s.CaracMin),     Plain(s.Points),
-                Plain(s.NationIndex), Plain(s.IsPC),          Plain(s.RankMax),      Plain(s.MagieBlood),
-                Plain(s.ArcaneChosen), Plain(s.ArcaneIndex),  Plain(s.ArcanePoints)};
+    Parts parts{Plain(s.NationTab),    Plain(s.NationUpper),    Plain(s.SkillTab),    Plain(s.SkillUpper),
+                Plain(s.KnackTab),     Plain(s.KnackCount),     Plain(s.SchoolTab),   Plain(s.SchoolUpper),
+                Plain(s.AdvantageTab), Plain(s.AdvantageUpper), Plain(s.VertusTab),   Plain(s.TraversTab),
+                Plain(s.CaracValue),   Plain(s.CaracMax),       Plain(s.CaracMin),    Plain(s.Points),
+                Plain(s.NationIndex),  Plain(s.IsPC),           Plain(s.RankMax),     Plain(s.MagieBlood),
+                Plain(s.ArcaneChosen), Plain(s.ArcaneIndex),    Plain(s.ArcanePoints)};
     std::size_t n = kPlainMembers;
     for (LanguageRec& lang : s.LanguageTab) {
         parts[n++] = Text(lang.Name);

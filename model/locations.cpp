@@ -29,7 +29,7 @@ std::string PasswordHome() {
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     if (size <= 0) size = 16384;
     std::vector<char> buffer(static_cast<std::size_t>(size));
-    passwd entry {};
+    passwd entry{};
     passwd* found = nullptr;
     // A buffer too small for the entry is grown a few times, within reason.
     for (int attempt = 0; attempt < 6; ++attempt) {
@@ -154,7 +154,8 @@ Locations FindLocations(const std::string& programFolder, const std::string& dat
         if (::access(programFolder.c_str(), W_OK) == 0) return Locations::Portable(programFolder);
         return Locations{beside, userDataFolder};
     }
-    std::string installed = std::filesystem::path(JoinPath(programFolder, dataFromPrograms)).lexically_normal().string();
+    std::string installed =
+        std::filesystem::path(JoinPath(programFolder, dataFromPrograms)).lexically_normal().string();
     if (installed.size() > 1 && installed.back() == '/') installed.pop_back();
     return Locations{installed, userDataFolder};
 }

@@ -54,7 +54,8 @@ bool ReadPlainFile(const std::string& path, std::size_t limit, std::string& byte
     // Looked at first so that a device is not even opened (opening some has effects of its own);
     // the check is made again on the open descriptor, which is what counts.
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return Refuse(failure, Kind::NotPlainFile, 0, notPlain);
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return Refuse(failure, Kind::NotPlainFile, 0, notPlain);
 
     // O_NONBLOCK: a named pipe with no writer would otherwise block the open for good.
     const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -63,7 +64,8 @@ bool ReadPlainFile(const std::string& path, std::size_t limit, std::string& byte
     if (!S_ISREG(info.st_mode)) return Refuse(failure, Kind::NotPlainFile, 0, notPlain);
     const std::string tooLarge = "too large (more than " + SizeText(limit) + ")";
     // A huge sparse file costs nothing on disk, but everything in memory: refused unread.
-    if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > limit) return Refuse(failure, Kind::TooLarge, 0, tooLarge);
+    if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > limit)
+        return Refuse(failure, Kind::TooLarge, 0, tooLarge);
 
     std::string read;
     read.reserve(static_cast<std::size_t>(info.st_size));

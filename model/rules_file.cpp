@@ -210,8 +210,7 @@ private:
         }
         if (s_.KnackCount >= kKnackCapacity) {
             return Failure{name.Line, "a " + Ordinal(s_.KnackCount + 1) + " knack (\"" + std::string(name.Text) +
-                                          "\"): the table holds at most " +
-                                          std::to_string(kKnackCapacity) + " knacks"};
+                                          "\"): the table holds at most " + std::to_string(kKnackCapacity) + " knacks"};
         }
         if (auto f = QuoteInName(name, "knack")) return f;
         KnackRec& knack = s_.KnackTab[s_.KnackCount];
@@ -227,8 +226,7 @@ private:
 
     std::optional<Failure> ReadSkill(int tagLine) {
         if (s_.SkillUpper >= kSkillCapacity) {
-            return Failure{tagLine, "a " + Ordinal(s_.SkillUpper + 1) +
-                                        " skill: the table holds at most " +
+            return Failure{tagLine, "a " + Ordinal(s_.SkillUpper + 1) + " skill: the table holds at most " +
                                         std::to_string(kSkillCapacity) + " skills"};
         }
         const std::string record = "a [SKILL] record";
@@ -265,8 +263,8 @@ private:
                 if (!advanced && knack.Text == "[AKNACK]") break;
                 if (advanced && knack.Text.empty()) break;
                 if (slot >= kSkillSlotCapacity) {
-                    return Failure{knack.Line, "skill \"" + std::string(name.Text) + "\" has a " +
-                                                   Ordinal(slot + 1) + " knack: a skill holds at most " +
+                    return Failure{knack.Line, "skill \"" + std::string(name.Text) + "\" has a " + Ordinal(slot + 1) +
+                                                   " knack: a skill holds at most " +
                                                    std::to_string(kSkillSlotCapacity)};
                 }
                 std::int16_t index = 0;
@@ -284,8 +282,7 @@ private:
 
     std::optional<Failure> ReadSchool(int tagLine) {
         if (s_.SchoolUpper >= kSchoolCapacity) {
-            return Failure{tagLine, "a " + Ordinal(s_.SchoolUpper + 1) +
-                                        " school: the table holds at most " +
+            return Failure{tagLine, "a " + Ordinal(s_.SchoolUpper + 1) + " school: the table holds at most " +
                                         std::to_string(kSchoolCapacity) + " schools"};
         }
         SchoolRec& school = s_.SchoolTab[s_.SchoolUpper];
@@ -444,13 +441,15 @@ RulesReport LoadRulesFile(CharacterState& state, const std::string& path) {
     if (ReadPlainFile(path, kMaxRulesFileSize, bytes, failure)) return ReadRulesText(state, bytes, path);
     // Only a file that is not there ends the program; a folder that cannot be entered or a file
     // that cannot be read is reported with the system's reason.
-    if (failure.What == PlainFileFailure::Kind::System && (failure.SystemError == ENOENT || failure.SystemError == ENOTDIR)) {
+    if (failure.What == PlainFileFailure::Kind::System &&
+        (failure.SystemError == ENOENT || failure.SystemError == ENOTDIR)) {
         report.Result = RulesReport::Outcome::Missing;
         report.Error = "Attention manque le fichier : " + path;
         return report;
     }
     report.Result = RulesReport::Outcome::Malformed;
-    report.Error = failure.What == PlainFileFailure::Kind::System ? "cannot be read: " + failure.Reason : failure.Reason;
+    report.Error =
+        failure.What == PlainFileFailure::Kind::System ? "cannot be read: " + failure.Reason : failure.Reason;
     return report;
 }
 

@@ -49,7 +49,6 @@ struct RulesReport {
     std::string MessageText() const;
 };
 
-
 // The largest rules data file read. A file with every table full is about 42 kB; a larger one is
 // not a rules data file, and is refused before it is read.
 inline constexpr std::size_t kMaxRulesFileSize = 1u << 20;

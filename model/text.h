@@ -3,8 +3,9 @@
 // fixed-width fields: a value is padded with blanks or cut to the width, compared after trimming,
 // and a cleared field holds code 0 in every position (which is not the same as blank). Unicode
 // appears only at the edges: the windows convert with Qt, the terminal tool through the functions
-// below (the code page's own table and a strict UTF-8 decoder, with no converter to load). A character the code page lacks is refused where it enters,
-// never replaced: a '?' written in its place would be a silent change of the character's name.
+// below (the code page's own table and a strict UTF-8 decoder, with no converter to load). A character the code page
+// lacks is refused where it enters, never replaced: a '?' written in its place would be a silent change of the
+// character's name.
 
 #include <array>
 #include <cstddef>

@@ -52,7 +52,9 @@ constexpr double kGap = 6;
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-QString Points(int n) { return QString::number(n) + (n == 1 || n == -1 ? QStringLiteral(" pt") : QStringLiteral(" pts")); }
+QString Points(int n) {
+    return QString::number(n) + (n == 1 || n == -1 ? QStringLiteral(" pt") : QStringLiteral(" pts"));
+}
 
 QString ShownName(const SheetContent& sheet) {
     return sheet.Name.empty() ? QStringLiteral("Unnamed character") : Text(sheet.Name);
@@ -317,7 +319,8 @@ void SheetLayout::AddFactRow(const QString& label, const QString& value) {
     rows_.Add(Row{height, [this, label, value, labelWidth](QPainter& p, const QRectF& r) {
                       p.setFont(Font(kSans, 8));
                       p.setPen(kBurgundy);
-                      p.drawText(QRectF(r.left(), r.top() + 2, labelWidth, 12), Qt::AlignLeft | Qt::AlignTop, label.toUpper());
+                      p.drawText(QRectF(r.left(), r.top() + 2, labelWidth, 12), Qt::AlignLeft | Qt::AlignTop,
+                                 label.toUpper());
                       p.setFont(Font(kSans, 9));
                       p.setPen(kInk);
                       p.drawText(QRectF(r.left() + labelWidth, r.top() + 1, r.width() - labelWidth, r.height()),
@@ -333,13 +336,15 @@ void SheetLayout::AddTableBoxes() {
                                                   QStringLiteral("Wealth"), QStringLiteral("Experience")};
                       const double box = (r.width() - 3 * kGap) / labels.size();
                       for (int i = 0; i < labels.size(); ++i) {
-                          PaintRuledBox(p, QRectF(r.left() + i * (box + kGap), r.top() + 2, box, r.height() - 6), labels[i]);
+                          PaintRuledBox(p, QRectF(r.left() + i * (box + kGap), r.top() + 2, box, r.height() - 6),
+                                        labels[i]);
                       }
                   }});
     rows_.Add(Row{112, [this](QPainter& p, const QRectF& r) {
                       const double box = (r.width() - kGap) / 2;
                       PaintRuledBox(p, QRectF(r.left(), r.top() + 2, box, r.height() - 4), QStringLiteral("Equipment"));
-                      PaintRuledBox(p, QRectF(r.left() + box + kGap, r.top() + 2, box, r.height() - 4), QStringLiteral("Notes"));
+                      PaintRuledBox(p, QRectF(r.left() + box + kGap, r.top() + 2, box, r.height() - 4),
+                                    QStringLiteral("Notes"));
                   }});
 }
 
@@ -349,7 +354,8 @@ void SheetLayout::PaintRuledBox(QPainter& p, const QRectF& r, const QString& lab
     p.drawRoundedRect(r, 4, 4);
     p.setFont(Font(kSans, 7.5));
     p.setPen(kBurgundy);
-    p.drawText(QRectF(r.left() + 6, r.top() + 3, r.width() - 12, 11), Qt::AlignLeft | Qt::AlignVCenter, label.toUpper());
+    p.drawText(QRectF(r.left() + 6, r.top() + 3, r.width() - 12, 11), Qt::AlignLeft | Qt::AlignVCenter,
+               label.toUpper());
     p.setPen(QPen(kRule, 0.5));
     for (double y = r.top() + 26; y < r.bottom() - 4; y += 14) {
         p.drawLine(QPointF(r.left() + 6, y), QPointF(r.right() - 6, y));
@@ -378,8 +384,9 @@ void SheetLayout::BuildRows() {
     for (const SheetSchool& school : sheet_.Schools) {
         QStringList skills;
         for (const std::string& s : school.Skills) skills << Text(s);
-        const int group = AddBand(Text(school.Name), Text(school.Nation) + QStringLiteral(" \u00b7 ") + Points(school.Price),
-                                  QStringLiteral("Skills: ") + skills.join(QStringLiteral(", ")));
+        const int group =
+            AddBand(Text(school.Name), Text(school.Nation) + QStringLiteral(" \u00b7 ") + Points(school.Price),
+                    QStringLiteral("Skills: ") + skills.join(QStringLiteral(", ")));
         std::vector<KnackCell> cells;
         for (const SheetSchoolKnack& k : school.Knacks) cells.push_back({Text(k.Name), Text(k.Kind), k.Rank});
         AddKnackRows(group, cells);
@@ -395,12 +402,14 @@ void SheetLayout::BuildRows() {
             rows_.Add(Row{15, [this, name, text, cost](QPainter& p, const QRectF& r) {
                               p.setPen(kInk);
                               p.setFont(Font(kSans, 9));
-                              p.drawText(QRectF(r.left() + 10, r.top(), 150, r.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
+                              p.drawText(QRectF(r.left() + 10, r.top(), 150, r.height()),
+                                         Qt::AlignLeft | Qt::AlignVCenter, name);
                               p.setFont(Font(kSans, 9));
                               p.drawText(QRectF(r.left() + 165, r.top(), r.width() - 230, r.height()),
                                          Qt::AlignLeft | Qt::AlignVCenter, text);
                               p.setPen(kFaded);
-                              p.drawText(QRectF(r.right() - 60, r.top(), 60, r.height()), Qt::AlignRight | Qt::AlignVCenter, cost);
+                              p.drawText(QRectF(r.right() - 60, r.top(), 60, r.height()),
+                                         Qt::AlignRight | Qt::AlignVCenter, cost);
                           }});
         }
     }
@@ -412,7 +421,7 @@ void SheetLayout::BuildRows() {
                               : QStringLiteral("none"));
     AddFactRow(QStringLiteral("Arcane"),
                sheet_.Arcane ? Text(*sheet_.Arcane) + (sheet_.ArcaneVirtue ? QStringLiteral(" (virtue, 10 pts)")
-                                                                          : QStringLiteral(" (hubris, gives 10 pts)"))
+                                                                           : QStringLiteral(" (hubris, gives 10 pts)"))
                              : QStringLiteral("none"));
     QStringList languages;
     for (const SheetLanguage& l : sheet_.Languages) {
@@ -458,9 +467,10 @@ void SheetLayout::PaintTitle(QPainter& p, const QRectF& r) const {
     p.setPen(kInk);
     p.setFont(Font(kSans, 10));
     // A non-player character may have a player too (who runs it at the table).
-    const QString who = sheet_.PlayerCharacter || !sheet_.Player.empty()
-                            ? QStringLiteral("Player: ") + (sheet_.Player.empty() ? QStringLiteral("\u2014") : Text(sheet_.Player))
-                            : QStringLiteral("Non-player character");
+    const QString who =
+        sheet_.PlayerCharacter || !sheet_.Player.empty()
+            ? QStringLiteral("Player: ") + (sheet_.Player.empty() ? QStringLiteral("\u2014") : Text(sheet_.Player))
+            : QStringLiteral("Non-player character");
     p.drawText(QRectF(left, r.top() + 46, textWidth, 14), Qt::AlignLeft | Qt::AlignVCenter,
                canvas_.Elided(p.font(), who, textWidth));
     p.setPen(kFaded);
@@ -483,10 +493,12 @@ void SheetLayout::PaintPoints(QPainter& p, const QRectF& r) const {
 
     p.setFont(Font(kSans, 7));
     p.setPen(kBurgundy);
-    p.drawText(QRectF(r.left() + 8, r.top() + 5, 70, 10), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("POINTS LEFT"));
+    p.drawText(QRectF(r.left() + 8, r.top() + 5, 70, 10), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("POINTS LEFT"));
     p.setFont(Font(kSans, 22));
     p.setPen(points.Left <= 0 ? kBurgundy : kInk);
-    p.drawText(QRectF(r.left() + 8, r.top() + 14, 62, 28), Qt::AlignLeft | Qt::AlignVCenter, QString::number(points.Left));
+    p.drawText(QRectF(r.left() + 8, r.top() + 14, 62, 28), Qt::AlignLeft | Qt::AlignVCenter,
+               QString::number(points.Left));
     p.setFont(Font(kSans, 7));
     p.setPen(kFaded);
     p.drawText(QRectF(r.left() + 8, r.top() + 42, 80, 10), Qt::AlignLeft | Qt::AlignVCenter,
@@ -496,7 +508,8 @@ void SheetLayout::PaintPoints(QPainter& p, const QRectF& r) const {
     std::vector<std::pair<QString, int>> lines;
     for (int c = 0; c < kSpendCategoryCount; ++c) {
         const std::string_view category = SpendCategoryName(static_cast<SpendCategory>(c));
-        lines.emplace_back(QString::fromLatin1(category.data(), static_cast<int>(category.size())), points.Categories.Spent[c]);
+        lines.emplace_back(QString::fromLatin1(category.data(), static_cast<int>(category.size())),
+                           points.Categories.Spent[c]);
     }
     if (points.Other != 0) lines.emplace_back(QStringLiteral("other"), points.Other);
     const double columnLeft = r.left() + 68;
@@ -509,7 +522,8 @@ void SheetLayout::PaintPoints(QPainter& p, const QRectF& r) const {
         p.setPen(kFaded);
         p.drawText(QRectF(x, y, columnWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, lines[i].first);
         p.setPen(kInk);
-        p.drawText(QRectF(x, y, columnWidth, lineHeight), Qt::AlignRight | Qt::AlignVCenter, QString::number(lines[i].second));
+        p.drawText(QRectF(x, y, columnWidth, lineHeight), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::number(lines[i].second));
     }
     p.setPen(QPen(kGold, 0.5));
     const double totalY = r.top() + 6 + 5 * lineHeight + 3;
@@ -531,10 +545,12 @@ void SheetLayout::PaintTraits(QPainter& p, const QRectF& r) const {
         p.setBrush(Qt::NoBrush);
         p.setFont(Font(kSans, 7.5));
         p.setPen(kBurgundy);
-        p.drawText(QRectF(at.left(), at.top() + 3, at.width(), 11), Qt::AlignCenter, QString::fromLatin1(kTraitNames[t]).toUpper());
+        p.drawText(QRectF(at.left(), at.top() + 3, at.width(), 11), Qt::AlignCenter,
+                   QString::fromLatin1(kTraitNames[t]).toUpper());
         p.setFont(Font(kSans, 18));
         p.setPen(kInk);
-        p.drawText(QRectF(at.left(), at.top() + 13, at.width(), 22), Qt::AlignCenter, QString::number(sheet_.Traits[t]));
+        p.drawText(QRectF(at.left(), at.top() + 13, at.width(), 22), Qt::AlignCenter,
+                   QString::number(sheet_.Traits[t]));
         p.setFont(Font(kSans, 6.5));
         p.setPen(kFaded);
         p.drawText(QRectF(at.left(), at.bottom() - 11, at.width(), 9), Qt::AlignCenter,
@@ -554,7 +570,8 @@ void SheetLayout::PaintBand(QPainter& p, const QRectF& r, const QString& name, c
     p.setPen(kFaded);
     p.drawText(QRectF(band.right() - 200, band.top(), 194, 15), Qt::AlignRight | Qt::AlignVCenter, note);
     if (!detail.isEmpty()) {
-        p.drawText(QRectF(band.left() + 8, band.top() + 13, band.width() - 16, 12), Qt::AlignLeft | Qt::AlignVCenter, detail);
+        p.drawText(QRectF(band.left() + 8, band.top() + 13, band.width() - 16, 12), Qt::AlignLeft | Qt::AlignVCenter,
+                   detail);
     }
 }
 
@@ -569,7 +586,8 @@ void SheetLayout::PaintRanks(QPainter& p, const QPointF& at, int rank) const {
     p.setBrush(Qt::NoBrush);
 }
 
-void SheetLayout::PaintKnackCell(QPainter& p, const QRectF& r, const QString& name, const QString& kind, int rank) const {
+void SheetLayout::PaintKnackCell(QPainter& p, const QRectF& r, const QString& name, const QString& kind,
+                                 int rank) const {
     const double dots = std::max(sheet_.RankMax, rank) * 6.5;
     const double rankWidth = 14;
     const double kindWidth = 12;
@@ -606,7 +624,8 @@ public:
             {QStringLiteral("Player"), 50, [](const SheetContent& s) { return Text(s.Player); }, false},
             {QStringLiteral("Nation"), 44, [](const SheetContent& s) { return Text(s.Nation); }, false},
             {QStringLiteral("Type"), 24,
-             [](const SheetContent& s) { return s.PlayerCharacter ? QStringLiteral("PC") : QStringLiteral("NPC"); }, false},
+             [](const SheetContent& s) { return s.PlayerCharacter ? QStringLiteral("PC") : QStringLiteral("NPC"); },
+             false},
             {QStringLiteral("Bra"), 19, trait(0), true},
             {QStringLiteral("Fin"), 19, trait(1), true},
             {QStringLiteral("Wit"), 19, trait(2), true},
@@ -621,7 +640,8 @@ public:
                  return names.join(QStringLiteral(", "));
              },
              false},
-            {QStringLiteral("Arcane"), 50, [](const SheetContent& s) { return s.Arcane ? Text(*s.Arcane) : QString(); }, false},
+            {QStringLiteral("Arcane"), 50, [](const SheetContent& s) { return s.Arcane ? Text(*s.Arcane) : QString(); },
+             false},
             {QStringLiteral("Languages"), 0,
              [](const SheetContent& s) {
                  QStringList names;
@@ -648,7 +668,8 @@ public:
             double x = r.left();
             for (int i = 0; i < texts.size(); ++i) {
                 const QRectF cell(x + kPad / 2, r.top() + kPad, widths[i] - kPad, r.height() - 2 * kPad);
-                p.drawText(cell, (numbers[i] ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop | Qt::TextWordWrap, texts[i]);
+                p.drawText(cell, (numbers[i] ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop | Qt::TextWordWrap,
+                           texts[i]);
                 x += widths[i];
             }
         };
@@ -667,17 +688,18 @@ public:
                          true, 0, true};
 
         PagedRows rows;
-        rows.Add(Row{36, [this](QPainter& p, const QRectF& r) {
-                         p.setFont(canvas_.Font(kSans, 18));
-                         p.setPen(kBurgundy);
-                         p.drawText(QRectF(r.left(), r.top(), r.width(), 24), Qt::AlignLeft | Qt::AlignVCenter,
-                                    QStringLiteral("The party"));
-                         p.setFont(canvas_.Font(kSans, 8.5));
-                         p.setPen(kFaded);
-                         p.drawText(QRectF(r.left(), r.top() + 22, r.width(), 12), Qt::AlignLeft | Qt::AlignVCenter,
-                                    QStringLiteral("%1 characters; each one's sheet follows on pages of its own.")
-                                        .arg(sheets_.size()));
-                     }});
+        rows.Add(Row{
+            36, [this](QPainter& p, const QRectF& r) {
+                p.setFont(canvas_.Font(kSans, 18));
+                p.setPen(kBurgundy);
+                p.drawText(QRectF(r.left(), r.top(), r.width(), 24), Qt::AlignLeft | Qt::AlignVCenter,
+                           QStringLiteral("The party"));
+                p.setFont(canvas_.Font(kSans, 8.5));
+                p.setPen(kFaded);
+                p.drawText(
+                    QRectF(r.left(), r.top() + 22, r.width(), 12), Qt::AlignLeft | Qt::AlignVCenter,
+                    QStringLiteral("%1 characters; each one's sheet follows on pages of its own.").arg(sheets_.size()));
+            }});
         rows.AddGroup(header);
         rows.Add(header);
         for (const PrintedSheet& printed : sheets_) {
@@ -740,7 +762,8 @@ public:
         };
 
         QStringList traits;
-        for (int t = 0; t < kTraitCount; ++t) traits << QString::fromLatin1(kTraitNames[t]) + ' ' + QString::number(sheet.Traits[t]);
+        for (int t = 0; t < kTraitCount; ++t)
+            traits << QString::fromLatin1(kTraitNames[t]) + ' ' + QString::number(sheet.Traits[t]);
         add(QStringLiteral("Traits:"), traits.join(QStringLiteral(", ")));
         for (const SheetSkill& skill : sheet.Skills) {
             QStringList held;
@@ -754,8 +777,8 @@ public:
             for (const SheetSchoolKnack& k : school.Knacks) {
                 if (k.Rank > 0) held << Text(k.Name) + ' ' + QString::number(k.Rank);
             }
-            add(QStringLiteral("School:"), Text(school.Name) + QStringLiteral(" (") + Text(school.Nation) + QStringLiteral("): ") +
-                                               held.join(QStringLiteral(", ")));
+            add(QStringLiteral("School:"), Text(school.Name) + QStringLiteral(" (") + Text(school.Nation) +
+                                               QStringLiteral("): ") + held.join(QStringLiteral(", ")));
         }
         if (!sheet.Advantages.empty()) {
             QStringList advantages;
@@ -776,8 +799,8 @@ public:
             languages << Text(l.Name) + (l.ReadWrite ? QStringLiteral(" (reads and writes)") : QString());
         }
         add(QStringLiteral("Languages:"), languages.join(QStringLiteral(", ")));
-        add(QStringLiteral("Points left:"), QString::number(sheet.Points.Left) + QStringLiteral(" of ") +
-                                                QString::number(sheet.Points.Budget));
+        add(QStringLiteral("Points left:"),
+            QString::number(sheet.Points.Left) + QStringLiteral(" of ") + QString::number(sheet.Points.Budget));
     }
 
     // The block's height when it is `width` wide.
@@ -795,14 +818,15 @@ public:
         p.fillRect(band, kBand);
         p.setPen(sheet_.Name.empty() ? kFaded : kInk);
         p.setFont(canvas_.Font(kSans, 10.5));
-        p.drawText(QRectF(band.left() + kPad, band.top() + 1, band.width() - 2 * kPad, 13), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(QRectF(band.left() + kPad, band.top() + 1, band.width() - 2 * kPad, 13),
+                   Qt::AlignLeft | Qt::AlignVCenter,
                    canvas_.Elided(p.font(), ShownName(sheet_), band.width() - 2 * kPad));
         QString what = Text(sheet_.Nation) + QStringLiteral(" \u00b7 ") + TypeWords(sheet_);
         if (!sheet_.Player.empty()) what += QStringLiteral(" \u00b7 Player: ") + Text(sheet_.Player);
         p.setFont(canvas_.Font(kSans, 7.5));
         p.setPen(kFaded);
-        p.drawText(QRectF(band.left() + kPad, band.top() + 13, band.width() - 2 * kPad, 10), Qt::AlignLeft | Qt::AlignVCenter,
-                   canvas_.Elided(p.font(), what, band.width() - 2 * kPad));
+        p.drawText(QRectF(band.left() + kPad, band.top() + 13, band.width() - 2 * kPad, 10),
+                   Qt::AlignLeft | Qt::AlignVCenter, canvas_.Elided(p.font(), what, band.width() - 2 * kPad));
         p.save();
         p.translate(r.left() + kPad, r.top() + kTitle + kPad);
         document_.drawContents(&p);
@@ -948,7 +972,8 @@ QByteArray SheetPdf(const std::vector<PrintedSheet>& sheets, const PrintOptions&
         writer.setResolution(static_cast<int>(kPoint));
         writer.setPageLayout(SheetPageLayout());
         const SheetContent& first = sheets.front().Sheet;
-        writer.setTitle(sheets.size() > 1 || first.Name.empty() ? QStringLiteral("Corsavia characters") : Text(first.Name));
+        writer.setTitle(sheets.size() > 1 || first.Name.empty() ? QStringLiteral("Corsavia characters")
+                                                                : Text(first.Name));
         writer.setCreator(QStringLiteral("Corsavia character generator"));
         if (PaintSheets(writer, sheets, options) == 0) {
             reason = QStringLiteral("the sheet could not be painted");
@@ -967,7 +992,8 @@ bool WriteSheetsPdf(const std::vector<PrintedSheet>& sheets, const PrintOptions&
     const QByteArray bytes = SheetPdf(sheets, options, reason);
     if (bytes.isEmpty()) return false;
     std::string error;
-    if (!WriteFileAtomically(FileName(path), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+    if (!WriteFileAtomically(FileName(path),
+                             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                              WriteOptions{}, error)) {
         reason = QString::fromLocal8Bit(error.c_str());
         return false;

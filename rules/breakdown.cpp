@@ -80,9 +80,7 @@ int Languages(const CharacterState& s) {
 
 }  // namespace
 
-std::string_view SpendCategoryName(SpendCategory category) {
-    return kCategoryNames[static_cast<int>(category)];
-}
+std::string_view SpendCategoryName(SpendCategory category) { return kCategoryNames[static_cast<int>(category)]; }
 
 int PointsBreakdown::Total() const {
     int total = 0;

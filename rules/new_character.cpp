@@ -35,10 +35,14 @@ constexpr int kCommisionCut = 2;
 std::int16_t Budget(const NewChoices& choices) {
     if (choices.IsPC) return 100;
     switch (choices.BudgetOption) {
-        case 0: return 50;
-        case 1: return 100;
-        case 2: return 200;
-        default: return 400;
+        case 0:
+            return 50;
+        case 1:
+            return 100;
+        case 2:
+            return 200;
+        default:
+            return 400;
     }
 }
 

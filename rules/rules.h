@@ -32,7 +32,7 @@ bool MovePoints(CharacterState& state, int delta);
 // command-line tool refuses what a disabled button would refuse. Each is false for an index
 // outside the part of the table in use.
 
-bool CanBuySkill(const CharacterState& state, int skill);  // not held
+bool CanBuySkill(const CharacterState& state, int skill);   // not held
 bool CanDropSkill(const CharacterState& state, int skill);  // held
 bool CanBuyAdvantage(const CharacterState& state, int advantage, int option);
 bool CanDropAdvantage(const CharacterState& state, int advantage, int option);

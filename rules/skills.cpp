@@ -84,10 +84,14 @@ int FreeRanks(const CharacterState& state, int skill, int slot) {
     const SkillRec& rec = state.SkillTab[skill];
     const int k = rec.KnackIdx[slot];
     switch (rec.BuyMode) {
-        case kModeBasics: return knack->Kind.Matches("B") ? 1 : 0;
-        case kModePickOne: return k == rec.Pick[0] ? 2 : 0;
-        case kModePickThree: return (k == rec.Pick[0] || k == rec.Pick[1] || k == rec.Pick[2]) ? 1 : 0;
-        default: return 0;
+        case kModeBasics:
+            return knack->Kind.Matches("B") ? 1 : 0;
+        case kModePickOne:
+            return k == rec.Pick[0] ? 2 : 0;
+        case kModePickThree:
+            return (k == rec.Pick[0] || k == rec.Pick[1] || k == rec.Pick[2]) ? 1 : 0;
+        default:
+            return 0;
     }
 }
 
@@ -107,9 +111,14 @@ void BuySkill(CharacterState& state, int skill, Host& host) {
                 if (knack != nullptr && knack->Kind.Matches("B")) Serve(state, skill, j, 1, serving);
             }
             break;
-        case kModePickOne: ServePicks(state, skill, 1, 2, host, serving); break;
-        case kModePickThree: ServePicks(state, skill, 3, 1, host, serving); break;
-        default: break;
+        case kModePickOne:
+            ServePicks(state, skill, 1, 2, host, serving);
+            break;
+        case kModePickThree:
+            ServePicks(state, skill, 3, 1, host, serving);
+            break;
+        default:
+            break;
     }
     if (!serving.served) {
         rec.Pick = picksBefore;

@@ -26,9 +26,12 @@ const char* BloodName(int blood) {
 int SorceryPrice(int blood) {
     switch (blood) {
         case 0:
-        case 1: return 40;
-        case 2: return 20;
-        default: return 0;
+        case 1:
+            return 40;
+        case 2:
+            return 20;
+        default:
+            return 0;
     }
 }
 

@@ -8,7 +8,6 @@ namespace corsavia {
 
 namespace {
 
-
 std::string TraitName(int trait) { return detail::ValidTrait(trait) ? kTraitNames[trait] : "?"; }
 
 std::string SkillName(const CharacterState& state, int skill) {
@@ -53,27 +52,46 @@ std::string LanguageName(const CharacterState& state, int entry) {
 
 std::string StepName(const CharacterState& state, StepKind kind, int index, int sub) {
     switch (kind) {
-        case StepKind::RaiseTrait: return "raise " + TraitName(index);
-        case StepKind::LowerTrait: return "lower " + TraitName(index);
-        case StepKind::BuySkill: return "buy skill " + SkillName(state, index);
-        case StepKind::DropSkill: return "drop skill " + SkillName(state, index);
-        case StepKind::RaiseKnack: return "raise knack " + SlotName(state, index, sub);
-        case StepKind::LowerKnack: return "lower knack " + SlotName(state, index, sub);
-        case StepKind::BuyAdvantage: return "buy advantage " + OptionName(state, index, sub);
-        case StepKind::DropAdvantage: return "drop advantage " + OptionName(state, index, sub);
-        case StepKind::BuySchool: return "buy school " + SchoolName(state, index);
-        case StepKind::DropSchool: return "drop school " + SchoolName(state, index);
-        case StepKind::RaiseSchoolKnack: return "raise school knack " + SchoolKnackName(state, index, sub);
+        case StepKind::RaiseTrait:
+            return "raise " + TraitName(index);
+        case StepKind::LowerTrait:
+            return "lower " + TraitName(index);
+        case StepKind::BuySkill:
+            return "buy skill " + SkillName(state, index);
+        case StepKind::DropSkill:
+            return "drop skill " + SkillName(state, index);
+        case StepKind::RaiseKnack:
+            return "raise knack " + SlotName(state, index, sub);
+        case StepKind::LowerKnack:
+            return "lower knack " + SlotName(state, index, sub);
+        case StepKind::BuyAdvantage:
+            return "buy advantage " + OptionName(state, index, sub);
+        case StepKind::DropAdvantage:
+            return "drop advantage " + OptionName(state, index, sub);
+        case StepKind::BuySchool:
+            return "buy school " + SchoolName(state, index);
+        case StepKind::DropSchool:
+            return "drop school " + SchoolName(state, index);
+        case StepKind::RaiseSchoolKnack:
+            return "raise school knack " + SchoolKnackName(state, index, sub);
         case StepKind::BuySorcery:
             return std::string("buy sorcery ") + (BloodName(index) != nullptr ? BloodName(index) : "?");
-        case StepKind::DropSorcery: return "drop sorcery";
-        case StepKind::TakeVirtue: return "take virtue " + ArcaneName(state.VertusTab, index);
-        case StepKind::TakeHubris: return "take hubris " + ArcaneName(state.TraversTab, index);
-        case StepKind::TakeNoArcane: return "take no arcane";
-        case StepKind::LearnLanguage: return "learn language " + LanguageName(state, index);
-        case StepKind::ForgetLanguage: return "forget language " + LanguageName(state, index);
-        case StepKind::ReadWriteLanguage: return "read and write " + LanguageName(state, index);
-        case StepKind::NoReadWriteLanguage: return "stop reading and writing " + LanguageName(state, index);
+        case StepKind::DropSorcery:
+            return "drop sorcery";
+        case StepKind::TakeVirtue:
+            return "take virtue " + ArcaneName(state.VertusTab, index);
+        case StepKind::TakeHubris:
+            return "take hubris " + ArcaneName(state.TraversTab, index);
+        case StepKind::TakeNoArcane:
+            return "take no arcane";
+        case StepKind::LearnLanguage:
+            return "learn language " + LanguageName(state, index);
+        case StepKind::ForgetLanguage:
+            return "forget language " + LanguageName(state, index);
+        case StepKind::ReadWriteLanguage:
+            return "read and write " + LanguageName(state, index);
+        case StepKind::NoReadWriteLanguage:
+            return "stop reading and writing " + LanguageName(state, index);
     }
     return "?";
 }

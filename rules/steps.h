@@ -12,23 +12,23 @@
 namespace corsavia {
 
 enum class StepKind {
-    RaiseTrait,        // index: the trait
+    RaiseTrait,  // index: the trait
     LowerTrait,
-    BuySkill,          // index: the skill
+    BuySkill,  // index: the skill
     DropSkill,
-    RaiseKnack,        // index: the skill, sub: the slot
+    RaiseKnack,  // index: the skill, sub: the slot
     LowerKnack,
-    BuyAdvantage,      // index: the advantage, sub: the option
+    BuyAdvantage,  // index: the advantage, sub: the option
     DropAdvantage,
-    BuySchool,         // index: the school
+    BuySchool,  // index: the school
     DropSchool,
     RaiseSchoolKnack,  // index: the school, sub: the slot
     BuySorcery,        // index: the blood option
     DropSorcery,
-    TakeVirtue,        // index: the row of the list
+    TakeVirtue,  // index: the row of the list
     TakeHubris,
     TakeNoArcane,
-    LearnLanguage,     // index: the language entry
+    LearnLanguage,  // index: the language entry
     ForgetLanguage,
     ReadWriteLanguage,
     NoReadWriteLanguage,

@@ -35,9 +35,7 @@ bool ValidOption(const CharacterState& state, int advantage, int option) {
 
 bool ValidLanguage(int entry) { return entry >= kFirstLanguage && entry <= kLastLanguage; }
 
-int SlotCount(const SkillRec& skill) {
-    return std::clamp(skill.KnackUpper + 1, 0, kSkillSlotCapacity);
-}
+int SlotCount(const SkillRec& skill) { return std::clamp(skill.KnackUpper + 1, 0, kSkillSlotCapacity); }
 
 bool ValidSlot(const CharacterState& state, int skill, int slot) {
     return ValidSkill(state, skill) && slot >= 0 && slot < SlotCount(state.SkillTab[skill]);

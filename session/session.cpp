@@ -20,7 +20,8 @@ namespace {
 // be good: a click refused for its picks must have said nothing.
 class PlayHost final : public Host {
 public:
-    PlayHost(Host& outer, const std::vector<std::string>& picks) : outer_(outer), scripted_(picks), scripted_picks_(!picks.empty()) {}
+    PlayHost(Host& outer, const std::vector<std::string>& picks)
+        : outer_(outer), scripted_(picks), scripted_picks_(!picks.empty()) {}
 
     void ShowMessage(const std::string& text) override {
         messages_.push_back(text);
@@ -182,21 +183,31 @@ const StepRow* RowOf(StepKind kind) {
 // The frame's Buy and Drop as the refresh will enable them for what the click left selected.
 bool BuyEnabled(const CharacterState& s, SheetFrame frame, const Selection& left) {
     switch (frame) {
-        case SheetFrame::Skills: return CanBuySkill(s, left.Row);
-        case SheetFrame::Advantages: return CanBuyAdvantage(s, left.Row, left.Sub);
-        case SheetFrame::Schools: return CanBuySchool(s, left.Row);
-        case SheetFrame::Sorcery: return ValidBlood(left.Row) && CanBuySorcery(s);
-        default: return false;
+        case SheetFrame::Skills:
+            return CanBuySkill(s, left.Row);
+        case SheetFrame::Advantages:
+            return CanBuyAdvantage(s, left.Row, left.Sub);
+        case SheetFrame::Schools:
+            return CanBuySchool(s, left.Row);
+        case SheetFrame::Sorcery:
+            return ValidBlood(left.Row) && CanBuySorcery(s);
+        default:
+            return false;
     }
 }
 
 bool DropEnabled(const CharacterState& s, SheetFrame frame, const Selection& left) {
     switch (frame) {
-        case SheetFrame::Skills: return CanDropSkill(s, left.Row);
-        case SheetFrame::Advantages: return CanDropAdvantage(s, left.Row, left.Sub);
-        case SheetFrame::Schools: return CanDropSchool(s, left.Row);
-        case SheetFrame::Sorcery: return CanDropSorcery(s);
-        default: return false;
+        case SheetFrame::Skills:
+            return CanDropSkill(s, left.Row);
+        case SheetFrame::Advantages:
+            return CanDropAdvantage(s, left.Row, left.Sub);
+        case SheetFrame::Schools:
+            return CanDropSchool(s, left.Row);
+        case SheetFrame::Sorcery:
+            return CanDropSorcery(s);
+        default:
+            return false;
     }
 }
 
@@ -276,8 +287,8 @@ bool Session::CanPlay(const Action& action) const {
 PlayResult Session::Play(const Action& action, Host& host) {
     PlayResult result;
     const StepRow* row = RowOf(action.Kind);
-    result.Selected = Selection{row != nullptr ? row->frame : SheetFrame::Traits, action.Index, action.Sub, -1,
-                                FocusOn::Stay};
+    result.Selected =
+        Selection{row != nullptr ? row->frame : SheetFrame::Traits, action.Index, action.Sub, -1, FocusOn::Stay};
     if (!CanPlay(action)) {
         result.Status = PlayStatus::Refused;
         result.Why = PlayRefusal::Disabled;
@@ -414,10 +425,18 @@ TextRefusal Session::SetText(TextField field, const std::string& cp1252) {
     const TextRefusal refusal = CheckText(cp1252);
     if (refusal != TextRefusal::None) return refusal;
     switch (field) {
-        case TextField::Name: current_.Name = cp1252; break;
-        case TextField::Player: current_.Player = cp1252; break;
-        case TextField::Arcane: current_.Arcane = cp1252; break;
-        case TextField::Nationality: nationality_ = cp1252; break;
+        case TextField::Name:
+            current_.Name = cp1252;
+            break;
+        case TextField::Player:
+            current_.Player = cp1252;
+            break;
+        case TextField::Arcane:
+            current_.Arcane = cp1252;
+            break;
+        case TextField::Nationality:
+            nationality_ = cp1252;
+            break;
     }
     return TextRefusal::None;
 }

@@ -191,7 +191,6 @@ private:
     void Start(std::optional<int> budget, std::string file, bool saved);
     void Recorded(const Selection& where);
 
-
     Character current_;
     // The character as it was before the click Play is playing; kept between clicks only so its
     // buffers serve again.

@@ -53,13 +53,16 @@ public:
     QString text(QAccessible::Text t) const override {
         const auto* box = static_cast<const QMessageBox*>(widget());
         switch (t) {
-        case QAccessible::Name: {
-            const QString name = QAccessibleWidget::text(t);
-            return name.isEmpty() ? box->windowTitle() : name;
-        }
-        case QAccessible::Value: return box->text();
-        case QAccessible::Help: return box->informativeText();
-        default: return QAccessibleWidget::text(t);
+            case QAccessible::Name: {
+                const QString name = QAccessibleWidget::text(t);
+                return name.isEmpty() ? box->windowTitle() : name;
+            }
+            case QAccessible::Value:
+                return box->text();
+            case QAccessible::Help:
+                return box->informativeText();
+            default:
+                return QAccessibleWidget::text(t);
         }
     }
 };
@@ -134,41 +137,44 @@ protected:
 
 SpokenRow SpeakRow(RowFormat format, const QString& row) {
     switch (format) {
-    case RowFormat::Plain: return {row.trimmed(), QString()};
-    case RowFormat::Marked: {
-        if (row.startsWith(kBoughtMarker)) return {row.mid(kBoughtMarker.size()).trimmed(), Bought(true)};
-        if (row.startsWith(kNotBoughtMarker)) return {row.mid(kNotBoughtMarker.size()).trimmed(), Bought(false)};
-        return {row.trimmed(), QString()};
-    }
-    case RowFormat::Knack: {
-        static const QRegularExpression knack(QStringLiteral("^\\s*(-?\\d+) \\((.)\\)\\s*(.*)$"));
-        const QRegularExpressionMatch match = knack.match(row);
-        if (!match.hasMatch()) return {row.trimmed(), QString()};
-        const QString kind = match.captured(2);
-        const QString kindWords = kind == QLatin1String("B")   ? QStringLiteral(", basic")
-                                  : kind == QLatin1String("A") ? QStringLiteral(", advanced")
-                                                               : QString();
-        return {match.captured(3).trimmed(), QStringLiteral("rank ") + match.captured(1) + kindWords};
-    }
-    case RowFormat::SchoolKnack: {
-        static const QRegularExpression knack(QStringLiteral("^\\s*(-?\\d+) (.*)$"));
-        const QRegularExpressionMatch match = knack.match(row);
-        if (!match.hasMatch()) return {row.trimmed(), QString()};
-        return {match.captured(2).trimmed(), QStringLiteral("rank ") + match.captured(1)};
-    }
-    case RowFormat::Option: {
-        static const QRegularExpression option(QStringLiteral("^\\s*(-?\\d+)\\s+\\((\u00A4| )\\) (.*)$"));
-        const QRegularExpressionMatch match = option.match(row);
-        if (!match.hasMatch()) return {row.trimmed(), QString()};
-        const bool bought = match.captured(2) != QLatin1String(" ");
-        return {match.captured(3).trimmed(), Points(match.captured(1).toInt()) + QStringLiteral(", ") + Bought(bought)};
-    }
+        case RowFormat::Plain:
+            return {row.trimmed(), QString()};
+        case RowFormat::Marked: {
+            if (row.startsWith(kBoughtMarker)) return {row.mid(kBoughtMarker.size()).trimmed(), Bought(true)};
+            if (row.startsWith(kNotBoughtMarker)) return {row.mid(kNotBoughtMarker.size()).trimmed(), Bought(false)};
+            return {row.trimmed(), QString()};
+        }
+        case RowFormat::Knack: {
+            static const QRegularExpression knack(QStringLiteral("^\\s*(-?\\d+) \\((.)\\)\\s*(.*)$"));
+            const QRegularExpressionMatch match = knack.match(row);
+            if (!match.hasMatch()) return {row.trimmed(), QString()};
+            const QString kind = match.captured(2);
+            const QString kindWords = kind == QLatin1String("B")   ? QStringLiteral(", basic")
+                                      : kind == QLatin1String("A") ? QStringLiteral(", advanced")
+                                                                   : QString();
+            return {match.captured(3).trimmed(), QStringLiteral("rank ") + match.captured(1) + kindWords};
+        }
+        case RowFormat::SchoolKnack: {
+            static const QRegularExpression knack(QStringLiteral("^\\s*(-?\\d+) (.*)$"));
+            const QRegularExpressionMatch match = knack.match(row);
+            if (!match.hasMatch()) return {row.trimmed(), QString()};
+            return {match.captured(2).trimmed(), QStringLiteral("rank ") + match.captured(1)};
+        }
+        case RowFormat::Option: {
+            static const QRegularExpression option(QStringLiteral("^\\s*(-?\\d+)\\s+\\((\u00A4| )\\) (.*)$"));
+            const QRegularExpressionMatch match = option.match(row);
+            if (!match.hasMatch()) return {row.trimmed(), QString()};
+            const bool bought = match.captured(2) != QLatin1String(" ");
+            return {match.captured(3).trimmed(),
+                    Points(match.captured(1).toInt()) + QStringLiteral(", ") + Bought(bought)};
+        }
     }
     return {row.trimmed(), QString()};
 }
 
 void SetSpokenRow(QListWidgetItem* item, const SpokenRow& spoken) {
-    if (item->data(Qt::AccessibleTextRole).toString() != spoken.Name) item->setData(Qt::AccessibleTextRole, spoken.Name);
+    if (item->data(Qt::AccessibleTextRole).toString() != spoken.Name)
+        item->setData(Qt::AccessibleTextRole, spoken.Name);
     if (item->data(Qt::AccessibleDescriptionRole).toString() != spoken.State) {
         item->setData(Qt::AccessibleDescriptionRole, spoken.State);
     }

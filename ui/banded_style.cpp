@@ -99,9 +99,18 @@ bool BandedStyle::DrawKeptIndicator(PrimitiveElement element, const QStyleOption
     QImage copy = under.Target->copy(under.OnDevice);
     const QPoint offset = painter->deviceTransform().map(option->rect.topLeft()) - under.OnDevice.topLeft();
     QByteArray key;
-    const qint64 facts[] = {element, static_cast<qint64>(option->state), option->direction, option->rect.width(),
-                            option->rect.height(), offset.x(), offset.y(), static_cast<qint64>(option->palette.cacheKey()),
-                            copy.width(), copy.height(), copy.format(), painter->renderHints().toInt()};
+    const qint64 facts[] = {element,
+                            static_cast<qint64>(option->state),
+                            option->direction,
+                            option->rect.width(),
+                            option->rect.height(),
+                            offset.x(),
+                            offset.y(),
+                            static_cast<qint64>(option->palette.cacheKey()),
+                            copy.width(),
+                            copy.height(),
+                            copy.format(),
+                            painter->renderHints().toInt()};
     key.append(reinterpret_cast<const char*>(facts), sizeof facts);
     key.append(reinterpret_cast<const char*>(copy.constBits()), copy.sizeInBytes());
     if (const auto kept = kept_.constFind(key); kept != kept_.cend()) {
@@ -112,7 +121,8 @@ bool BandedStyle::DrawKeptIndicator(PrimitiveElement element, const QStyleOption
         QPainter onCopy(&copy);
         onCopy.setRenderHints(painter->renderHints());
         onCopy.setFont(painter->font());
-        onCopy.setTransform(painter->deviceTransform() * QTransform::fromTranslate(-under.OnDevice.left(), -under.OnDevice.top()));
+        onCopy.setTransform(painter->deviceTransform() *
+                            QTransform::fromTranslate(-under.OnDevice.left(), -under.OnDevice.top()));
         QProxyStyle::drawPrimitive(element, option, &onCopy, widget);
     }
     // A few dozen states and backgrounds at most in practice; a bound all the same.
@@ -136,8 +146,8 @@ void BandedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
     int topMargin = kGroupBoxTopMargin;
     const auto* box = qobject_cast<const QGroupBox*>(widget);
     if (!box || box->isCheckable() || !box->title().isEmpty()) {
-        topMargin += std::max(proxy()->pixelMetric(PM_ExclusiveIndicatorHeight, option, widget),
-                              option->fontMetrics.height());
+        topMargin +=
+            std::max(proxy()->pixelMetric(PM_ExclusiveIndicatorHeight, option, widget), option->fontMetrics.height());
     }
     const QRect frame = option->rect.adjusted(0, topMargin, 0, 0);
     InBands(painter, frame, [&] { qDrawBorderPixmap(painter, frame, QMargins(6, 6, 6, 6), GroupBoxFrame()); });
@@ -155,8 +165,7 @@ void BandedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
     const int band = BandRows(painter);
     if (control != CC_ScrollBar || target == nullptr || toDevice.type() > QTransform::TxTranslate ||
         target->devicePixelRatio() != 1.0 || painter->opacity() != 1.0 ||
-        painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
-        option->rect.height() <= band) {
+        painter->compositionMode() != QPainter::CompositionMode_SourceOver || option->rect.height() <= band) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }

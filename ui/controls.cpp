@@ -109,10 +109,8 @@ QValidator::State SheetTextValidator::validate(QString& input, int& pos) const {
     int keptBeforeCursor = 0;
     for (qsizetype i = 0; i < input.size();) {
         // A letter beyond the basic plane (an emoji) is two code units, kept or refused together.
-        const qsizetype units = input.at(i).isHighSurrogate() && i + 1 < input.size() &&
-                                        input.at(i + 1).isLowSurrogate()
-                                    ? 2
-                                    : 1;
+        const qsizetype units =
+            input.at(i).isHighSurrogate() && i + 1 < input.size() && input.at(i + 1).isLowSurrogate() ? 2 : 1;
         const QStringView letter = QStringView(input).mid(i, units);
         const char32_t code = units == 2 ? QChar::surrogateToUcs4(letter.at(0), letter.at(1)) : letter.at(0).unicode();
         if (code != U'"' && FitsCp1252(code)) {
@@ -132,8 +130,9 @@ QValidator::State SheetTextValidator::validate(QString& input, int& pos) const {
 }
 
 QString SheetTextRule() {
-    return QStringLiteral("Western European letters only (Windows-1252), and no double quote: "
-                          "the files cannot keep the others.");
+    return QStringLiteral(
+        "Western European letters only (Windows-1252), and no double quote: "
+        "the files cannot keep the others.");
 }
 
 MarkedList::MarkedList(int markerWidth, QWidget* parent) : QListWidget(parent), markerWidth_(markerWidth) {}
@@ -239,8 +238,6 @@ void CentreOnScreen(QWidget* window, const QSize& size) {
     window->move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
 }
 
-QString ArrayName(const char* name, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
+QString ArrayName(const char* name, int index) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index); }
 
 }  // namespace corsavia

@@ -131,9 +131,7 @@ QSize HelpForm::sizeHint() const {
                  metrics.lineSpacing() * 36 + fermer_->sizeHint().height() * 2);
 }
 
-QString HelpFilePath(const AppContext& app) {
-    return QtPath(app.Places.HelpFile());
-}
+QString HelpFilePath(const AppContext& app) { return QtPath(app.Places.HelpFile()); }
 
 void ShowHelp(AppContext& app, QWidget* parent, HelpCaller caller) {
     const QString path = HelpFilePath(app);

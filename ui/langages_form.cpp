@@ -18,9 +18,9 @@ namespace corsavia {
 namespace {
 
 // The dialog's own captions; entry 3 is stored as "Lunarel", which is what the export prints.
-constexpr std::array<const char*, kLastLanguage> kCaptions = {
-    "Brennach", "Solmera", "Lunaran", "Hight Dravenn", "Dravenn", "Orvanne",
-    "Ostrel",   "Vetrani", "Zhevria", "Norrvik",       "Lissara"};
+constexpr std::array<const char*, kLastLanguage> kCaptions = {"Brennach", "Solmera", "Lunaran", "Hight Dravenn",
+                                                              "Dravenn",  "Orvanne", "Ostrel",  "Vetrani",
+                                                              "Zhevria",  "Norrvik", "Lissara"};
 
 QString LanguageCostInWords(int cost) {
     if (cost == 0) return QStringLiteral("free");

@@ -293,8 +293,8 @@ void LoadFile::OkButClick() {
     QString path = QDir(folder_).filePath(name);
     // "Ines" finds Ines.sav when there is no file named Ines itself.
     const QString extension = SingleExtension(pattern_);
-    if (opening && !extension.isEmpty() && !QFileInfo::exists(path) &&
-        !name.endsWith(extension, Qt::CaseInsensitive) && QFileInfo::exists(path + extension)) {
+    if (opening && !extension.isEmpty() && !QFileInfo::exists(path) && !name.endsWith(extension, Qt::CaseInsensitive) &&
+        QFileInfo::exists(path + extension)) {
         path += extension;
     }
     const QFileInfo info(path);
@@ -302,8 +302,7 @@ void LoadFile::OkButClick() {
         ShowMessageBox(this, QStringLiteral("%1 is a folder: choose it in the folder list.").arg(name));
         return;
     }
-    if (info.exists() && !opening &&
-        !AskOkCancel(this, QStringLiteral("File name existe ! erase ?"))) {
+    if (info.exists() && !opening && !AskOkCancel(this, QStringLiteral("File name existe ! erase ?"))) {
         return;
     }
     currentFile_ = path;

@@ -139,8 +139,7 @@ MenuForm::MenuForm(const AppContext& context, QWidget* parent)
     AddShortcut(commandQuitter_, QKeySequence(Qt::CTRL | Qt::Key_Q));
     commandNouveau_->setToolTip(commandNouveau_->toolTip().replace(QLatin1Char(')'), QStringLiteral(", Enter)")));
 
-    label1_ = new QLabel(
-        QStringLiteral("Corsavia is a game of the Maison Corsavienne des Jeux"), this);
+    label1_ = new QLabel(QStringLiteral("Corsavia is a game of the Maison Corsavienne des Jeux"), this);
     label1_->setObjectName(QStringLiteral("Label1"));
     label1_->setAlignment(Qt::AlignCenter);
 
@@ -317,15 +316,15 @@ void MenuForm::CommandNouveauClick() {
     const std::string rulesPath = context_.Places.RulesFile();
     const RulesReport report = context_.Editing.New(choices, rulesPath);
     switch (report.Result) {
-    case RulesReport::Outcome::Missing:
-        ShowMessageBox(this, CoreMessage(report.MessageText()));
-        endProgram_();
-        return;
-    case RulesReport::Outcome::Malformed:
-        ShowMessageBox(this, CoreMessage(report.MessageText()));
-        return;
-    case RulesReport::Outcome::Loaded:
-        break;
+        case RulesReport::Outcome::Missing:
+            ShowMessageBox(this, CoreMessage(report.MessageText()));
+            endProgram_();
+            return;
+        case RulesReport::Outcome::Malformed:
+            ShowMessageBox(this, CoreMessage(report.MessageText()));
+            return;
+        case RulesReport::Outcome::Loaded:
+            break;
     }
     for (const RulesNotice& notice : report.Notices) ShowMessageBox(this, CoreMessage(notice.Text));
     // A fresh sheet: its name, player and arcane boxes are empty.
@@ -393,9 +392,10 @@ void MenuForm::CommandeAboutClick() {
         QStringLiteral("It is a Player and MG help and does not want to replace the rules Book"),
         QStringLiteral("Thanks to every player who tried the beta and told us what broke"),
     };
-    const QString folders = QStringLiteral("Version %1\nData folder: %2\nWorking folder: %3")
-                                .arg(QLatin1String(kVersion), QDir::toNativeSeparators(QtPath(context_.Places.DataFolder)),
-                                     QDir::toNativeSeparators(QtPath(context_.Places.WorkingFolder)));
+    const QString folders =
+        QStringLiteral("Version %1\nData folder: %2\nWorking folder: %3")
+            .arg(QLatin1String(kVersion), QDir::toNativeSeparators(QtPath(context_.Places.DataFolder)),
+                 QDir::toNativeSeparators(QtPath(context_.Places.WorkingFolder)));
     ShowNote(this, lines.join(QLatin1Char('\n')), folders);
 }
 

@@ -39,7 +39,6 @@
 #include "ui/qt_host.h"
 #include "ui/sheet_frames.h"
 
-
 namespace corsavia {
 
 namespace {
@@ -131,16 +130,18 @@ Perso::Perso(const AppContext& context, QWidget* parent)
         button->setAutoDefault(false);
         button->setDefault(false);
     }
-    for (QLineEdit* box : {traits_->NameText(), playerText_, nationalityText_, arcaneText_}) box->installEventFilter(this);
+    for (QLineEdit* box : {traits_->NameText(), playerText_, nationalityText_, arcaneText_})
+        box->installEventFilter(this);
     if (context_.KeepsUnsavedCopies) {
-        unsaved_ = std::make_unique<UnsavedCopy>(context_.Places.RecoveryFolder(),
-                                                 UnsavedCopy::Writing::InTheBackground);
+        unsaved_ =
+            std::make_unique<UnsavedCopy>(context_.Places.RecoveryFolder(), UnsavedCopy::Writing::InTheBackground);
         unsaved_->Start(session_.Current());
         // Told from the writer thread: the report waits for the window's own thread. The writer
         // is stopped before the sheet goes (~Perso), so the sheet is still there.
         unsaved_->OnFailure([this](const FileError& error) {
             const QString why = CoreMessage(error.MessageText());
-            QMetaObject::invokeMethod(this, [this, why] { ReportUnsavedFailure(why); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, why] { ReportUnsavedFailure(why); }, Qt::QueuedConnection);
         });
         // Written once the typing has stopped, well within a second.
         textPause_ = new QTimer(this);
@@ -174,8 +175,8 @@ void Perso::closeEvent(QCloseEvent* event) {
     if (unsaved_->LastWriteFailed() && !unsaved_->IsSaved(session_.Current())) {
         unsavedFailureShown_ = true;
         const bool save = AskOkCancel(this, QStringLiteral("This character's unsaved copy could not be written: the "
-                                                          "character is not protected, and its changes are lost if "
-                                                          "the sheet closes now.\nSave it before closing?"));
+                                                           "character is not protected, and its changes are lost if "
+                                                           "the sheet closes now.\nSave it before closing?"));
         if (save) {
             SaveClick();
             // Not saved after all (the chooser cancelled, the save failed): the sheet stays.
@@ -345,7 +346,8 @@ void Perso::Connect() {
 
     // Ctrl+Z in a text box undoes the typing there: the box takes the keys before the window.
     undoAction_ = MakeCommand(this, undo_, {QKeySequence(QKeySequence::Undo)});
-    redoAction_ = MakeCommand(this, redo_, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    redoAction_ =
+        MakeCommand(this, redo_, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     // The Save button asks where, as Ctrl+Shift+S does; Ctrl+S saves where the character was
     // loaded from or last saved to, and asks only when there is no such file.
     saveAction_ = MakeCommand(this, save_, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
@@ -353,9 +355,10 @@ void Perso::Connect() {
     saveInPlaceAction_->setShortcut(QKeySequence::Save);
     saveInPlaceAction_->setShortcutContext(Qt::WindowShortcut);
     addAction(saveInPlaceAction_);
-    saveAction_->setToolTip(QStringLiteral("Save (%1: to the file it came from or was saved to; %2: choose the file)")
-                                .arg(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText),
-                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S).toString(QKeySequence::NativeText)));
+    saveAction_->setToolTip(
+        QStringLiteral("Save (%1: to the file it came from or was saved to; %2: choose the file)")
+            .arg(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText),
+                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S).toString(QKeySequence::NativeText)));
     exportAction_ = MakeCommand(this, export_, {QKeySequence(Qt::CTRL | Qt::Key_E)});
     printAction_ = MakeCommand(this, printSheet_, {QKeySequence(QKeySequence::Print)});
     pdfAction_ = MakeCommand(this, pdfSheet_, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)});
@@ -438,10 +441,11 @@ void Perso::LayOut() {
     // Reading order, region by region.
     QList<QWidget*> order{traits_->NameText()};
     for (int i = 0; i < kTraitCount; ++i) order << traits_->CarPlus(i) << traits_->CarMoin(i);
-    order << playerText_ << nationalityText_ << arcaneText_ << caracPointShow_ << undo_ << redo_ << export_ << aide_ << save_ << exit_;
+    order << playerText_ << nationalityText_ << arcaneText_ << caracPointShow_ << undo_ << redo_ << export_ << aide_
+          << save_ << exit_;
     order << printSheet_ << pdfSheet_ << exportJson_;
-    order << schools_->SSList() << schools_->SSKlist() << schools_->SSplus() << schools_->SSmoins()
-          << schools_->SSBuy() << schools_->SSDrop();
+    order << schools_->SSList() << schools_->SSKlist() << schools_->SSplus() << schools_->SSmoins() << schools_->SSBuy()
+          << schools_->SSDrop();
     order << magie_->MagieOption(0) << magie_->MagieOption(1) << magie_->MagieOption(2) << magie_->MagieAchat()
           << magie_->MagieRejet();
     order << skills_->SkillLst() << skills_->Knacklst() << skills_->SkillPlus() << skills_->SkillMoins()
@@ -511,10 +515,16 @@ void Perso::Focus(const Selection& where) {
             break;
     }
     switch (where.Focus) {
-        case FocusOn::Buy: buy->setFocus(); break;
-        case FocusOn::Drop: drop->setFocus(); break;
+        case FocusOn::Buy:
+            buy->setFocus();
+            break;
+        case FocusOn::Drop:
+            drop->setFocus();
+            break;
         case FocusOn::Stay:
-        case FocusOn::List: list->setFocus(); break;
+        case FocusOn::List:
+            list->setFocus();
+            break;
     }
 }
 
@@ -573,7 +583,8 @@ void Perso::ShowPrices() {
         return QStringLiteral("%1 to %2").arg(Named(knack.Name.Raw())).arg(knack.Rank + step);
     };
     tip(skills_->SkillBuy(), Action{StepKind::BuySkill, skill}, [&] { return QStringLiteral("Buy ") + skillName(); });
-    tip(skills_->SkillDrop(), Action{StepKind::DropSkill, skill}, [&] { return QStringLiteral("Drop ") + skillName(); });
+    tip(skills_->SkillDrop(), Action{StepKind::DropSkill, skill},
+        [&] { return QStringLiteral("Drop ") + skillName(); });
     tip(skills_->SkillPlus(), Action{StepKind::RaiseKnack, skill, slot},
         [&] { return QStringLiteral("Raise ") + knackRank(1); });
     tip(skills_->SkillMoins(), Action{StepKind::LowerKnack, skill, slot},
@@ -583,7 +594,8 @@ void Perso::ShowPrices() {
     const int schoolSlot = schools_->SelectedKnack();
     const auto schoolName = [&] { return Named(s.SchoolTab[school].Name.Raw()); };
     tip(schools_->SSBuy(), Action{StepKind::BuySchool, school}, [&] { return QStringLiteral("Buy ") + schoolName(); });
-    tip(schools_->SSDrop(), Action{StepKind::DropSchool, school}, [&] { return QStringLiteral("Drop ") + schoolName(); });
+    tip(schools_->SSDrop(), Action{StepKind::DropSchool, school},
+        [&] { return QStringLiteral("Drop ") + schoolName(); });
     tip(schools_->SSplus(), Action{StepKind::RaiseSchoolKnack, school, schoolSlot}, [&] {
         const KnackRec& knack = s.KnackTab[s.SchoolTab[school].KnackIdx[schoolSlot]];
         return QStringLiteral("Raise %1 to %2").arg(Named(knack.Name.Raw())).arg(knack.Rank + 1);
@@ -782,7 +794,8 @@ QString Perso::ChooseFileToWrite(const QString& folder, const QString& extension
     // The copies' folder is the program's own: a file put there would be taken for a copy.
     if (!path.isEmpty() && InRecoveryFolder(CorePath(path), context_.Places.RecoveryFolder())) {
         ShowMessageBox(this, QStringLiteral("%1 is in the folder of unsaved copies, which is the program's own: "
-                                            "choose another folder.").arg(QDir::toNativeSeparators(path)));
+                                            "choose another folder.")
+                                 .arg(QDir::toNativeSeparators(path)));
         return QString();
     }
     context_.HandOver.CurrentFile = CorePath(path);
@@ -822,7 +835,8 @@ void Perso::SaveTo(std::string path) {
 }
 
 void Perso::ExportClick() {
-    const QString path = ChooseFileToWrite(PersonalFolder(context_), QStringLiteral(".txt"), QStringLiteral("Export File"));
+    const QString path =
+        ChooseFileToWrite(PersonalFolder(context_), QStringLiteral(".txt"), QStringLiteral("Export File"));
     if (path.isEmpty() || printing::RefusedOutput(this, context_, path)) return;
     FileError error;
     if (!ExportSheet(session_.Current(), session_.Nationality(), context_.HandOver.CurrentFile, error)) {
@@ -837,9 +851,7 @@ void Perso::ExportClick() {
 
 SheetContent Perso::Describe() const { return session_.Content(); }
 
-void Perso::PrintFrom(QWidget* window) {
-    printing::PreviewSheet(window, context_, Describe());
-}
+void Perso::PrintFrom(QWidget* window) { printing::PreviewSheet(window, context_, Describe()); }
 
 void Perso::PdfFrom(QWidget* window) { printing::SaveSheetPdf(window, context_, Describe()); }
 

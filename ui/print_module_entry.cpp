@@ -10,9 +10,10 @@ void Preview(QWidget* parent, const corsavia::AppContext& app, const corsavia::S
     corsavia::PreviewSheet(parent, sheet, corsavia::SheetEmblem(app, sheet));
 }
 
-const corsavia::PrintModule kTable{corsavia::kPrintModuleVersion, &corsavia::PointsTooltip, &Preview,
-                                   &corsavia::SaveSheetPdf, &corsavia::SaveSheetJson,
-                                   &corsavia::RememberPrintChoicesIn, &corsavia::PrintSeveral};
+const corsavia::PrintModule kTable{
+    corsavia::kPrintModuleVersion, &corsavia::PointsTooltip, &Preview,
+    &corsavia::SaveSheetPdf,       &corsavia::SaveSheetJson, &corsavia::RememberPrintChoicesIn,
+    &corsavia::PrintSeveral};
 
 }  // namespace
 

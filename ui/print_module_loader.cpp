@@ -63,7 +63,8 @@ const PrintModule* LoadPrintModule(const QStringList& paths, QString& reason) {
         const auto entry = reinterpret_cast<PrintModuleEntry>(library->resolve(kPrintModuleEntry));
         const PrintModule* table = entry != nullptr ? entry(kPrintModuleVersion) : nullptr;
         if (table == nullptr) {
-            reason = QDir::toNativeSeparators(path) + QStringLiteral(" is no printing module of this version of the program");
+            reason = QDir::toNativeSeparators(path) +
+                     QStringLiteral(" is no printing module of this version of the program");
             library->unload();
             delete library;
         }
@@ -71,7 +72,8 @@ const PrintModule* LoadPrintModule(const QStringList& paths, QString& reason) {
     }
     QStringList shown;
     for (const QString& path : paths) shown << QDir::toNativeSeparators(path);
-    reason = QStringLiteral("the printing module is missing (looked for ") + shown.join(QStringLiteral(", ")) + QLatin1Char(')');
+    reason = QStringLiteral("the printing module is missing (looked for ") + shown.join(QStringLiteral(", ")) +
+             QLatin1Char(')');
     return nullptr;
 }
 
@@ -80,7 +82,8 @@ const PrintModule* Module(QString* reason) {
         Loaded result;
         result.Table = corsavia_print_module != nullptr ? corsavia_print_module(kPrintModuleVersion)
                                                         : LoadPrintModule(Candidates(), result.Reason);
-        if (result.Table != nullptr && !PrintChoicesPath().isEmpty()) result.Table->RememberPrintChoicesIn(PrintChoicesPath());
+        if (result.Table != nullptr && !PrintChoicesPath().isEmpty())
+            result.Table->RememberPrintChoicesIn(PrintChoicesPath());
         return result;
     }();
     if (loaded.Table == nullptr && reason != nullptr) *reason = loaded.Reason;

@@ -24,7 +24,8 @@ public:
                 if (qEnvironmentVariableIsSet("CORSAVIA_REPORT_FIRST_PAINT")) {
                     timespec now{};
                     clock_gettime(CLOCK_MONOTONIC, &now);
-                    std::printf("first-paint-ns %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+                    std::printf("first-paint-ns %lld\n",
+                                static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
                     std::fflush(stdout);
                 }
                 QCoreApplication::quit();

@@ -23,7 +23,8 @@ namespace {
 
 // The rows of the type box: a player character, then the four budgets of a non-player one.
 constexpr int kTypeRows = 5;
-const char* const kTypeTexts[kTypeRows] = {"PC (100 pts)", "NPC, 50 pts", "NPC, 100 pts", "NPC, 200 pts", "NPC, 400 pts"};
+const char* const kTypeTexts[kTypeRows] = {"PC (100 pts)", "NPC, 50 pts", "NPC, 100 pts", "NPC, 200 pts",
+                                           "NPC, 400 pts"};
 
 std::optional<std::uint64_t> SeedOf(const QString& text) {
     const std::string digits = text.trimmed().toStdString();
@@ -45,8 +46,8 @@ RandomForm::RandomForm(const NewChoices& choices, const Locations& places, QWidg
     nation_->setObjectName(QStringLiteral("RandomNation"));
     nation_->addItem(QStringLiteral("Any nation"));
     for (int n = 0; n < kNationCount; ++n) nation_->addItem(QString::fromLatin1(NationName(n)));
-    nation_->setCurrentIndex(choices.Nation && *choices.Nation >= 0 && *choices.Nation < kNationCount ? *choices.Nation + 1
-                                                                                                        : 0);
+    nation_->setCurrentIndex(
+        choices.Nation && *choices.Nation >= 0 && *choices.Nation < kNationCount ? *choices.Nation + 1 : 0);
 
     type_ = new QComboBox(this);
     type_->setObjectName(QStringLiteral("RandomType"));

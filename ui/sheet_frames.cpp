@@ -146,12 +146,10 @@ TraitsPanel::TraitsPanel(const CharacterState& state, QWidget* parent) : QWidget
         carMoin_[i]->setAccessibleName(QStringLiteral("Lower ") + trait);
         // Pressed where the step cannot go, the button does nothing; the screen reader says so.
         // (Connected before the sheet's own handler, so it sees the value the press starts from.)
-        connect(carPlus_[i], &QPushButton::clicked, this, [this, i] {
-            refused_ = state_.CaracValue[i] >= state_.CaracMax[i] ? carPlus_[i] : nullptr;
-        });
-        connect(carMoin_[i], &QPushButton::clicked, this, [this, i] {
-            refused_ = state_.CaracValue[i] <= state_.CaracMin[i] ? carMoin_[i] : nullptr;
-        });
+        connect(carPlus_[i], &QPushButton::clicked, this,
+                [this, i] { refused_ = state_.CaracValue[i] >= state_.CaracMax[i] ? carPlus_[i] : nullptr; });
+        connect(carMoin_[i], &QPushButton::clicked, this,
+                [this, i] { refused_ = state_.CaracValue[i] <= state_.CaracMin[i] ? carMoin_[i] : nullptr; });
         traits->addWidget(caract_[i], i + 1, 0);
         traits->addWidget(caracVal_[i], i + 1, 1);
         traits->addWidget(carPlus_[i], i + 1, 2);
@@ -380,7 +378,8 @@ void SkillFrame::Refresh() {
     knacksOf_ = s;
     std::vector<std::string> knacks;
     if (s >= 0) {
-        knacks = RowsUpTo(state_.SkillTab[s].KnackUpper, kSkillSlotCapacity, [&](int j) { return KnackRow(state_, s, j); });
+        knacks =
+            RowsUpTo(state_.SkillTab[s].KnackUpper, kSkillSlotCapacity, [&](int j) { return KnackRow(state_, s, j); });
     }
     knacks_.Show(knacklst_, knacks);
     skillBuy_->setEnabled(s >= 0 && CanBuySkill(state_, s));
@@ -410,8 +409,8 @@ MiscFrame::MiscFrame(QWidget* parent) : QGroupBox(QStringLiteral("Misc."), paren
 AdvantageFrame::AdvantageFrame(const CharacterState& state, QWidget* parent)
     : QGroupBox(QStringLiteral("Advantage"), parent), state_(state) {
     setObjectName(QStringLiteral("Advantageframe"));
-    advanLst_ = MakeList("AdvanLst", QStringLiteral("Advantages"), std::max(kAdvantageRowWidth, kLeftListWidth), 5,
-                         this);
+    advanLst_ =
+        MakeList("AdvanLst", QStringLiteral("Advantages"), std::max(kAdvantageRowWidth, kLeftListWidth), 5, this);
     advanSubLst_ = MakeList("AdvanSubLst", QStringLiteral("Advantage options"), kOptionRowWidth, 5, this);
     avantageBuy_ = MakeButton(QStringLiteral("B&uy"), "AvantageBuy", this);
     avantageDrop_ = MakeButton(QStringLiteral("D&rop"), "AvantageDrop", this);

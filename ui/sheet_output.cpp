@@ -105,7 +105,8 @@ QString AskWhere(QWidget* parent, const AppContext& app, const QString& name, co
 QString NameOf(const SheetContent& sheet) { return QString::fromStdString(sheet.Name).trimmed(); }
 
 // Writes the PDF, or says why it could not be written.
-QString WritePdf(QWidget* parent, const QString& path, const std::vector<PrintedSheet>& sheets, const PrintOptions& options) {
+QString WritePdf(QWidget* parent, const QString& path, const std::vector<PrintedSheet>& sheets,
+                 const PrintOptions& options) {
     if (path.isEmpty()) return {};
     QString reason;
     if (!WriteSheetsPdf(sheets, options, path, reason)) {
@@ -126,7 +127,9 @@ QString PointsTooltip(const PointsAccount& account) {
     return lines.join(QLatin1Char('\n'));
 }
 
-QImage SheetEmblem(const AppContext& app, const SheetContent& sheet) { return NationEmblem(QtPath(app.Places.DataFolder), sheet.NationIndex); }
+QImage SheetEmblem(const AppContext& app, const SheetContent& sheet) {
+    return NationEmblem(QtPath(app.Places.DataFolder), sheet.NationIndex);
+}
 
 void RememberPrintChoicesIn(const QString& path) { ChoicesFile() = path; }
 
@@ -134,14 +137,16 @@ PrintOptions RememberedPrintOptions() {
     const auto settings = Settings();
     PrintOptions options;
     // Anything but the two words written below is the default.
-    options.Style = settings->value(kStyleKey).toString() == QLatin1String("stat-block") ? SheetStyle::StatBlock : SheetStyle::Full;
+    options.Style =
+        settings->value(kStyleKey).toString() == QLatin1String("stat-block") ? SheetStyle::StatBlock : SheetStyle::Full;
     options.HeldOnly = settings->value(kHeldOnlyKey).toString() == QLatin1String("true");
     return options;
 }
 
 void RememberPrintOptions(const PrintOptions& options) {
     const auto settings = Settings();
-    settings->setValue(kStyleKey, options.Style == SheetStyle::StatBlock ? QStringLiteral("stat-block") : QStringLiteral("full"));
+    settings->setValue(kStyleKey,
+                       options.Style == SheetStyle::StatBlock ? QStringLiteral("stat-block") : QStringLiteral("full"));
     settings->setValue(kHeldOnlyKey, options.HeldOnly ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
@@ -155,9 +160,9 @@ void PreviewSheets(QWidget* parent, const std::vector<PrintedSheet>& sheets) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(SheetPageLayout());
     const QString name = NameOf(sheets.front().Sheet);
-    printer.setDocName(sheets.size() > 1    ? QStringLiteral("Corsavia characters")
-                       : name.isEmpty() ? QStringLiteral("Corsavia character sheet")
-                                        : name);
+    printer.setDocName(sheets.size() > 1 ? QStringLiteral("Corsavia characters")
+                       : name.isEmpty()  ? QStringLiteral("Corsavia character sheet")
+                                         : name);
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("SheetPreview"));
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
@@ -195,13 +200,15 @@ bool RefusedOutput(QWidget* parent, const AppContext& app, const QString& path) 
 
 QString SaveSheetPdf(QWidget* parent, const AppContext& app, const SheetContent& sheet) {
     PrintOptions options = RememberedPrintOptions();
-    const QString path = AskWhere(parent, app, NameOf(sheet), QStringLiteral("pdf"), QStringLiteral("PDF files (*.pdf)"), &options);
+    const QString path =
+        AskWhere(parent, app, NameOf(sheet), QStringLiteral("pdf"), QStringLiteral("PDF files (*.pdf)"), &options);
     if (path.isEmpty() || RefusedOutput(parent, app, path)) return {};
     return WritePdf(parent, path, {PrintedSheet{sheet, SheetEmblem(app, sheet)}}, options);
 }
 
 QString SaveSheetJson(QWidget* parent, const AppContext& app, const SheetContent& sheet) {
-    const QString path = AskWhere(parent, app, NameOf(sheet), QStringLiteral("json"), QStringLiteral("JSON files (*.json)"));
+    const QString path =
+        AskWhere(parent, app, NameOf(sheet), QStringLiteral("json"), QStringLiteral("JSON files (*.json)"));
     if (path.isEmpty() || RefusedOutput(parent, app, path)) return {};
     FileError error;
     if (!WriteSheetJson(sheet, CorePath(path), error)) {
@@ -232,7 +239,8 @@ void PrintSeveral(QWidget* parent, const AppContext& app) {
             ShowMessageBox(parent, CoreMessage(error.MessageText()));
             return;
         }
-        const SheetContent sheet = DescribeSheet(character.State, character.Texts(character.NationName()), std::nullopt);
+        const SheetContent sheet =
+            DescribeSheet(character.State, character.Texts(character.NationName()), std::nullopt);
         sheets.push_back(PrintedSheet{sheet, SheetEmblem(app, sheet)});
     }
 
@@ -263,7 +271,8 @@ void PrintSeveral(QWidget* parent, const AppContext& app) {
     } else if (chosen == kPdf) {
         PrintOptions options = RememberedPrintOptions();
         const QString name = sheets.size() == 1 ? NameOf(sheets.front().Sheet) : QStringLiteral("Party");
-        WritePdf(parent, AskWhere(parent, app, name, QStringLiteral("pdf"), QStringLiteral("PDF files (*.pdf)"), &options),
+        WritePdf(parent,
+                 AskWhere(parent, app, name, QStringLiteral("pdf"), QStringLiteral("PDF files (*.pdf)"), &options),
                  sheets, options);
     }
 }

@@ -101,9 +101,9 @@ void UnsavedForm::Fill() {
     entries_ = ListRecoveryCopies(context_.Places.RecoveryFolder(), error);
     list_->clear();
     for (const RecoveryEntry& entry : entries_) {
-        auto* item = new QTreeWidgetItem(list_, {ShownName(entry), FromCp1252(entry.Nation),
-                                                 QString::number(entry.Points),
-                                                 QString::fromStdString(RecoveryTimeText(entry.Changed))});
+        auto* item =
+            new QTreeWidgetItem(list_, {ShownName(entry), FromCp1252(entry.Nation), QString::number(entry.Points),
+                                        QString::fromStdString(RecoveryTimeText(entry.Changed))});
         item->setTextAlignment(kPoints, Qt::AlignHCenter | Qt::AlignVCenter);
         item->setToolTip(kName, QString::fromLocal8Bit(entry.Path.c_str()));
         // Each cell is spoken with what it is, and describes its whole row: a bare "12" or a

@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
             if (!corsavia::WriteFileAtomically(path, bytes, corsavia::WriteOptions{}, error)) return Fail(error);
         } else if (option == "--stdout" && i + 1 < argc) {
             const std::string bytes = Bytes(read, std::strtoul(argv[++i], nullptr, 10));
-            if (::write(1, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return Fail("cannot write");
+            if (::write(1, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+                return Fail("cannot write");
         } else {
             return Fail("usage: floor_cli [--read FILE]... [--write FILE BYTES]... [--stdout BYTES]");
         }

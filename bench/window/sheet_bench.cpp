@@ -100,8 +100,7 @@ private:
             }
             byRank.emplace_back(rank, row);
         }
-        std::stable_sort(byRank.begin(), byRank.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(byRank.begin(), byRank.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         double last = Now();
         for (const auto& [rank, row] : byRank) {
             if (!form->isVisible()) break;
@@ -210,10 +209,13 @@ public:
             std::vector<double> values;
             for (const auto& run : runs_) values.push_back(run[w]);
             const char* what = w + 1 == runs_.front().size() ? "to redrawn" : "to picker shown";
-            parts += QStringLiteral("%1%2 %3 ms").arg(w == 0 ? "" : ", ").arg(QLatin1String(what)).arg(Median(values), 0, 'f', 3);
+            parts += QStringLiteral("%1%2 %3 ms")
+                         .arg(w == 0 ? "" : ", ")
+                         .arg(QLatin1String(what))
+                         .arg(Median(values), 0, 'f', 3);
         }
-        qInfo("  %s: %s (of which the last paint %.3f ms); worst response median %.3f ms (%zu clicks)",
-              name_.c_str(), qPrintable(parts), Median(paints_), Median(worst), runs_.size());
+        qInfo("  %s: %s (of which the last paint %.3f ms); worst response median %.3f ms (%zu clicks)", name_.c_str(),
+              qPrintable(parts), Median(paints_), Median(worst), runs_.size());
     }
 
 private:
@@ -320,13 +322,13 @@ std::unique_ptr<Perso> SheetBench::OpenSheet() {
     character_.Player = texts_.Player;
     character_.Arcane = texts_.Arcane;
     editing_.Open(character_, std::nullopt);
-    auto sheet = std::make_unique<Perso>(AppContext{editing_, Locations::Portable(CorePath(folder_.path())), session_, true});
+    auto sheet =
+        std::make_unique<Perso>(AppContext{editing_, Locations::Portable(CorePath(folder_.path())), session_, true});
     sheet->show();
     if (!QTest::qWaitForWindowExposed(sheet.get())) qFatal("the sheet was never shown");
     Redraw();
     return sheet;
 }
-
 
 // Opening the sheet on the full-capacity character: every list filled, laid out and painted.
 // Besides the figure of the whole, the median of each phase: building the window from the
@@ -567,7 +569,8 @@ void SheetBench::firstClick() {
         // A user sees the button clicked: on a screen smaller than the sheet, it is scrolled into
         // view first (otherwise the scroll to the focus moved beside it repaints the whole sheet,
         // which a real click on a visible button does not cause).
-        if (auto* area = sheet->findChild<QScrollArea*>()) area->ensureWidgetVisible(Child<QPushButton>(sheet.get(), qPrintable(button)));
+        if (auto* area = sheet->findChild<QScrollArea*>())
+            area->ensureWidgetVisible(Child<QPushButton>(sheet.get(), qPrintable(button)));
         Redraw();
         painted.Reset();
         const double start = Now();

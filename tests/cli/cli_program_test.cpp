@@ -68,7 +68,7 @@ protected:
             if (closeOutput) ::close(1);
             ::close(0);
             if (!input.empty() && ::open(input.c_str(), O_RDONLY) != 0) ::_exit(125);
-            const struct rlimit limit {fileSizeLimit, fileSizeLimit};
+            const struct rlimit limit { fileSizeLimit, fileSizeLimit };
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
             std::vector<char*> argv{const_cast<char*>(CORSAVIA_CLI)};
             for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));

@@ -43,9 +43,7 @@ std::string ReadFile(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size())) {
@@ -287,8 +285,7 @@ const ScriptCase kScriptCases[] = {
      "rules $FIX/cli-rules-anomaly.ini\n"
      "new 0 pc\n"
      "points\n",
-     "message: anomalie interne ! Lamplighting\nmessage: anomalie interne ! Ghost Drill\npoints: 100\n",
-     "", 0},
+     "message: anomalie interne ! Lamplighting\nmessage: anomalie interne ! Ghost Drill\npoints: 100\n", "", 0},
 
     // ---- Lines that stop the script; the line after one is never played.
     {"missing_rules_file_shows_its_message_then_stops",
@@ -308,8 +305,7 @@ const ScriptCase kScriptCases[] = {
     {"unknown_verb", "new 0 pc\nskill sell Lamplighting\n", "",
      "play.txt:2: unknown action \"skill sell\"; skill takes one of: buy, drop\n", 1},
     {"group_word_alone", "new 0 pc\ntrait\n", "", "play.txt:2: \"trait\" needs one of: raise, lower\n", 1},
-    {"action_before_new_or_load", "points\n", "",
-     "play.txt:1: points needs a character: play new or load first\n", 1},
+    {"action_before_new_or_load", "points\n", "", "play.txt:1: points needs a character: play new or load first\n", 1},
     {"missing_word", "new 0 pc\ntrait raise\n", "",
      "play.txt:2: wrong number of words for trait raise; usage: trait raise I\n", 1},
     {"word_too_many", "new 0 pc\nmagic drop now\n", "",
@@ -324,18 +320,16 @@ const ScriptCase kScriptCases[] = {
     {"bad_option", "new 0 pc\nadvantage buy Appearance 2\n", "",
      "play.txt:2: bad option \"2\": must be 0..1 for \"Appearance\"\n", 1},
     {"bad_language", "new 0 pc\nlanguage known 0 on\n", "", "play.txt:2: bad language \"0\": must be 1..11\n", 1},
-    {"bad_box_state", "new 0 pc\nlanguage rw 2 yes\n", "",
-     "play.txt:2: bad box state \"yes\": must be on or off\n", 1},
+    {"bad_box_state", "new 0 pc\nlanguage rw 2 yes\n", "", "play.txt:2: bad box state \"yes\": must be on or off\n", 1},
     {"bad_blood", "new 0 pc\nmagic buy 3\n", "", "play.txt:2: bad blood option \"3\": must be 0..2\n", 1},
     {"bad_school_slot", "new 0 pc\nschool raise Tollbridge 4\n", "",
      "play.txt:2: bad school knack slot \"4\": must be 0..3\n", 1},
     {"no_such_skill", "new 0 pc\nknack raise Fencing 0\n", "", "play.txt:2: no skill named \"Fencing\"\n", 1},
     {"no_such_advantage", "new 0 pc\nadvantage buy Luck 0\n", "", "play.txt:2: no advantage named \"Luck\"\n", 1},
     {"no_such_school", "new 0 pc\nschool drop Nowhere\n", "", "play.txt:2: no school named \"Nowhere\"\n", 1},
-    {"a_hubris_is_no_virtue", "new 0 pc\narcane virtue Greedy\n", "",
-     "play.txt:2: no virtue named \"Greedy\"\n", 1},
-    {"a_virtue_is_no_hubris", "new 0 pc\narcane hubris Fortunate\n", "",
-     "play.txt:2: no hubris named \"Fortunate\"\n", 1},
+    {"a_hubris_is_no_virtue", "new 0 pc\narcane virtue Greedy\n", "", "play.txt:2: no virtue named \"Greedy\"\n", 1},
+    {"a_virtue_is_no_hubris", "new 0 pc\narcane hubris Fortunate\n", "", "play.txt:2: no hubris named \"Fortunate\"\n",
+     1},
     {"pick_not_offered", "new 0 pc\nskill buy \"Pike Drill\" Wheel\n", "",
      "play.txt:2: the knack picker does not offer \"Wheel\"; it offers \"Brace\", \"Thrust\", \"Tapers\"\n", 1},
     {"picks_left_over", "new 0 pc\nskill buy \"Pike Drill\" Brace Thrust\n", "",
@@ -369,8 +363,8 @@ const ScriptCase kScriptCases[] = {
      "play.txt:2: the R/W box of language 3 (Lunarel) is already unticked\n", 1},
     // Unticking the native language and ticking R/W of an unknown one are clicks the dialog
     // takes back: nothing changes and the script goes on.
-    {"clicks_the_dialog_takes_back", "new 4 pc\nlanguage known 10 off\nlanguage rw 3 on\npoints\n",
-     "points: 100\n", "", 0},
+    {"clicks_the_dialog_takes_back", "new 4 pc\nlanguage known 10 off\nlanguage rw 3 on\npoints\n", "points: 100\n", "",
+     0},
     // Where the points went: one line per category, "other" only when a rule made one (the
     // school's credit of 3 for Brace, whose rank costs 1), and a total that with the points left
     // makes the budget. A loaded character's budget is not in its file: it is what it holds.
@@ -399,7 +393,8 @@ const ScriptCase kScriptCases[] = {
      "spent traits: 0\nspent skills: 0\nspent knacks: 0\nspent schools: 25\nspent advantages: 0\n"
      "spent sorcery: 0\nspent arcane: 0\nspent languages: 0\nspent total: 25\n",
      "", 0},
-    {"breakdown_needs_a_character", "breakdown\n", "", "play.txt:1: breakdown needs a character: play new or load first\n", 1},
+    {"breakdown_needs_a_character", "breakdown\n", "",
+     "play.txt:1: breakdown needs a character: play new or load first\n", 1},
     {"name_with_a_double_quote", "new 0 pc\nname Jo\"e\n", "",
      "play.txt:2: the sheet's name box takes no double quote: Jo\"e\n", 1},
     {"player_with_a_double_quote", "new 0 pc\nplayer O\"Neil\n", "",
@@ -422,12 +417,18 @@ const ScriptCase kScriptCases[] = {
      "the sheet and its files cannot keep it\n",
      1},
     // C0 A2 is an overlong double quote: decoded by hand it once slipped a quote past the check.
-    {"overlong_double_quote_in_a_name", "new 0 pc\nname Jo\xC0\xA2" "e\n", "",
-     "play.txt:2: the word \"Jo\\xC0\\xA2e\" is not UTF-8 text: the bytes \\xC0\\xA2 are no character\n", 1},
+    {"overlong_double_quote_in_a_name",
+     "new 0 pc\nname Jo\xC0\xA2"
+     "e\n",
+     "", "play.txt:2: the word \"Jo\\xC0\\xA2e\" is not UTF-8 text: the bytes \\xC0\\xA2 are no character\n", 1},
     {"windows_1252_bytes_are_not_utf8", "new 0 npc\nskill buy P\xE2tisserie\n", "",
      "play.txt:2: the word \"P\\xE2tisserie\" is not UTF-8 text: the bytes \\xE2 are no character\n", 1},
-    {"pick_outside_windows_1252", "new 0 pc\nskill buy \"Pike Drill\" Br\xC4\x81" "ce\n", "",
-     "play.txt:2: the word \"Br\xC4\x81" "ce\" holds \"\xC4\x81\" (U+0101), which Windows-1252 lacks: the sheet and "
+    {"pick_outside_windows_1252",
+     "new 0 pc\nskill buy \"Pike Drill\" Br\xC4\x81"
+     "ce\n",
+     "",
+     "play.txt:2: the word \"Br\xC4\x81"
+     "ce\" holds \"\xC4\x81\" (U+0101), which Windows-1252 lacks: the sheet and "
      "its files cannot keep it\n",
      1},
 
@@ -436,7 +437,10 @@ const ScriptCase kScriptCases[] = {
      "play.txt:2: unknown action \"\\x1b]0;owned\\x07\"\n", 1},
     {"escape_sequence_in_a_name_that_matches_nothing", "new 0 pc\nschool drop \"\x1b[2J\"\n", "",
      "play.txt:2: no school named \"\\x1b[2J\"\n", 1},
-    {"c1_control_in_a_name", "new 0 pc\nschool drop \"\x1b[2J\xC2\x9B" "1m\"\n", "",
+    {"c1_control_in_a_name",
+     "new 0 pc\nschool drop \"\x1b[2J\xC2\x9B"
+     "1m\"\n",
+     "",
      "play.txt:2: the word \"\\x1b[2J\\u009b1m\" holds \"\\u009b\" (U+009B), which Windows-1252 lacks: the sheet "
      "and its files cannot keep it\n",
      1},
@@ -466,10 +470,10 @@ TEST_F(CliTest, TypicalRoadBuysThePickedKnackAndTheTrait) {
     const CharacterState& s = player.State();
     const SkillRec& pike = s.SkillTab[1];
     EXPECT_TRUE(IsSet(pike.Bought));
-    EXPECT_EQ(pike.Pick[0], 3);           // Brace
-    EXPECT_EQ(s.KnackTab[3].Rank, 2);     // two free ranks
-    EXPECT_EQ(s.KnackTab[4].Rank, 0);     // Thrust untouched
-    EXPECT_EQ(s.CaracValue[4], 3);        // Panache, Orvanne's favoured trait
+    EXPECT_EQ(pike.Pick[0], 3);        // Brace
+    EXPECT_EQ(s.KnackTab[3].Rank, 2);  // two free ranks
+    EXPECT_EQ(s.KnackTab[4].Rank, 0);  // Thrust untouched
+    EXPECT_EQ(s.CaracValue[4], 3);     // Panache, Orvanne's favoured trait
     EXPECT_EQ(s.Points, 90);
     EXPECT_EQ(player.Texts().Nationality, "Orvanne             ");
 }
@@ -515,8 +519,9 @@ TEST_F(CliTest, ExportWritesExportTextOfTheSheet) {
 }
 
 TEST_F(CliTest, RefusedSaveAndExportWriteNothing) {
-    const Run run = RunText("new 0 npc 50\nskill buy Lamplighting\nmagic buy 0\nadvantage buy Noble 0\n"
-                            "save $TMP/x.sav\nexport $TMP/x.txt\npoints\n");
+    const Run run = RunText(
+        "new 0 npc 50\nskill buy Lamplighting\nmagic buy 0\nadvantage buy Noble 0\n"
+        "save $TMP/x.sav\nexport $TMP/x.txt\npoints\n");
     EXPECT_EQ(run.out,
               "message: No ! no ! no ! You need More Points : -2\n"
               "message: No ! no ! no ! You need More Points : -2\n"
@@ -601,8 +606,8 @@ TEST_F(CliTest, SaveThatCannotKeepItsBackupSaysSoAndGoesOn) {
     fs::create_directories(tmp_ + "/x.sav~/taken");
     const Run run = RunText("new 0 pc\nsave $TMP/x.sav\ntrait raise 0\nsave $TMP/x.sav\npoints\n");
     EXPECT_EQ(run.status, 0) << run.err;
-    const std::string warning = "message: " + tmp_ + "/x.sav was saved, but the version it replaced could not be kept as " +
-                                tmp_ + "/x.sav~: ";
+    const std::string warning =
+        "message: " + tmp_ + "/x.sav was saved, but the version it replaced could not be kept as " + tmp_ + "/x.sav~: ";
     EXPECT_EQ(run.out.rfind(warning, 0), 0u) << run.out;
     EXPECT_EQ(run.out.substr(run.out.find('\n') + 1), "points: 92\n");
     // The new character is in place: 92 points, Brawn at 2 of 3.
@@ -630,7 +635,8 @@ TEST_F(CliTest, SavesAndExportsGoThroughLinksAndNeverOverDevicesOrPipes) {
     } refused[] = {
         {"export $TMP/pipe", "Cannot write $TMP/pipe: it is not a plain file"},
         {"save $TMP", "Cannot write $TMP: it is not a plain file"},
-        {"save $TMP/dangling.sav", "Cannot write $TMP/dangling.sav: it is a symbolic link to a file that does not exist"},
+        {"save $TMP/dangling.sav",
+         "Cannot write $TMP/dangling.sav: it is a symbolic link to a file that does not exist"},
         {"export \"\"", "Cannot write a file without a name"},
     };
     for (const auto& c : refused) {
@@ -663,7 +669,8 @@ TEST_F(CliTest, CheckCountsOrListsEveryProblem) {
              "/cli-rules-anomaly.ini:7: anomalie interne ! Ghost Drill\n",
          1},
         {kFixtures + "/cli-rules-malformed.ini",
-         kFixtures + "/cli-rules-malformed.ini:13: the buy mode \"one\" of skill \"Pike Drill\" is not a whole number\n",
+         kFixtures +
+             "/cli-rules-malformed.ini:13: the buy mode \"one\" of skill \"Pike Drill\" is not a whole number\n",
          1},
         {tmp_ + "/none.ini", "Attention manque le fichier : " + tmp_ + "/none.ini\n", 1},
         // The rules data file shipped with the program reads without a single notice.
@@ -694,7 +701,8 @@ TEST_F(CliTest, RefundsBeyondTheTopOfThePointsRangeAreRefused) {
     ASSERT_TRUE(WriteSaveBytes(Character::Of(top, player.Texts()), bytes, error)) << error.MessageText();
     WriteFile(tmp_ + "/top.sav", bytes);
 
-    const Run run = RunText("load $TMP/top.sav\ntrait lower 0\narcane none\ntrait raise 1\npoints\nsave $TMP/top.sav\n");
+    const Run run =
+        RunText("load $TMP/top.sav\ntrait lower 0\narcane none\ntrait raise 1\npoints\nsave $TMP/top.sav\n");
     const std::string refused = std::string("message: ") + kPointsRangeMessage + "\n";
     EXPECT_EQ(run.out, refused + refused + "points: 32759\n");
     EXPECT_EQ(run.err, "");
@@ -709,8 +717,9 @@ TEST_F(CliTest, RefundsBeyondTheTopOfThePointsRangeAreRefused) {
 // Paths are the system's business, not the character's: any bytes name a file.
 TEST_F(CliTest, PathsMayHoldCharactersOutsideWindows1252) {
     fs::create_directories(tmp_ + "/\xE4\xB8\xAD");
-    const Run run = RunText("new 0 pc\nsave \"$TMP/\xE4\xB8\xAD/\xC5\x81.sav\"\nload $TMP/\xE4\xB8\xAD/\xC5\x81.sav\n"
-                            "export $TMP/\xE4\xB8\xAD/\xFF.txt\npoints\n");
+    const Run run = RunText(
+        "new 0 pc\nsave \"$TMP/\xE4\xB8\xAD/\xC5\x81.sav\"\nload $TMP/\xE4\xB8\xAD/\xC5\x81.sav\n"
+        "export $TMP/\xE4\xB8\xAD/\xFF.txt\npoints\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, "points: 100\n");
     EXPECT_TRUE(fs::exists(tmp_ + "/\xE4\xB8\xAD/\xC5\x81.sav"));
@@ -729,7 +738,10 @@ TEST(Terminal, ShowsControlCharactersAndBadBytesInsteadOfSendingThem) {
         {"clipboard_write", "\x1b]52;c;aGk=\x1b\\", "\\x1b]52;c;aGk=\\x1b\\"},
         {"line_ends_and_nul", std::string("a\r\nb\0c", 6), "a\\x0d\\x0ab\\x00c"},
         {"delete", "\x7f", "\\x7f"},
-        {"c1_control_sequence_introducer", "\xC2\x9B" "2J", "\\u009b2J"},
+        {"c1_control_sequence_introducer",
+         "\xC2\x9B"
+         "2J",
+         "\\u009b2J"},
         {"bytes_that_are_not_utf8", "a\xFF\xC0\xA2z", "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz"},
     };
     for (const Case& c : cases) EXPECT_EQ(ForTerminal(c.text), c.shown) << c.name;
@@ -776,7 +788,9 @@ TEST_F(CliTest, ExportCommandWritesTheExportBytesOrUtf8Lines) {
     FileError error;
     ASSERT_TRUE(LoadCharacter(loaded, save, error));
     const std::string bytes = ExportText(loaded.State, loaded.Texts(loaded.NationName()));
-    ASSERT_NE(bytes.find("Cr\xE8me Br\xFBl\xE9" "e"), std::string::npos);
+    ASSERT_NE(bytes.find("Cr\xE8me Br\xFBl\xE9"
+                         "e"),
+              std::string::npos);
 
     std::ostringstream out;
     std::ostringstream err;
@@ -827,7 +841,8 @@ TEST_F(CliTest, ExportCommandRefusesToWriteOverItsSaveFile) {
         std::ostringstream terminal;
         std::ostringstream err;
         EXPECT_EQ(ExportSaved(save, out, terminal, err), 1) << out;
-        EXPECT_EQ(err.str(), "corsavia-cli: " + out + " is the save file " + save + " itself; the export would replace it\n");
+        EXPECT_EQ(err.str(),
+                  "corsavia-cli: " + out + " is the save file " + save + " itself; the export would replace it\n");
         EXPECT_EQ(ReadFile(save), bytes) << out;
     }
     std::ostringstream terminal;
@@ -1056,10 +1071,18 @@ TEST_F(CliTest, CommandLine) {
     const Case cases[] = {
         {{}, "", "", "corsavia-cli: a command is needed\n" + usage, 2},
         {{"frob"}, "", "", "corsavia-cli: unknown command \"frob\"\n" + usage, 2},
-        {{"check", "a", "b"}, "", "", "corsavia-cli: check takes one RULES_FILE, or none for the program's own\n" + usage, 2},
+        {{"check", "a", "b"},
+         "",
+         "",
+         "corsavia-cli: check takes one RULES_FILE, or none for the program's own\n" + usage,
+         2},
         // Without a file, the program's own rules data file, as new reads it.
         {{"check"}, "", "skills: 4, knacks: 12, schools: 2\n", "", 0},
-        {{"--version"}, "", "corsavia-cli 1.0\ndata folder: /opt/x/system\nworking folder: /home/u/.local/share/corsavia\n", "", 0},
+        {{"--version"},
+         "",
+         "corsavia-cli 1.0\ndata folder: /opt/x/system\nworking folder: /home/u/.local/share/corsavia\n",
+         "",
+         0},
         {{"export", "a", "b", "c"}, "", "", "corsavia-cli: export takes SAVE_FILE [OUT_FILE|-]\n", 2},
         {{"run", "a", "b"}, "", "", "corsavia-cli: run takes one SCRIPT_FILE", 2},
         {{"unsaved", "a"}, "", "", "corsavia-cli: unsaved takes nothing\n" + usage, 2},
@@ -1067,7 +1090,11 @@ TEST_F(CliTest, CommandLine) {
         {{"unsaved"}, "", "", "", 0},
         {{"run", tmp_ + "/road.txt"}, "", "points: 90\n", "", 0},
         {{"run", "-"}, "new 0 pc\npoints\ndance\n", "points: 100\n", "<stdin>:3: unknown action \"dance\"\n", 1},
-        {{"run", tmp_ + "/none.txt"}, "", "", "corsavia-cli: Cannot read " + tmp_ + "/none.txt: No such file or directory\n", 1},
+        {{"run", tmp_ + "/none.txt"},
+         "",
+         "",
+         "corsavia-cli: Cannot read " + tmp_ + "/none.txt: No such file or directory\n",
+         1},
         {{"run", tmp_}, "", "", "corsavia-cli: " + tmp_ + ": not a plain file\n", 1},
         // A named pipe nobody writes into: refused at once, never waited on.
         {{"run", tmp_ + "/pipe"}, "", "", "corsavia-cli: " + tmp_ + "/pipe: not a plain file\n", 1},
@@ -1079,8 +1106,11 @@ TEST_F(CliTest, CommandLine) {
         // In-process there is no Qt to paint with, as in a build without the windowed program;
         // the sheet command's own words are checked with it (sheet_command_test.cpp).
         {{"sheet", "a"}, "", "", "corsavia-cli: the sheet command is not built in", 1},
-        {{"sheet", kFixtures + "/small_character.sav", tmp_ + "/x.pdf"}, "", "",
-         "corsavia-cli: the sheet command is not built in (this corsavia-cli was built without Qt)\n", 1},
+        {{"sheet", kFixtures + "/small_character.sav", tmp_ + "/x.pdf"},
+         "",
+         "",
+         "corsavia-cli: the sheet command is not built in (this corsavia-cli was built without Qt)\n",
+         1},
     };
     for (const Case& c : cases) {
         std::istringstream in(c.stdinText);
@@ -1242,7 +1272,9 @@ TEST_F(CliTest, ExportJsonWritesTheCharacterToAFileOrTheTerminal) {
     std::ostringstream out;
     std::ostringstream err;
     ASSERT_EQ(RunCli({"export", "--json", save}, in, out, err, CliOptions{kRules}), 0) << err.str();
-    EXPECT_EQ(out.str().rfind("{\n  \"format\": \"corsavia-character\",\n  \"version\": 1,\n  \"name\": \"Ines Varga\"", 0), 0u)
+    EXPECT_EQ(
+        out.str().rfind("{\n  \"format\": \"corsavia-character\",\n  \"version\": 1,\n  \"name\": \"Ines Varga\"", 0),
+        0u)
         << out.str();
     std::ostringstream none;
     ASSERT_EQ(RunCli({"export", "--json", save, tmp_ + "/ines.json"}, in, none, err, CliOptions{kRules}), 0);

@@ -110,8 +110,8 @@ TEST_F(Npc, WrongOptionsShowTheUsageAndExit2) {
 TEST_F(Npc, OptionsReadAsWordsOrWithEquals) {
     NpcOptions options;
     std::string error;
-    ASSERT_TRUE(ParseNpcOptions({"--nation", "orvanne", "--npc=400", "--profile", "rogue", "--seed=18446744073709551615",
-                                 "--count", "3", "--out", "/x", "--"},
+    ASSERT_TRUE(ParseNpcOptions({"--nation", "orvanne", "--npc=400", "--profile", "rogue",
+                                 "--seed=18446744073709551615", "--count", "3", "--out", "/x", "--"},
                                 true, options, error))
         << error;
     EXPECT_EQ(options.Nation, 3);
@@ -200,13 +200,15 @@ TEST_F(Npc, FailuresSayWhyAndWriteNothing) {
     };
     const std::vector<Case> cases = {
         {{"npc", "--seed", "1", "--out", Out() + "/missing"}, Out() + "/missing is not a folder"},
-        {{"npc", "--seed", "1", "--out", Out(), "--profile", "pirate"}, "no profile is named \"pirate\"; the profiles are: duellist"},
+        {{"npc", "--seed", "1", "--out", Out(), "--profile", "pirate"},
+         "no profile is named \"pirate\"; the profiles are: duellist"},
     };
     // A file where the save folder should be.
     std::ofstream(tmp_ / "SAVE") << "not a folder";
     const Run blocked = Cli({"npc", "--seed", "1"});
     EXPECT_EQ(blocked.status, 1);
-    EXPECT_NE(blocked.err.find("cannot make the save folder " + (tmp_ / "SAVE").string()), std::string::npos) << blocked.err;
+    EXPECT_NE(blocked.err.find("cannot make the save folder " + (tmp_ / "SAVE").string()), std::string::npos)
+        << blocked.err;
     for (const Case& c : cases) {
         const Run run = Cli(c.args);
         EXPECT_EQ(run.status, 1);
@@ -223,7 +225,8 @@ TEST_F(Npc, FailuresSayWhyAndWriteNothing) {
 TEST_F(Npc, CheckReadsTheProfileFile) {
     const Run own = Cli({"check"});
     EXPECT_EQ(own.status, 0) << own.out;
-    EXPECT_NE(own.out.find("profiles: 7 (duellist, courtier, soldier, scholar, sorcerer, rogue, sailor), names for 7 nations\n"),
+    EXPECT_NE(own.out.find(
+                  "profiles: 7 (duellist, courtier, soldier, scholar, sorcerer, rogue, sailor), names for 7 nations\n"),
               std::string::npos)
         << own.out;
 
@@ -231,7 +234,9 @@ TEST_F(Npc, CheckReadsTheProfileFile) {
     std::ofstream(broken) << "[PROFILE] a\nskill = Rapier Play many\n";
     const Run bad = Cli({"check", "--profiles", broken.string()});
     EXPECT_EQ(bad.status, 1);
-    EXPECT_EQ(bad.out, broken.string() + ":2: the weight \"many\" of \"Rapier Play\" is not a whole number from 0 to 1000 nor never\n");
+    EXPECT_EQ(bad.out,
+              broken.string() +
+                  ":2: the weight \"many\" of \"Rapier Play\" is not a whole number from 0 to 1000 nor never\n");
 
     std::string names = "[PROFILE] a\nskill = Rapier Ply 2\n";
     for (const char* n : {"Brennach", "Solmera", "Dravenn", "Orvanne", "Norrvik", "Lissara", "Zhevria"}) {
@@ -247,7 +252,8 @@ TEST_F(Npc, CheckReadsTheProfileFile) {
     options_.RulesPath = (tmp_ / "corsavia.ini").string();
     const Run beside = Cli({"check"});
     EXPECT_EQ(beside.status, 1);
-    EXPECT_EQ(beside.out, "skills: 41, knacks: 210, schools: 10\n" + broken.string() + ":2: no skill is named \"Rapier Ply\"\n");
+    EXPECT_EQ(beside.out,
+              "skills: 41, knacks: 210, schools: 10\n" + broken.string() + ":2: no skill is named \"Rapier Ply\"\n");
 }
 
 TEST_F(Npc, AProfileNameWithAccentsIsTypedAndShownInUtf8) {
@@ -269,19 +275,24 @@ TEST_F(Npc, AProfileNameWithAccentsIsTypedAndShownInUtf8) {
     EXPECT_TRUE(fs::is_regular_file(f[0]));
     const Run unknown = Cli({"npc", "--seed", "3", "--profile", "\xC3\xA9", "--out", Out()});
     EXPECT_EQ(unknown.status, 1);
-    EXPECT_NE(unknown.err.find("no profile is named \"\xC3\xA9\"; the profiles are: \xC3\xA9p\xC3\xA9\x65"), std::string::npos)
+    EXPECT_NE(unknown.err.find("no profile is named \"\xC3\xA9\"; the profiles are: \xC3\xA9p\xC3\xA9\x65"),
+              std::string::npos)
         << unknown.err;
 }
 
 TEST_F(Npc, AScriptsNpcReplacesTheCharacterWithAFreshHistory) {
     const std::string saved = (tmp_ / "made.sav").string();
-    std::istringstream script("new 0 pc\ntrait raise 1\n"
-                              "npc --nation 3 --npc 400 --profile duellist --seed 20261221\n"
-                              "undo\npoints\nsave \"" + saved + "\"\n");
+    std::istringstream script(
+        "new 0 pc\ntrait raise 1\n"
+        "npc --nation 3 --npc 400 --profile duellist --seed 20261221\n"
+        "undo\npoints\nsave \"" +
+        saved + "\"\n");
     std::ostringstream out;
     std::ostringstream err;
     ASSERT_EQ(RunScript(script, "play.txt", out, err, options_), 0) << err.str();
-    EXPECT_EQ(out.str(), "npc: Florard du Pr\xC3\xA9" "ard, Orvanne, duellist, seed 20261221\npoints: 0\n");
+    EXPECT_EQ(out.str(),
+              "npc: Florard du Pr\xC3\xA9"
+              "ard, Orvanne, duellist, seed 20261221\npoints: 0\n");
     // The same character as the generator's pinned one: undo found nothing of the old one to
     // take back, and the character is the generator's own.
     EXPECT_EQ(ReadFile(saved), ReadFile(std::string(CORSAVIA_FIXTURES_DIR) + "/npc-seed-20261221.sav"));

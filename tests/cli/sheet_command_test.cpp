@@ -65,8 +65,8 @@ struct Child {
         : args(std::move(a)), env(std::move(e)), output(std::move(o)), fileSizeLimit(limit) {}
 
     std::vector<std::string> args;
-    Environment env;             // a null value unsets
-    std::string output;          // standard output appended here
+    Environment env;     // a null value unsets
+    std::string output;  // standard output appended here
     rlim_t fileSizeLimit;
 };
 
@@ -113,7 +113,7 @@ protected:
                     ::setenv(name.c_str(), value, 1);
                 }
             }
-            const struct rlimit limit {c.fileSizeLimit, c.fileSizeLimit};
+            const struct rlimit limit { c.fileSizeLimit, c.fileSizeLimit };
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
             std::vector<char*> argv{const_cast<char*>(CORSAVIA_CLI)};
             for (const std::string& arg : c.args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -248,8 +248,7 @@ TEST_F(SheetCommand, WhatIsNotAPlainFileOrIsAnInputIsNeverWritten) {
         {tmp_, "corsavia-cli: Cannot write " + tmp_ + ": it is not a plain file\n"},
         {tmp_ + "/link.pdf",
          "corsavia-cli: " + tmp_ + "/link.pdf is the save file " + save + " itself; the export would replace it\n"},
-        {tmp_ + "/party",
-         "corsavia-cli: " + tmp_ + "/party holds a saved character; the export would replace it\n"},
+        {tmp_ + "/party", "corsavia-cli: " + tmp_ + "/party holds a saved character; the export would replace it\n"},
     };
     for (const auto& c : cases) {
         std::string out, err;
@@ -278,8 +277,9 @@ TEST_F(SheetCommand, AFileSizeLimitFailsAndKeepsTheOlderPdf) {
 TEST_F(SheetCommand, NoDisplayIsNeededWhateverThePlatformAsked) {
     const std::string pdf = tmp_ + "/ines.pdf";
     for (const char* platform : {"xcb", "wayland", "offscreen"}) {
-        const Outcome o = Run(Child{{"sheet", kFixtures + "/small_character.sav", pdf},
-                                    {{"QT_QPA_PLATFORM", platform}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}}});
+        const Outcome o =
+            Run(Child{{"sheet", kFixtures + "/small_character.sav", pdf},
+                      {{"QT_QPA_PLATFORM", platform}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}}});
         ASSERT_TRUE(o.exited) << platform << ": ended by signal " << o.status;
         EXPECT_EQ(o.status, 0) << platform << ": " << o.err;
         EXPECT_EQ(PageCount(pdf), 1) << platform;

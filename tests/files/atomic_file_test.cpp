@@ -137,22 +137,29 @@ TEST_P(AtomicWriteFails, LeavesFileAndBackupWholeAndNoTemporary) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, AtomicWriteFails,
     ::testing::Values(
-        FailedStep{"CreateNoSpace", {{"Create", 1, ENOSPC}},
+        FailedStep{"CreateNoSpace",
+                   {{"Create", 1, ENOSPC}},
                    "Cannot create a temporary file beside /s/Ines.sav: No space left on device"},
-        FailedStep{"CreateRefused", {{"Create", 1, EACCES}},
+        FailedStep{"CreateRefused",
+                   {{"Create", 1, EACCES}},
                    "Cannot create a temporary file beside /s/Ines.sav: Permission denied"},
         FailedStep{"FirstWrite", {{"Write", 1, ENOSPC}}, "Cannot write /s/Ines.sav: No space left on device"},
-        FailedStep{"LaterWrite", {{"Write", 3, EDQUOT}}, "Cannot write /s/Ines.sav: " + std::string(std::strerror(EDQUOT))},
+        FailedStep{
+            "LaterWrite", {{"Write", 3, EDQUOT}}, "Cannot write /s/Ines.sav: " + std::string(std::strerror(EDQUOT))},
         FailedStep{"Sync", {{"Sync", 1, EIO}}, "Cannot flush to disk /s/Ines.sav: Input/output error"},
         FailedStep{"Close", {{"Close", 1, ENOSPC}}, "Cannot write /s/Ines.sav: No space left on device"},
         FailedStep{"BackupLink", {{"Link", 1, EACCES}}, "Cannot keep a backup of /s/Ines.sav: Permission denied"},
-        FailedStep{"BackupCopyRead", {{"Link", 1, EXDEV}, {"Read", 1, EIO}},
+        FailedStep{"BackupCopyRead",
+                   {{"Link", 1, EXDEV}, {"Read", 1, EIO}},
                    "Cannot keep a backup of /s/Ines.sav: Input/output error"},
-        FailedStep{"BackupCopyCreate", {{"Link", 1, EPERM}, {"Create", 2, ENOSPC}},
+        FailedStep{"BackupCopyCreate",
+                   {{"Link", 1, EPERM}, {"Create", 2, ENOSPC}},
                    "Cannot keep a backup of /s/Ines.sav: No space left on device"},
-        FailedStep{"BackupCopyWrite", {{"Link", 1, ENOTSUP}, {"Write", 5, ENOSPC}},
+        FailedStep{"BackupCopyWrite",
+                   {{"Link", 1, ENOTSUP}, {"Write", 5, ENOSPC}},
                    "Cannot keep a backup of /s/Ines.sav: No space left on device"},
-        FailedStep{"BackupCopySync", {{"Link", 1, EPERM}, {"Sync", 2, EIO}},
+        FailedStep{"BackupCopySync",
+                   {{"Link", 1, EPERM}, {"Sync", 2, EIO}},
                    "Cannot keep a backup of /s/Ines.sav: Input/output error"},
         FailedStep{"RenameOverTheFile", {{"Rename", 1, EACCES}}, "Cannot replace /s/Ines.sav: Permission denied"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -233,8 +240,9 @@ TEST(WriteFileAtomically, ABackupThatCannotBeRenamedStillSavesAndSaysSo) {
     std::string error;
     ASSERT_TRUE(WriteFileAtomically(kPath, "new", WriteOptions{.KeepBackup = true}, error, fake));
     EXPECT_EQ(fake.files, (Files{{kPath, "new"}, {kPath + "~", "older"}}));
-    EXPECT_EQ(error, "/s/Ines.sav was saved, but the version it replaced could not be kept as /s/Ines.sav~: "
-                     "Permission denied");
+    EXPECT_EQ(error,
+              "/s/Ines.sav was saved, but the version it replaced could not be kept as /s/Ines.sav~: "
+              "Permission denied");
 }
 
 class RealFolder : public ::testing::Test {
@@ -276,9 +284,15 @@ TEST(WriteNewFileNoReplace, PutsTheFileInPlaceOnlyWhereNothingIs) {
         {"taken between the look and the link", false, {{"Link", 1, EEXIST}}, NewFileOutcome::Exists, nullptr},
         {"no hard links: written in place", false, {{"Link", 1, EPERM}}, NewFileOutcome::Written, "new"},
         // The first write is the temporary's, the second the file's own.
-        {"no hard links and the disk is full", false, {{"Link", 1, EPERM}, {"Write", 2, ENOSPC}},
-         NewFileOutcome::Failed, nullptr},
-        {"no hard links and the flush fails", false, {{"Link", 1, EPERM}, {"Sync", 2, EIO}}, NewFileOutcome::Failed,
+        {"no hard links and the disk is full",
+         false,
+         {{"Link", 1, EPERM}, {"Write", 2, ENOSPC}},
+         NewFileOutcome::Failed,
+         nullptr},
+        {"no hard links and the flush fails",
+         false,
+         {{"Link", 1, EPERM}, {"Sync", 2, EIO}},
+         NewFileOutcome::Failed,
          nullptr},
         {"the temporary cannot be written", false, {{"Write", 1, EIO}}, NewFileOutcome::Failed, nullptr},
         {"the link fails otherwise", false, {{"Link", 1, EACCES}}, NewFileOutcome::Failed, nullptr},

@@ -166,7 +166,9 @@ inline std::string ReadFile(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-inline std::string Fixture(const std::string& name) { return ReadFile(std::string(CORSAVIA_FIXTURES_DIR) + "/" + name); }
+inline std::string Fixture(const std::string& name) {
+    return ReadFile(std::string(CORSAVIA_FIXTURES_DIR) + "/" + name);
+}
 
 // The CRLF lines of a file, without their line ends.
 inline std::vector<std::string> LinesOf(const std::string& bytes) {
@@ -188,9 +190,12 @@ inline std::vector<std::string> LinesOf(const std::string& bytes) {
 inline std::string Visible(const std::string& bytes) {
     std::string out;
     for (char c : bytes) {
-        if (c == '\0') out += "\\0";
-        else if (c == '\r') continue;
-        else out += c;
+        if (c == '\0')
+            out += "\\0";
+        else if (c == '\r')
+            continue;
+        else
+            out += c;
     }
     return out;
 }

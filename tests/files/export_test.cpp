@@ -46,16 +46,16 @@ TEST(ExportText, NothingBoughtKeepsTheTitlesAndRules) {
     CharacterState s = Plain(kSmallRules);
     const std::vector<std::string> lines = LinesOf(ExportText(s, {"A", "B", "", "Brennach"}));
     const std::vector<std::string> tail(lines.end() - 7, lines.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"Langages      : Brennach ", "", "Avantages :", "-----------", "", "Knacks :",
-                                              "--------"}));
+    EXPECT_EQ(tail, (std::vector<std::string>{"Langages      : Brennach ", "", "Avantages :", "-----------", "",
+                                              "Knacks :", "--------"}));
     EXPECT_EQ(KnackLines(ExportText(s, {})), (std::vector<std::string>{}));
 }
 
 TEST(ExportText, SchoolLinesTrimTheNameAndListRankZeroKnacksOnlyThere) {
     CharacterState s = SmallCharacter();
     s.SchoolTab[0].Name.Set("The Long Bridge of Tollbridges");  // all 30 characters in use
-    s.KnackTab[6].Rank = 0;                                    // Stand Fast
-    s.SkillTab[1].KnackIdx[2] = 6;                             // reached through a bought skill as well
+    s.KnackTab[6].Rank = 0;                                     // Stand Fast
+    s.SkillTab[1].KnackIdx[2] = 6;                              // reached through a bought skill as well
     const std::vector<std::string> lines = LinesOf(ExportText(s, SmallTexts(s)));
     EXPECT_EQ(lines[20], "School  : The Long Bridge of Tollbridges");
     EXPECT_EQ(lines[21], std::string(40, '-'));
@@ -72,10 +72,10 @@ TEST(ExportText, AdvantageLinesOnePerBoughtOption) {
     const auto title = std::find(lines.begin(), lines.end(), "Avantages :");
     ASSERT_NE(title, lines.end());
     EXPECT_EQ(std::vector<std::string>(title + 2, title + 6),
-              (std::vector<std::string>{FixedText<25>("Keen Sens").Raw() + " +1k0 Hearing roll",
-                                        FixedText<25>("Keen Sens").Raw() + " +1k0 touch roll",
-                                        FixedText<25>("Scoundrel").Raw() + " Donne Malandrin et r\xE9putation de -10 (+1d\xE9 )",
-                                        ""}));
+              (std::vector<std::string>{
+                  FixedText<25>("Keen Sens").Raw() + " +1k0 Hearing roll",
+                  FixedText<25>("Keen Sens").Raw() + " +1k0 touch roll",
+                  FixedText<25>("Scoundrel").Raw() + " Donne Malandrin et r\xE9putation de -10 (+1d\xE9 )", ""}));
 }
 
 TEST(ExportText, KnacksAreSortedWithoutRegardToCaseAndListedOnce) {
@@ -99,10 +99,10 @@ TEST(ExportText, AKnacksLineIsWrittenOnceItPassesFiftyCharacters) {
     for (int k = 0; k < s.KnackCount; ++k) s.KnackTab[k].Rank = 1;
     s.SkillTab[0].Bought = kTrue;
     // Four entries make 42 characters, the fifth 53: the line goes out with it.
-    EXPECT_EQ(KnackLines(ExportText(s, {})),
-              (std::vector<std::string>{"Knack01 1, Knack02 1, Knack03 1, Knack04 1, Knack05 1",
-                                        "Knack06 1, Knack07 1, Knack08 1, Knack09 1, Knack10 1",
-                                        "Knack11 1, Knack12 1"}));
+    EXPECT_EQ(
+        KnackLines(ExportText(s, {})),
+        (std::vector<std::string>{"Knack01 1, Knack02 1, Knack03 1, Knack04 1, Knack05 1",
+                                  "Knack06 1, Knack07 1, Knack08 1, Knack09 1, Knack10 1", "Knack11 1, Knack12 1"}));
 
     // Exactly 50 characters do not end the line.
     s = Plain("[SKILL]\nThree\nC\n0\n" + std::string(22, 'a') + "\n" + std::string(22, 'b') + "\nc\n[AKNACK]\n\n");
@@ -114,7 +114,8 @@ TEST(ExportText, AKnacksLineIsWrittenOnceItPassesFiftyCharacters) {
 
 TEST(ExportText, EveryBoughtSkillCountsBeyondTwentyOne) {
     std::string rules;
-    for (int k = 0; k < 25; ++k) rules += "[SKILL]\nSkill" + std::to_string(k) + "\nC\n0\nK" + std::to_string(k) + "\n[AKNACK]\n\n";
+    for (int k = 0; k < 25; ++k)
+        rules += "[SKILL]\nSkill" + std::to_string(k) + "\nC\n0\nK" + std::to_string(k) + "\n[AKNACK]\n\n";
     CharacterState s = Plain(rules);
     for (int k = 0; k < 25; ++k) {
         s.SkillTab[k].Bought = kTrue;
@@ -161,7 +162,8 @@ TEST_F(ExportFolder, ReplacesTheFileAndKeepsNoBackup) {
     const std::string path = (folder_ / "Ines.txt").string();
     FileError error;
     ASSERT_TRUE(ExportSheet(Character{s, "Old", "", ""}, "", path, error)) << error.MessageText();
-    ASSERT_TRUE(ExportSheet(Character::Of(s, SmallTexts(s)), SmallTexts(s).Nationality, path, error)) << error.MessageText();
+    ASSERT_TRUE(ExportSheet(Character::Of(s, SmallTexts(s)), SmallTexts(s).Nationality, path, error))
+        << error.MessageText();
     EXPECT_EQ(ReadFile(path), Fixture("small_character.txt"));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
 

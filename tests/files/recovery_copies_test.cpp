@@ -444,9 +444,12 @@ TEST_F(RecoveryCopiesTest, ALeftoverOfAKilledProgramGoesAndNothingElse) {
         HalfWrittenTemporary live(folder / ".new-00000000000000bb");
         ASSERT_TRUE(live.Started());
 
-        std::vector<fs::path> foreign = {folder / ".new-00000000000000cc", folder / ".new-00000000000000dd",
-                                         folder / ".new-00000000000000ee", folder / ".new-0123",
-                                         folder / ".new-00000000000000FF", folder / "new-00000000000000ab",
+        std::vector<fs::path> foreign = {folder / ".new-00000000000000cc",
+                                         folder / ".new-00000000000000dd",
+                                         folder / ".new-00000000000000ee",
+                                         folder / ".new-0123",
+                                         folder / ".new-00000000000000FF",
+                                         folder / "new-00000000000000ab",
                                          folder / "notes.txt"};
         fs::create_symlink(Outside("victim.sav"), foreign[0]);
         ASSERT_EQ(::mkfifo(foreign[1].c_str(), 0600), 0);

@@ -79,23 +79,16 @@ TEST(WriteSaveBytes, EmptyTablesWriteMinusOneAndNoRecords) {
 }
 
 TEST(WriteSaveBytes, SkillSlotsFollowKnackUpper) {
-    CharacterState s = FreshCharacter(Crlf("[SKILL]\nOne\nC\n0\nSolo\n[AKNACK]\n\n[SKILL]\nNone\nC\n0\n[AKNACK]\n\n"), 0,
-                                      true);
+    CharacterState s =
+        FreshCharacter(Crlf("[SKILL]\nOne\nC\n0\nSolo\n[AKNACK]\n\n[SKILL]\nNone\nC\n0\n[AKNACK]\n\n"), 0, true);
     s.AdvantageUpper = -1;
     ASSERT_EQ(s.SkillTab[0].KnackUpper, 0);
     ASSERT_EQ(s.SkillTab[1].KnackUpper, -1);
     s.SkillTab[0].KnackRank[0] = 2;
     const std::vector<std::string> lines = LinesOf(Save(s, {}));
     const std::vector<std::string> skills(lines.begin() + 22, lines.begin() + 31);
-    EXPECT_EQ(skills, (std::vector<std::string>{"1",
-                                                "#FALSE#,2,0",
-                                                "2,0",
-                                                "\"One                 \",0",
-                                                "0,0,0",
-                                                "\"C\"",
-                                                "#FALSE#,2,-1",
-                                                "\"None                \",0",
-                                                "0,0,0"}));
+    EXPECT_EQ(skills, (std::vector<std::string>{"1", "#FALSE#,2,0", "2,0", "\"One                 \",0", "0,0,0",
+                                                "\"C\"", "#FALSE#,2,-1", "\"None                \",0", "0,0,0"}));
 }
 
 TEST(WriteSaveBytes, FortyKnacksGiveFortyOneRecordsTheLastCleared) {
@@ -181,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "the school count is 13, outside -1..12"},
         RefusalCase{"KnackCountBeyondTheTable", [](CharacterState& s, SheetTexts&) { s.KnackCount = 302; },
                     "the knack count is 302"},
-        RefusalCase{"OptionCountBeyondTheRecord", [](CharacterState& s, SheetTexts&) { s.AdvantageTab[1].OptUpper = 11; },
+        RefusalCase{"OptionCountBeyondTheRecord",
+                    [](CharacterState& s, SheetTexts&) { s.AdvantageTab[1].OptUpper = 11; },
                     "the option count of advantage 1 is 11"},
         RefusalCase{"KnackSlotsBeyondTheRecord", [](CharacterState& s, SheetTexts&) { s.SkillTab[1].KnackUpper = 51; },
                     "the knack slot count of skill 1 is 51"},
@@ -270,7 +264,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RoundTripCase{"SmallCharacter", SmallCharacter, NamedTexts},
         RoundTripCase{"FullCatalogueNonPlayer", FullCatalogueCharacter,
-                      [](const CharacterState&) { return SheetTexts{"Zora", "", "", ""}; }},
+                      [](const CharacterState&) {
+                          return SheetTexts{"Zora", "", "", ""};
+                      }},
         RoundTripCase{"EmptyTables",
                       [] {
                           CharacterState s = FreshCharacter("", 0, true);
@@ -453,10 +449,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "expected a whole number (16 bits) for the school count, found \"x\""},
         BadFile{"SchoolCountBeyondTheTable", [] { return WithLine(21, "13"); }, 21,
                 "expected a number from -1 to 12 for the school count, found \"13\""},
-        BadFile{"SchoolNationBeyondTheTable", [] { return Replace(Fixture("small_character.sav"), "#TRUE#,4,1,0", "#TRUE#,9,1,0"); },
-                22, "for the nation of school 0"},
-        BadFile{"SchoolSkillBeyondTheSkills", [] { return Replace(Fixture("small_character.sav"), "#TRUE#,4,1,0", "#TRUE#,4,2,0"); },
-                22, "expected a skill index from 0 to 1 for skill 0 of school 0 (the file has 2 skills), found \"2\""},
+        BadFile{"SchoolNationBeyondTheTable",
+                [] { return Replace(Fixture("small_character.sav"), "#TRUE#,4,1,0", "#TRUE#,9,1,0"); }, 22,
+                "for the nation of school 0"},
+        BadFile{"SchoolSkillBeyondTheSkills",
+                [] { return Replace(Fixture("small_character.sav"), "#TRUE#,4,1,0", "#TRUE#,4,2,0"); }, 22,
+                "expected a skill index from 0 to 1 for skill 0 of school 0 (the file has 2 skills), found \"2\""},
         BadFile{"SchoolKnackBeyondTheKnacks", [] { return WithLine(23, "8,1"); }, 23,
                 "expected a knack index from 0 to 7 for the knack of slot 0 of school 0 (the file has 8 knacks), "
                 "found \"8\""},
@@ -476,10 +474,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"SkillKnackNegative", [] { return WithLine(38, "1,-1"); }, 38, "for the knack of slot 1 of skill 0"},
         // Indexes are checked once the knack count is read: the first bad one is named, not the
         // farthest from the bounds.
-        BadFile{"OfTwoKnacksBeyondTheKnacksTheFirst", [] { return Replace(WithLine(37, "1,9"), "\r\n1,9\r\n1,1\r\n", "\r\n1,9\r\n1,12\r\n"); },
-                37, "for the knack of slot 0 of skill 0 (the file has 8 knacks), found \"9\""},
-        BadFile{"OfTwoNegativeKnacksTheFirst", [] { return Replace(WithLine(37, "1,-1"), "\r\n1,-1\r\n1,1\r\n", "\r\n1,-1\r\n1,-5\r\n"); },
-                37, "for the knack of slot 0 of skill 0 (the file has 8 knacks), found \"-1\""},
+        BadFile{"OfTwoKnacksBeyondTheKnacksTheFirst",
+                [] { return Replace(WithLine(37, "1,9"), "\r\n1,9\r\n1,1\r\n", "\r\n1,9\r\n1,12\r\n"); }, 37,
+                "for the knack of slot 0 of skill 0 (the file has 8 knacks), found \"9\""},
+        BadFile{"OfTwoNegativeKnacksTheFirst",
+                [] { return Replace(WithLine(37, "1,-1"), "\r\n1,-1\r\n1,1\r\n", "\r\n1,-1\r\n1,-5\r\n"); }, 37,
+                "for the knack of slot 0 of skill 0 (the file has 8 knacks), found \"-1\""},
         BadFile{"ABadSchoolKnackBeforeAWorseSkillKnack",
                 [] { return Replace(WithLine(23, "9,1"), "\r\n1,0\r\n1,1\r\n", "\r\n1,30\r\n1,1\r\n"); }, 23,
                 "for the knack of slot 0 of school 0 (the file has 8 knacks), found \"9\""},
@@ -532,9 +532,8 @@ TEST(ReadSaveBytes, EveryTruncationIsRefusedAndChangesNothing) {
 class SaveFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("corsavia-save-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ = fs::temp_directory_path() / ("corsavia-save-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
@@ -572,7 +571,9 @@ TEST_F(SaveFolder, ABackupThatCannotBeKeptStillSavesAndSaysSo) {
     ASSERT_TRUE(SaveCharacter(Character::Of(s, SheetTexts{"first", "", "", ""}), path, error)) << error.MessageText();
     ASSERT_TRUE(SaveCharacter(Character::Of(s, SmallTexts(s)), path, error));
     EXPECT_EQ(ReadFile(path), Fixture("small_character.sav"));
-    EXPECT_EQ(error.MessageText().rfind(path + " was saved, but the version it replaced could not be kept as " + path + "~: ", 0), 0u)
+    EXPECT_EQ(error.MessageText().rfind(
+                  path + " was saved, but the version it replaced could not be kept as " + path + "~: ", 0),
+              0u)
         << error.MessageText();
     EXPECT_TRUE(fs::is_directory(PathOf("Ines.sav~/in the way")));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
@@ -599,7 +600,8 @@ TEST_F(SaveFolder, TooLongATextTouchesNoFile) {
     EXPECT_FALSE(SaveCharacter(Character::Of(s, texts), path, error));
     EXPECT_EQ(error.MessageText().rfind("The character name is 101 characters long", 0), 0u) << error.MessageText();
     EXPECT_EQ(ReadFile(path), before);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1) << "a backup or temporary file";
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1)
+        << "a backup or temporary file";
 }
 
 // Every table full, every number at its widest, every text as long as the sheet takes and made of

@@ -80,7 +80,8 @@ void ExpectFacts(const json& doc, const CharacterState& s, const SheetTexts& tex
     for (int a = 0; a <= s.AdvantageUpper; ++a) {
         for (int o = 0; o <= s.AdvantageTab[a].OptUpper; ++o) {
             if (IsSet(s.AdvantageTab[a].Opt[o].Bought)) {
-                options.emplace_back(Outside(s.AdvantageTab[a].Name.View()), Outside(s.AdvantageTab[a].Opt[o].Text.View()));
+                options.emplace_back(Outside(s.AdvantageTab[a].Name.View()),
+                                     Outside(s.AdvantageTab[a].Opt[o].Text.View()));
             }
         }
     }
@@ -92,7 +93,8 @@ void ExpectFacts(const json& doc, const CharacterState& s, const SheetTexts& tex
 
     std::vector<std::pair<std::string, bool>> languages;
     for (int i = kFirstLanguage; i <= kLastLanguage; ++i) {
-        if (IsSet(s.LanguageTab[i].Known)) languages.emplace_back(s.LanguageTab[i].Name, IsSet(s.LanguageTab[i].ReadWrite));
+        if (IsSet(s.LanguageTab[i].Known))
+            languages.emplace_back(s.LanguageTab[i].Name, IsSet(s.LanguageTab[i].ReadWrite));
     }
     std::vector<std::pair<std::string, bool>> spoken;
     for (const json& language : doc["languages"]) spoken.emplace_back(language["name"], language["readWrite"]);
@@ -148,7 +150,8 @@ TEST(SheetJson, RandomCharactersCarryEveryFactAsNumbersAndBooleans) {
             SCOPED_TRACE(std::string(r.label) + " character " + std::to_string(n));
             const json doc = json::parse(text);  // throws, and fails the test, on anything but JSON
             ExpectFacts(doc, state, texts, budget);
-            std::ofstream(samples / (std::string(r.label) + "-" + std::to_string(n) + ".json"), std::ios::binary) << text;
+            std::ofstream(samples / (std::string(r.label) + "-" + std::to_string(n) + ".json"), std::ios::binary)
+                << text;
             ++written;
         }
     }

@@ -57,11 +57,11 @@ protected:
         std::string a;
         std::string b;
         FileError error;
-        return WriteSaveBytes(saved, a, error) &&
-               WriteSaveBytes(loaded, b, error) && a == b;
+        return WriteSaveBytes(saved, a, error) && WriteSaveBytes(loaded, b, error) && a == b;
     }
     std::size_t FilesInSave() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_ / "SAVE"), fs::directory_iterator()));
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(folder_ / "SAVE"), fs::directory_iterator()));
     }
 
     fs::path folder_;

@@ -131,13 +131,15 @@ TEST(Generator, EveryCharacterIsLegalSpentAndFilesWell) {
                 FileError error;
                 ASSERT_TRUE(ReadSaveBytes(loaded, bytes, "npc.sav", error)) << who << ": " << error.MessageText();
                 const CharacterState expected = testing::AfterLoad(s, target);
-                EXPECT_TRUE(loaded.State == expected) << who << " differs in:" << testing::Differences(loaded.State, expected);
+                EXPECT_TRUE(loaded.State == expected)
+                    << who << " differs in:" << testing::Differences(loaded.State, expected);
                 EXPECT_EQ(loaded.Name, r.Made.Name) << who;
                 EXPECT_TRUE(SaveBytes(loaded) == bytes) << who;
 
                 const SheetTexts sheetTexts = r.Made.Texts(r.Made.NationName());
                 EXPECT_NE(ExportText(s, sheetTexts).find(r.Made.Name), std::string::npos) << who;
-                EXPECT_NE(SheetJson(DescribeSheet(s, sheetTexts, r.Budget)).find("\"points\""), std::string::npos) << who;
+                EXPECT_NE(SheetJson(DescribeSheet(s, sheetTexts, r.Budget)).find("\"points\""), std::string::npos)
+                    << who;
 
                 // The same request again, in a batch at the same point, draws the same character,
                 // byte for byte.
@@ -195,11 +197,11 @@ TEST(Generator, RefusesAnUnknownProfileOrRulesFile) {
     std::set<std::string> used;
     NpcResult result;
     NpcFailure failure;
-    EXPECT_FALSE(GenerateCharacter(NpcRequest{0, true, 1, std::string("pirate king"), 1}, book, kRules, used, result,
-                                   failure));
+    EXPECT_FALSE(
+        GenerateCharacter(NpcRequest{0, true, 1, std::string("pirate king"), 1}, book, kRules, used, result, failure));
     EXPECT_EQ(failure.What, "no profile is named \"pirate king\"");
-    EXPECT_FALSE(GenerateCharacter(NpcRequest{0, true, 1, std::nullopt, 1}, book, "/nowhere/corsavia.ini", used,
-                                   result, failure));
+    EXPECT_FALSE(GenerateCharacter(NpcRequest{0, true, 1, std::nullopt, 1}, book, "/nowhere/corsavia.ini", used, result,
+                                   failure));
     EXPECT_NE(failure.What.find("/nowhere/corsavia.ini"), std::string::npos) << failure.What;
     EXPECT_TRUE(used.empty());
 }

@@ -21,7 +21,8 @@ const std::string kRules = std::string(CORSAVIA_DATA_DIR) + "/corsavia.ini";
 std::string AllNames() {
     std::string text;
     for (int n = 0; n < kNationCount; ++n) {
-        text += std::string("[NAMES] ") + NationName(n) + "\n"
+        text += std::string("[NAMES] ") + NationName(n) +
+                "\n"
                 "given = Ka, Lo\ngiven end = ri, na\nfamily = Mar\nfamily end = ek, os\n";
     }
     return text;
@@ -168,11 +169,12 @@ TEST(ShippedProfiles, UnknownNamesAreFoundOnTheirLines) {
     CharacterState state;
     ASSERT_TRUE(NewCharacter(state, NewChoices{0, false, 3}, kRules).Ok());
     std::vector<std::string> found;
-    for (const ProfileError& unknown : UnknownProfileNames(book, state, "p.ini")) found.push_back(unknown.MessageText());
-    EXPECT_EQ(found, (std::vector<std::string>{"p.ini:2: no skill is named \"Rapier Plays\"",
-                                               "p.ini:3: no school is named \"Nowhere School\"",
-                                               "p.ini:4: no arcane is named \"Lucky\"",
-                                               "p.ini:5: no language is named \"Elvish\""}));
+    for (const ProfileError& unknown : UnknownProfileNames(book, state, "p.ini"))
+        found.push_back(unknown.MessageText());
+    EXPECT_EQ(found,
+              (std::vector<std::string>{
+                  "p.ini:2: no skill is named \"Rapier Plays\"", "p.ini:3: no school is named \"Nowhere School\"",
+                  "p.ini:4: no arcane is named \"Lucky\"", "p.ini:5: no language is named \"Elvish\""}));
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ private slots:
         QTest::newRow("the longest names") << "hero.sav" << longNames << true;
         QTest::newRow("a character under another name") << "hero.backup" << saved << true;
         QTest::newRow("statistics data") << "survey.sav" << QByteArray("$FL2@(#) IBM SPSS STATISTICS 64-bit") << false;
-        QTest::newRow("statistics data, compressed") << "survey.sav" << QByteArray("$FL3@(#) IBM SPSS STATISTICS") << false;
+        QTest::newRow("statistics data, compressed")
+            << "survey.sav" << QByteArray("$FL3@(#) IBM SPSS STATISTICS") << false;
     }
 
     void typeOfFile() {

@@ -72,8 +72,9 @@ TEST(LocationsTest, TheWorkingFoldersAreDistinctAndInsideTheWorkingFolder) {
     // A folder that could not be found (no home at all) names no file: never one of the
     // current folder.
     const Locations unknown{};
-    for (const std::string& path : {unknown.RulesFile(), unknown.HelpFile(), unknown.NationPicture(0), unknown.SaveFolder(),
-                                    unknown.PersonalFolder(), unknown.RecoveryFolder(), unknown.PrintChoicesFile()}) {
+    for (const std::string& path :
+         {unknown.RulesFile(), unknown.HelpFile(), unknown.NationPicture(0), unknown.SaveFolder(),
+          unknown.PersonalFolder(), unknown.RecoveryFolder(), unknown.PrintChoicesFile()}) {
         EXPECT_EQ(path, "");
     }
     // A folder given with its closing slash gets no second one.
@@ -135,7 +136,9 @@ TEST(LocationsTest, FileNameForReplacesWhatAFileNameCannotHold) {
         {"Jean/Paul", "Jean-Paul.sav"},
         {"Ines Varga", "Ines Varga.sav"},
         {"a\\b:c*d?e\"f<g>h|i", "a-b-c-d-e-f-g-h-i.sav"},
-        {"tab\there\x7f" "del\n", "tab-here-del-.sav"},
+        {"tab\there\x7f"
+         "del\n",
+         "tab-here-del-.sav"},
         {"  Odo  ", "Odo.sav"},
         {"..hidden", "hidden.sav"},
         {"../../etc/passwd", "-..-etc-passwd.sav"},

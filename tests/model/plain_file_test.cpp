@@ -106,8 +106,7 @@ TEST_P(PlainFileRefusal, SaysWhyAndLeavesTheBytes) {
     std::string bytes = "earlier";
     std::string error;
     EXPECT_FALSE(ReadPlainFile(path, kLimit, bytes, error));
-    const std::string expected =
-        c.systemError != 0 ? "Cannot read " + path + ": " + c.reason : path + ": " + c.reason;
+    const std::string expected = c.systemError != 0 ? "Cannot read " + path + ": " + c.reason : path + ": " + c.reason;
     EXPECT_EQ(error, expected);
     EXPECT_EQ(bytes, "earlier");
 

@@ -20,16 +20,15 @@ TEST_P(PointsDisplayTest, TextAndColourOfTheBalance) {
     EXPECT_EQ(DisplayForPoints(c.points), c.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Balances, PointsDisplayTest,
-    ::testing::Values(DisplayCase{"ZeroIsRed", 0, {"0", true}},
-                      DisplayCase{"OneIsButtonFace", 1, {"1", false}},
-                      DisplayCase{"OverspendGoesNegative", -3, {"-3", true}},
-                      DisplayCase{"RefundBackAboveZero", 5, {"5", false}},
-                      DisplayCase{"FullBudget", 100, {"100", false}},
-                      DisplayCase{"Bottom", -32768, {"-32768", true}},
-                      DisplayCase{"Top", 32767, {"32767", false}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Balances, PointsDisplayTest,
+                         ::testing::Values(DisplayCase{"ZeroIsRed", 0, {"0", true}},
+                                           DisplayCase{"OneIsButtonFace", 1, {"1", false}},
+                                           DisplayCase{"OverspendGoesNegative", -3, {"-3", true}},
+                                           DisplayCase{"RefundBackAboveZero", 5, {"5", false}},
+                                           DisplayCase{"FullBudget", 100, {"100", false}},
+                                           DisplayCase{"Bottom", -32768, {"-32768", true}},
+                                           DisplayCase{"Top", 32767, {"32767", false}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The state is a plain value: a copy is the same character, and a change to it is a difference.
 TEST(CharacterStateValue, ACopyComparesEqualUntilOneOfThemChanges) {

@@ -81,8 +81,8 @@ TEST(ReadRulesText, ReadsTheWorkedExample) {
     ASSERT_TRUE(report.Ok()) << report.MessageText();
     EXPECT_TRUE(report.Notices.empty());
     ASSERT_EQ(s.KnackCount, 11);
-    const char* names[] = {"Tapers", "Oils", "Signal Fires", "Brace", "Thrust", "Wheel",
-                           "Overhand", "Bowing", "Small Talk", "Toasting", "Stand Fast"};
+    const char* names[] = {"Tapers",   "Oils",   "Signal Fires", "Brace",    "Thrust",    "Wheel",
+                           "Overhand", "Bowing", "Small Talk",   "Toasting", "Stand Fast"};
     const char* kinds = "BBABBAABBBA";
     for (int k = 0; k < 11; ++k) {
         EXPECT_EQ(s.KnackTab[k].Name.Raw(), FixedText<31>(names[k]).Raw());
@@ -184,8 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(s.KnackTab[0].RankCost, 1);
                      EXPECT_EQ(s.SkillTab[1].KnackIdx[0], 0);
                  }},
-        EdgeCase{"SameKnackTwiceInOneSkillFillsTwoSlots",
-                 "[SKILL]\nA\nC\n0\nParry\nParry\n[AKNACK]\n\n",
+        EdgeCase{"SameKnackTwiceInOneSkillFillsTwoSlots", "[SKILL]\nA\nC\n0\nParry\nParry\n[AKNACK]\n\n",
                  [](const CharacterState& s, const RulesReport&) {
                      EXPECT_EQ(s.SkillTab[0].KnackUpper, 1);
                      EXPECT_EQ(s.SkillTab[0].KnackIdx[1], 0);
@@ -230,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(s.SkillTab[0].BuyMode, 0);
                  }},
         EdgeCase{"LongKnackNameIsNeverFoundAgain",
-                 "[SKILL]\nA\nC\n0\nAn extremely long knack name of forty\nAn extremely long knack name of forty\n[AKNACK]\n\n",
+                 "[SKILL]\nA\nC\n0\nAn extremely long knack name of forty\nAn extremely long knack name of "
+                 "forty\n[AKNACK]\n\n",
                  [](const CharacterState& s, const RulesReport&) {
                      EXPECT_EQ(s.KnackCount, 2);
                      EXPECT_EQ(s.KnackTab[0].Name.Raw(), "An extremely long knack name of");
@@ -316,13 +316,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"FourteenthSchool", ManySchools(14), 6 + 13 * 9 + 1, "14th school"},
         BadCase{"EndsInsideAdvancedList", "[SKILL]\nA\nC\n0\n[AKNACK]\nLunge\n", 6, "ends inside"},
         BadCase{"EndsInsideBasicList", "[SKILL]\nA\nC\n0\nx\n", 5, "ends inside"},
-        BadCase{"EndsInsideSchool", "[SKILL]\nA\nM\n0\n[AKNACK]\n\n[SSCHOOL]\nS\nBrennach\nA\n", 10,
-                "ends inside"},
+        BadCase{"EndsInsideSchool", "[SKILL]\nA\nM\n0\n[AKNACK]\n\n[SSCHOOL]\nS\nBrennach\nA\n", 10, "ends inside"},
         BadCase{"EndsAfterVersionTag", "[VERSION]\n", 1, "ends inside"},
         BadCase{"BuyModeNotAWholeNumber", "[SKILL]\nA\nC\n1.5\n[AKNACK]\n\n", 4, "not a whole number"},
         BadCase{"BuyModeBeyondSixteenBits", "[SKILL]\nA\nC\n40000\n[AKNACK]\n\n", 4, "not a whole number"},
-        BadCase{"QuoteInsideAKnackName", "[SKILL]\nA\nC\n0\nThe \"Long\" Thrust\n[AKNACK]\n\n", 5,
-                "double quote"},
+        BadCase{"QuoteInsideAKnackName", "[SKILL]\nA\nC\n0\nThe \"Long\" Thrust\n[AKNACK]\n\n", 5, "double quote"},
         BadCase{"QuoteInsideASkillName", "[SKILL]\nSay \"hi\"\nC\n0\n[AKNACK]\n\n", 2, "double quote"},
         BadCase{"UnclosedQuote", "[SKILL]\n\"A\nC\n0\n", 2, "never closed"},
         // A quote never closed is named even after a fault of a record before it.

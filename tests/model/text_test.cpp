@@ -72,7 +72,10 @@ const StrictCase kStrictCases[] = {
     {"emoji", "x\xF0\x9F\x98\x80", std::nullopt, 1, 4, false, 0x1F600},
     {"c1_control_of_an_undefined_byte", "\xC2\x81", std::nullopt, 0, 2, false, 0x81},
     // The fault that slipped a double quote past the sheet's check: C0 A2 is an overlong '"'.
-    {"overlong_double_quote", "Jo\xC0\xA2" "e", std::nullopt, 2, 2, true},
+    {"overlong_double_quote",
+     "Jo\xC0\xA2"
+     "e",
+     std::nullopt, 2, 2, true},
     {"overlong_slash_in_three_bytes", "\xE0\x80\xAF", std::nullopt, 0, 3, true},
     {"surrogate", "a\xED\xA0\x80", std::nullopt, 1, 3, true},
     {"beyond_unicode", "\xF4\x90\x80\x80", std::nullopt, 0, 4, true},
@@ -130,7 +133,6 @@ TEST(CodePoints, BytesThatAreNoUtf8BecomeOneReplacementEach) {
     EXPECT_EQ(CodePointsToUtf8(std::u32string{0xD800, 0x110000}), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
-
 // The C library's converters as a reference: the conversions above must agree with them on any
 // bytes, valid or not (the same code points and replacements, the same texts accepted or refused
 // and where). Returns how many bytes of `in` converted, and the output of those.
@@ -168,7 +170,9 @@ std::u32string CodePointsByIconv(std::string_view utf8) {
 TEST(Conversions, AgreeWithTheCLibraryOnRandomBytes) {
     std::mt19937 random(20261221);
     // Bytes drawn mostly from those that make UTF-8 and Windows-1252 interesting.
-    const std::string pool = std::string("aZ \0\x7F\x80\x81\x9F\xA0\xBF\xC0\xC1\xC2\xC3\xC5\xDF\xE0\xE2\xED\xEF\xF0\xF4\xF5\xFF\x82\xAC\xA2\x8F\x90", 30);
+    const std::string pool = std::string(
+        "aZ \0\x7F\x80\x81\x9F\xA0\xBF\xC0\xC1\xC2\xC3\xC5\xDF\xE0\xE2\xED\xEF\xF0\xF4\xF5\xFF\x82\xAC\xA2\x8F\x90",
+        30);
     for (int round = 0; round < 10000; ++round) {
         std::string bytes(random() % 9, '\0');
         for (char& b : bytes) b = random() % 4 == 0 ? static_cast<char>(random() % 256) : pool[random() % pool.size()];
@@ -181,7 +185,8 @@ TEST(Conversions, AgreeWithTheCLibraryOnRandomBytes) {
         if (accepted) {
             ASSERT_EQ(*converted, reference);
         } else {
-            ASSERT_EQ(refusal.Offset, ByIconv("WINDOWS-1252", "UTF-8", bytes, reference)) << testing::PrintToString(bytes);
+            ASSERT_EQ(refusal.Offset, ByIconv("WINDOWS-1252", "UTF-8", bytes, reference))
+                << testing::PrintToString(bytes);
         }
         std::string fromCp1252;
         if (ByIconv("UTF-8", "WINDOWS-1252", bytes, fromCp1252) == bytes.size()) {

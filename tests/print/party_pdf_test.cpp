@@ -57,7 +57,8 @@ SheetContent Fresh(const NewChoices& choices, const std::string& name, const std
 // Every skill, school and advantage of the full-capacity rules: many pages.
 SheetContent Everything(const std::string& name) {
     CharacterState state;
-    if (!NewCharacter(state, NewChoices{3, false, 3}, (kFixtures + "/full-capacity.ini").toStdString()).Ok()) qFatal("rules");
+    if (!NewCharacter(state, NewChoices{3, false, 3}, (kFixtures + "/full-capacity.ini").toStdString()).Ok())
+        qFatal("rules");
     FirstKnacksHost host;
     for (int s = 0; s <= state.SkillUpper; ++s) BuySkill(state, s, host);
     for (int c = 0; c <= state.SchoolUpper; ++c) BuySchool(state, c, host);
@@ -104,12 +105,18 @@ private slots:
                  qPrintable(page.join('\n')));
         const QString rows = page.join('\n');
         // Written out for the fixture; the two fresh ones from what their sheets say.
-        QVERIFY2(rows.contains("Ines Varga Ana Norrvik PC 2 1 3 1 2 112 12 Tollbridge Courageous Norrvik,"), qPrintable(rows));
+        QVERIFY2(rows.contains("Ines Varga Ana Norrvik PC 2 1 3 1 2 112 12 Tollbridge Courageous Norrvik,"),
+                 qPrintable(rows));
         for (const SheetContent* s : {&mira, &bastien}) {
             QStringList traits;
             for (int t : s->Traits) traits << QString::number(t);
-            const QString row = QStringList{Str(s->Name), Str(s->Player), Str(s->Nation), s->PlayerCharacter ? "PC" : "NPC",
-                                            traits.join(' '), QString::number(s->Points.Spent), QString::number(s->Points.Left),
+            const QString row = QStringList{Str(s->Name),
+                                            Str(s->Player),
+                                            Str(s->Nation),
+                                            s->PlayerCharacter ? "PC" : "NPC",
+                                            traits.join(' '),
+                                            QString::number(s->Points.Spent),
+                                            QString::number(s->Points.Left),
                                             Str(s->Languages.front().Name)}
                                     .join(' ');
             QVERIFY2(rows.contains(row), qPrintable(row + "\nin:\n" + rows));
@@ -131,21 +138,24 @@ private slots:
         expected << Footer("Bastien", 1, 1);
         for (int page = 1; page <= expected.size(); ++page) {
             const QStringList lines = PageLines(pdf, page, page);
-            QVERIFY2(!lines.isEmpty() && lines.last() == expected[page - 1],
-                     qPrintable(QString("page %1 ends with \"%2\"").arg(page).arg(lines.isEmpty() ? "" : lines.last())));
+            QVERIFY2(
+                !lines.isEmpty() && lines.last() == expected[page - 1],
+                qPrintable(QString("page %1 ends with \"%2\"").arg(page).arg(lines.isEmpty() ? "" : lines.last())));
         }
         // A sheet's first page is its title block.
-        for (const auto& [page, name] : std::vector<std::pair<int, QString>>{{2, "Ines Varga"}, {3, "Marguerite de Vasselot"},
-                                                                             {3 + alone, "Bastien"}}) {
+        for (const auto& [page, name] : std::vector<std::pair<int, QString>>{
+                 {2, "Ines Varga"}, {3, "Marguerite de Vasselot"}, {3 + alone, "Bastien"}}) {
             QVERIFY2(PageLines(pdf, page, page).filter("POINTS LEFT").size() == 1, qPrintable(name));
-            QVERIFY2(PageLines(pdf, page, page).filter(name).size() >= 2, qPrintable(name));  // the title and the footer
+            QVERIFY2(PageLines(pdf, page, page).filter(name).size() >= 2,
+                     qPrintable(name));  // the title and the footer
         }
     }
 
     void statBlocksHoldExactlyTheHeldKnacks() {
         QTemporaryDir dir;
-        const QString pdf = Pdf(dir, "blocks.pdf", {Ines(), Fresh(NewChoices{0, false, 2}, "Mira Holt", "Tom", {"Heraldry"})},
-                                PrintOptions{SheetStyle::StatBlock, false});
+        const QString pdf =
+            Pdf(dir, "blocks.pdf", {Ines(), Fresh(NewChoices{0, false, 2}, "Mira Holt", "Tom", {"Heraldry"})},
+                PrintOptions{SheetStyle::StatBlock, false});
         QCOMPARE(PageCount(pdf), 1);
         const QString text = ReadingText(pdf);
         const QStringList held = {
@@ -174,8 +184,11 @@ private slots:
     void statBlocksAreNeverSplitAcrossColumnsOrPages() {
         QTemporaryDir dir;
         std::vector<SheetContent> guards;
-        const std::vector<std::vector<std::string>> kits = {
-            {}, {"Heraldry"}, {"Court Graces", "Heraldry", "Book Learning"}, {"Chancery"}, {"Book Learning", "Chancery"}};
+        const std::vector<std::vector<std::string>> kits = {{},
+                                                            {"Heraldry"},
+                                                            {"Court Graces", "Heraldry", "Book Learning"},
+                                                            {"Chancery"},
+                                                            {"Book Learning", "Chancery"}};
         for (int i = 0; i < 40; ++i) {
             guards.push_back(Fresh(NewChoices{i % 7, false, 3}, QString("Guard %1").arg(i + 10).toStdString(), "",
                                    kits[static_cast<std::size_t>(i) % kits.size()]));
@@ -202,11 +215,13 @@ private slots:
             bool inBlock = false;
             for (const QString& line : lines) {
                 if (line.startsWith("Guard ")) {
-                    QVERIFY2(!inBlock, qPrintable(QString("page %1: %2 starts inside a block").arg(where.first).arg(line)));
+                    QVERIFY2(!inBlock,
+                             qPrintable(QString("page %1: %2 starts inside a block").arg(where.first).arg(line)));
                     inBlock = true;
                     seen << line.left(8);
                 } else {
-                    QVERIFY2(inBlock, qPrintable(QString("page %1: \"%2\" outside any block").arg(where.first).arg(line)));
+                    QVERIFY2(inBlock,
+                             qPrintable(QString("page %1: \"%2\" outside any block").arg(where.first).arg(line)));
                     if (line.startsWith("Points left:")) {
                         inBlock = false;
                         ++blocks;
@@ -248,12 +263,14 @@ private slots:
                 if (w.page == page && w.text == "continued") QVERIFY2(w.top <= pageTop[page] + 3, qPrintable(text));
             }
             const QString name = text.left(at);
-            const bool bandBefore = std::any_of(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(i), [&](const auto& l) {
-                return l.first < page && (l.second == name || l.second.startsWith(name + " "));
-            });
+            const bool bandBefore = std::any_of(
+                lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(i),
+                [&](const auto& l) { return l.first < page && (l.second == name || l.second.startsWith(name + " ")); });
             QVERIFY2(bandBefore, qPrintable(name));
-            const bool known = std::any_of(sheet.Skills.begin(), sheet.Skills.end(), [&](const SheetSkill& s) { return Str(s.Name) == name; }) ||
-                               std::any_of(sheet.Schools.begin(), sheet.Schools.end(), [&](const SheetSchool& s) { return Str(s.Name) == name; });
+            const bool known = std::any_of(sheet.Skills.begin(), sheet.Skills.end(),
+                                           [&](const SheetSkill& s) { return Str(s.Name) == name; }) ||
+                               std::any_of(sheet.Schools.begin(), sheet.Schools.end(),
+                                           [&](const SheetSchool& s) { return Str(s.Name) == name; });
             QVERIFY2(known, qPrintable(name));
         }
         QVERIFY2(continued > 0, "no page break fell inside a skill");
@@ -264,8 +281,9 @@ private slots:
     // Each face used is embedded whole: one sheet, one face, as the cheapest PDF of its text.
     void aSheetEmbedsOneFontFace() {
         QTemporaryDir dir;
-        for (const QString& pdf : {Pdf(dir, "full.pdf", {Ines()}), Pdf(dir, "party.pdf", {Ines(), Everything("Marguerite")}),
-                                   Pdf(dir, "blocks.pdf", {Ines()}, PrintOptions{SheetStyle::StatBlock, false})}) {
+        for (const QString& pdf :
+             {Pdf(dir, "full.pdf", {Ines()}), Pdf(dir, "party.pdf", {Ines(), Everything("Marguerite")}),
+              Pdf(dir, "blocks.pdf", {Ines()}, PrintOptions{SheetStyle::StatBlock, false})}) {
             QStringList faces = Run("pdffonts", {pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
             QCOMPARE(faces.size(), 1);
             QVERIFY2(faces.first().startsWith("DejaVuSans "), qPrintable(faces.first()));
@@ -282,7 +300,8 @@ private slots:
             QVERIFY(text.contains("EQUIPMENT NOTES"));
             QVERIFY(text.contains("Tapers B 1"));
         }
-        for (const auto& [cell, knack] : {std::pair{"Signal Fires A 0", "Signal Fires"}, std::pair{"Thrust B 0", "Thrust"}}) {
+        for (const auto& [cell, knack] :
+             {std::pair{"Signal Fires A 0", "Signal Fires"}, std::pair{"Thrust B 0", "Thrust"}}) {
             QVERIFY2(every.contains(cell), cell);
             QVERIFY2(!held.contains(knack), knack);
         }

@@ -28,14 +28,13 @@ inline QString Run(const QString& program, const QStringList& args) {
 }
 
 inline int PageCount(const QString& pdf) {
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(Run("pdfinfo", {pdf}));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(Run("pdfinfo", {pdf}));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 // The text of the PDF with every run of blanks and line ends made one blank.
-inline QString FlatText(const QString& pdf) {
-    return Run("pdftotext", {"-layout", pdf, "-"}).simplified();
-}
+inline QString FlatText(const QString& pdf) { return Run("pdftotext", {"-layout", pdf, "-"}).simplified(); }
 
 struct Word {
     int page;
@@ -77,12 +76,12 @@ inline std::vector<std::pair<int, QString>> Lines(const std::vector<Word>& words
     return lines;
 }
 
-
 // The text of pages `first` to `last` as pdftotext lays it out, one line of the page a line.
 inline QStringList PageLines(const QString& pdf, int first, int last) {
     QStringList lines;
-    for (const QString& line : Run("pdftotext", {"-layout", "-f", QString::number(first), "-l", QString::number(last), pdf, "-"})
-                                   .split(QLatin1Char('\n'))) {
+    for (const QString& line :
+         Run("pdftotext", {"-layout", "-f", QString::number(first), "-l", QString::number(last), pdf, "-"})
+             .split(QLatin1Char('\n'))) {
         const QString simple = line.simplified();
         if (!simple.isEmpty()) lines << simple;
     }

@@ -154,7 +154,8 @@ private slots:
                      .arg(advantages_)
                      .arg(100 - state_.Points));
         // What the rules spent that nothing held accounts for has its own line before the total.
-        QVERIFY(PointsTooltip(AccountFor(state_, 98)).endsWith(QStringLiteral("languages: 0\nother: -2\ntotal: %1").arg(98 - state_.Points)));
+        QVERIFY(PointsTooltip(AccountFor(state_, 98))
+                    .endsWith(QStringLiteral("languages: 0\nother: -2\ntotal: %1").arg(98 - state_.Points)));
     }
 };
 

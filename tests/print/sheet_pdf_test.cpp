@@ -64,9 +64,18 @@ private slots:
         QCOMPARE(PageCount(pdf), 1);
         const QString text = FlatText(pdf);
 
-        QStringList facts = {"Ines Varga", "Player: Ana", "Norrvik", "BRAWN FINESSE WITS RESOLVE PANACHE", "2 1 3 1 2",
-                             "POINTS LEFT", "12", "of 124", "spent 112", "Mixed Blood (40 pts)",
-                             "Courageous (virtue, 10 pts)", "Norrvik (native), Lissara (reads and writes)",
+        QStringList facts = {"Ines Varga",
+                             "Player: Ana",
+                             "Norrvik",
+                             "BRAWN FINESSE WITS RESOLVE PANACHE",
+                             "2 1 3 1 2",
+                             "POINTS LEFT",
+                             "12",
+                             "of 124",
+                             "spent 112",
+                             "Mixed Blood (40 pts)",
+                             "Courageous (virtue, 10 pts)",
+                             "Norrvik (native), Lissara (reads and writes)",
                              "Ines Varga · Corsavia character sheet page 1 of 1"};
         for (int c = 0; c < kSpendCategoryCount; ++c) {
             facts << QString::fromLatin1(SpendCategoryName(static_cast<SpendCategory>(c)).data()) + ' ' +
@@ -83,9 +92,11 @@ private slots:
             for (const SheetSchoolKnack& k : school.Knacks) facts << KnackCell(k.Name, k.Kind, k.Rank);
         }
         for (const SheetAdvantage& a : sheet.Advantages) {
-            for (const SheetOption& o : a.Options) facts << Str(a.Name) + ' ' + Str(o.Text) + ' ' + QString::number(o.Cost) + " pts";
+            for (const SheetOption& o : a.Options)
+                facts << Str(a.Name) + ' ' + Str(o.Text) + ' ' + QString::number(o.Cost) + " pts";
         }
-        for (const QString& fact : facts) QVERIFY2(text.contains(fact), qPrintable("missing: " + fact + "\nin: " + text));
+        for (const QString& fact : facts)
+            QVERIFY2(text.contains(fact), qPrintable("missing: " + fact + "\nin: " + text));
     }
 
     // A named pipe at a picture's name used to hold the sheet up for ever; the sheet is then made
@@ -170,15 +181,18 @@ private slots:
             // Nothing runs past the body into the footer's band, and nothing below it but the footer.
             const bool inBody = w.bottom <= bodyBottom + 0.5;
             const bool inFooter = w.top >= bodyBottom && w.bottom <= body.bottom() + 0.5;
-            QVERIFY2(inBody || inFooter, qPrintable(QString("page %1: \"%2\" at %3..%4").arg(w.page).arg(w.text).arg(w.top).arg(w.bottom)));
+            QVERIFY2(inBody || inFooter,
+                     qPrintable(QString("page %1: \"%2\" at %3..%4").arg(w.page).arg(w.text).arg(w.top).arg(w.bottom)));
         }
 
         const std::vector<std::pair<int, QString>> lines = Lines(words);
         std::map<QString, int> onLines;
         for (const auto& [page, text] : lines) ++onLines[text];
         for (int page = 1; page <= pages; ++page) {
-            const QString footer = QString("Marguerite de Vasselot · Corsavia character sheet page %1 of %2").arg(page).arg(pages);
-            QVERIFY2(std::count_if(lines.begin(), lines.end(), [&](const auto& l) { return l.first == page && l.second == footer; }) == 1,
+            const QString footer =
+                QString("Marguerite de Vasselot · Corsavia character sheet page %1 of %2").arg(page).arg(pages);
+            QVERIFY2(std::count_if(lines.begin(), lines.end(),
+                                   [&](const auto& l) { return l.first == page && l.second == footer; }) == 1,
                      qPrintable(footer));
         }
         // Every row of knacks, two to a row, is whole on one line of one page.
@@ -187,7 +201,8 @@ private slots:
             for (std::size_t j = 0; j < skill.Knacks.size(); j += 2) {
                 QString row = KnackCell(skill.Knacks[j].Name, skill.Knacks[j].Kind, skill.Knacks[j].Rank);
                 if (j + 1 < skill.Knacks.size()) {
-                    row += ' ' + KnackCell(skill.Knacks[j + 1].Name, skill.Knacks[j + 1].Kind, skill.Knacks[j + 1].Rank);
+                    row +=
+                        ' ' + KnackCell(skill.Knacks[j + 1].Name, skill.Knacks[j + 1].Kind, skill.Knacks[j + 1].Rank);
                 }
                 ++expected[row];
             }

@@ -84,7 +84,8 @@ private slots:
         QTest::mouseClick(Control<QRadioButton>(sheet, ArrayName("MagieOption", 0)), Qt::LeftButton);
         QVERIFY(Click(Control<QPushButton>(sheet, "MagieAchat")));
         for (int t = 0; t < kTraitCount; ++t) {
-            while (Control<QPushButton>(sheet, ArrayName("CarPlus", t))->isEnabled() && session_->State().CaracValue[t] < 3) {
+            while (Control<QPushButton>(sheet, ArrayName("CarPlus", t))->isEnabled() &&
+                   session_->State().CaracValue[t] < 3) {
                 QVERIFY(Click(Control<QPushButton>(sheet, ArrayName("CarPlus", t))));
             }
         }
@@ -129,7 +130,8 @@ private slots:
             auto* print = viewer->findChild<QPushButton*>(QStringLiteral("PrintBut"));
             auto* save = viewer->findChild<QPushButton*>(QStringLiteral("PdfBut"));
             QVERIFY(print != nullptr && save != nullptr);
-            offered = Shown(print->text()) == QStringLiteral("Print...") && Shown(save->text()) == QStringLiteral("PDF...");
+            offered =
+                Shown(print->text()) == QStringLiteral("Print...") && Shown(save->text()) == QStringLiteral("PDF...");
             session_->Modals().QueueScript(QStringLiteral("SheetPreview"), CountPreviewPages(&pages));
             QVERIFY(Click(print));
             session_->Modals().QueueScript(QStringLiteral("SheetSaveDialog"), SaveAsProposed(&pdf));

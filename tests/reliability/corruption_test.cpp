@@ -75,7 +75,8 @@ struct Tally {
 void ExpectSavesAndLoadsBack(const CharacterState& s, const SheetTexts& texts) {
     std::string bytes;
     FileError error;
-    ASSERT_TRUE(WriteSaveBytes(Character::Of(s, texts), bytes, error)) << "an accepted character cannot be saved: " << error.MessageText();
+    ASSERT_TRUE(WriteSaveBytes(Character::Of(s, texts), bytes, error))
+        << "an accepted character cannot be saved: " << error.MessageText();
     CharacterState again;
     const CharacterState target = again;
     BoxTexts session;
@@ -84,7 +85,8 @@ void ExpectSavesAndLoadsBack(const CharacterState& s, const SheetTexts& texts) {
     const CharacterState expected = ExpectedAfterLoad(s, target);
     ASSERT_TRUE(again == expected) << Differences(expected, again, "accepted", "re-loaded");
     std::string second;
-    ASSERT_TRUE(WriteSaveBytes(Character::Of(again, LoadedTexts(session, again)), second, error)) << error.MessageText();
+    ASSERT_TRUE(WriteSaveBytes(Character::Of(again, LoadedTexts(session, again)), second, error))
+        << error.MessageText();
     ASSERT_TRUE(second == bytes) << FirstDifference(bytes, second);
 }
 
@@ -146,7 +148,8 @@ struct Damage {
 // each at every position; the normal build takes them all.
 bool Selected(const Damage& damage) {
     const char* env = std::getenv("CORSAVIA_RELIABILITY_DAMAGE");
-    const std::string list = env != nullptr && *env != '\0' ? env : (kSanitizerBuild ? "quote,lf,code0,truncated" : "all");
+    const std::string list =
+        env != nullptr && *env != '\0' ? env : (kSanitizerBuild ? "quote,lf,code0,truncated" : "all");
     if (list == "all") return true;
     const std::string name = damage.name;
     const std::string suffix = name.substr(name.find('_') + 1);
@@ -196,7 +199,8 @@ TEST_P(DamagedFile, ReadsWholeOrIsRefusedWithItsLineAndChangesNothing) {
             const char to = static_cast<char>(damage.byte);
             if (original[p] == to) continue;
             SCOPED_TRACE("byte " + std::to_string(p) + " " + Printable(original.substr(p, 1)) + " changed to " +
-                         Printable(std::string(1, to)) + ", near " + Printable(original.substr(p < 20 ? 0 : p - 20, 40)));
+                         Printable(std::string(1, to)) + ", near " +
+                         Printable(original.substr(p < 20 ? 0 : p - 20, 40)));
             damaged[p] = to;
             check(damaged, live, tallies[t]);
             damaged[p] = original[p];

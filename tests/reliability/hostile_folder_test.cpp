@@ -133,8 +133,8 @@ TEST_P(HostileFolder, FailsSayingWhyAndChangesNothing) {
     ProgramFolder program;
     const std::string folderName = command == "export" ? "PERSO" : command == "rules" ? "system" : "SAVE";
     const std::string folder = program.Path() + "/" + folderName;
-    const std::string file = command == "rules" ? folder + "/corsavia.ini"
-                                                : folder + (command == "export" ? "/Ines.txt" : "/Ines.sav");
+    const std::string file =
+        command == "rules" ? folder + "/corsavia.ini" : folder + (command == "export" ? "/Ines.txt" : "/Ines.sav");
     const std::string old = "an earlier version\r\n";
 
     SheetTexts texts;

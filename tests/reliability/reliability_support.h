@@ -114,11 +114,14 @@ public:
         std::string out;
         constexpr int kLongest = static_cast<int>(kMaxSheetTextLength);
         const int length = OneIn(8) ? 0 : OneIn(20) ? kLongest : Below(OneIn(10) ? kLongest : 24);
-        static constexpr std::string_view kCommon = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789'-.";
+        static constexpr std::string_view kCommon =
+            "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789'-.";
         static constexpr std::string_view kHigh = "\xE9\xE8\xEA\xE0\xE7\xF4\xFB\xEF\xC9\xD6\xDF\xA4\x80\x9C\xFF\xA0";
         for (int i = 0; i < length; ++i) {
             switch (Below(10)) {
-                case 0: out += kHigh[Below(static_cast<int>(kHigh.size()))]; break;
+                case 0:
+                    out += kHigh[Below(static_cast<int>(kHigh.size()))];
+                    break;
                 case 1: {
                     char c = static_cast<char>(Below(256));
                     if (c == '"') c = '\'';
@@ -126,8 +129,12 @@ public:
                     out += c;
                     break;
                 }
-                case 2: out += OneIn(3) ? (OneIn(2) ? "\r\n" : "\n") : ","; break;
-                default: out += kCommon[Below(static_cast<int>(kCommon.size()))]; break;
+                case 2:
+                    out += OneIn(3) ? (OneIn(2) ? "\r\n" : "\n") : ",";
+                    break;
+                default:
+                    out += kCommon[Below(static_cast<int>(kCommon.size()))];
+                    break;
             }
         }
         if (OneIn(6)) out = "  " + out + " ";
@@ -165,9 +172,7 @@ inline ScriptedHost RandomHost(Dice& dice, const CharacterState& s, std::vector<
     return ScriptedHost(picks);
 }
 
-inline NewChoices RandomChoices(Dice& dice) {
-    return NewChoices{dice.Below(kNationCount), dice.Coin(), dice.Below(4)};
-}
+inline NewChoices RandomChoices(Dice& dice) { return NewChoices{dice.Below(kNationCount), dice.Coin(), dice.Below(4)}; }
 
 inline int RandomBoughtSkill(Dice& dice, const CharacterState& s) {
     std::vector<int> bought;
@@ -186,8 +191,12 @@ inline void RandomStep(Dice& dice, CharacterState& s) {
     ScriptedHost host;
     switch (dice.Below(20)) {
         case 0:
-        case 1: RaiseTrait(s, dice.Below(kTraitCount), host); break;
-        case 2: LowerTrait(s, dice.Below(kTraitCount), host); break;
+        case 1:
+            RaiseTrait(s, dice.Below(kTraitCount), host);
+            break;
+        case 2:
+            LowerTrait(s, dice.Below(kTraitCount), host);
+            break;
         case 3:
         case 4:
         case 5: {
@@ -195,7 +204,9 @@ inline void RandomStep(Dice& dice, CharacterState& s) {
             BuySkill(s, skill, host);
             break;
         }
-        case 6: DropSkill(s, skill, host); break;
+        case 6:
+            DropSkill(s, skill, host);
+            break;
         case 7:
         case 8: {
             const int bought = RandomBoughtSkill(dice, s);
@@ -213,7 +224,9 @@ inline void RandomStep(Dice& dice, CharacterState& s) {
             BuyAdvantageChecked(s, advantage, option, host);
             break;
         }
-        case 12: DropAdvantage(s, advantage, option, host); break;
+        case 12:
+            DropAdvantage(s, advantage, option, host);
+            break;
         case 13: {
             const SchoolRec& rec = s.SchoolTab[school];
             ScriptedHost host = RandomHost(dice, s, {rec.SkillIdx[0], rec.SkillIdx[1]});
@@ -244,8 +257,12 @@ inline void RandomStep(Dice& dice, CharacterState& s) {
             }
             break;
         case 17:
-        case 18: ClickLanguage(s, kFirstLanguage + dice.Below(kLastLanguage), !dice.OneIn(3), host); break;
-        case 19: ClickReadWrite(s, kFirstLanguage + dice.Below(kLastLanguage), !dice.OneIn(3), host); break;
+        case 18:
+            ClickLanguage(s, kFirstLanguage + dice.Below(kLastLanguage), !dice.OneIn(3), host);
+            break;
+        case 19:
+            ClickReadWrite(s, kFirstLanguage + dice.Below(kLastLanguage), !dice.OneIn(3), host);
+            break;
     }
 }
 

@@ -55,8 +55,8 @@ void ExpectRoundTrip(const CharacterState& saved, const SheetTexts& texts) {
 // Buy, then drop.
 
 enum Purchase { kTrait, kSkill, kKnack, kAdvantage, kSchool, kSorcery, kArcane, kLanguage, kPurchases };
-constexpr std::array<const char*, kPurchases> kPurchaseNames = {"trait", "skill", "knack rank", "advantage",
-                                                                "school", "sorcery", "arcane", "language"};
+constexpr std::array<const char*, kPurchases> kPurchaseNames = {"trait",  "skill",   "knack rank", "advantage",
+                                                                "school", "sorcery", "arcane",     "language"};
 
 // What dropping skill n takes back, as the skill rules state it: the price, and every rank held
 // through the skill beyond the ranks its purchase gave, at the knack's price.
@@ -68,7 +68,8 @@ void TakeSkillBack(CharacterState& s, int n) {
         refund += (skill.KnackRank[j] - FreeRanks(s, n, j)) * knack.RankCost;
     }
     for (int j = 0; j <= skill.KnackUpper; ++j) {
-        s.KnackTab[skill.KnackIdx[j]].Rank = static_cast<std::int16_t>(s.KnackTab[skill.KnackIdx[j]].Rank - skill.KnackRank[j]);
+        s.KnackTab[skill.KnackIdx[j]].Rank =
+            static_cast<std::int16_t>(s.KnackTab[skill.KnackIdx[j]].Rank - skill.KnackRank[j]);
         skill.KnackRank[j] = 0;
     }
     skill.Bought = kFalse;

@@ -295,11 +295,15 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"link", {{Op::Link, 1, EIO}}, "Cannot keep a backup of", EIO},
         StepCase{"link_no_space", {{Op::Link, 1, ENOSPC}}, "Cannot keep a backup of", ENOSPC},
         StepCase{"link_refused_then_read", {{Op::Link, 1, EPERM}, {Op::Read, 1, EIO}}, "Cannot keep a backup of", EIO},
-        StepCase{"link_refused_then_copy_create", {{Op::Link, 1, EXDEV}, {Op::Create, 2, ENOSPC}},
-                 "Cannot keep a backup of", ENOSPC},
-        StepCase{"link_refused_then_copy_flush", {{Op::Link, 1, EPERM}, {Op::Sync, 2, EIO}}, "Cannot keep a backup of",
-                 EIO},
-        StepCase{"link_refused_then_copy_close", {{Op::Link, 1, EPERM}, {Op::Close, 2, EIO}}, "Cannot keep a backup of",
+        StepCase{"link_refused_then_copy_create",
+                 {{Op::Link, 1, EXDEV}, {Op::Create, 2, ENOSPC}},
+                 "Cannot keep a backup of",
+                 ENOSPC},
+        StepCase{
+            "link_refused_then_copy_flush", {{Op::Link, 1, EPERM}, {Op::Sync, 2, EIO}}, "Cannot keep a backup of", EIO},
+        StepCase{"link_refused_then_copy_close",
+                 {{Op::Link, 1, EPERM}, {Op::Close, 2, EIO}},
+                 "Cannot keep a backup of",
                  EIO},
         StepCase{"final_rename", {{Op::Rename, 1, EIO}}, "Cannot replace", EIO},
         StepCase{"final_rename_read_only", {{Op::Rename, 1, EROFS}}, "Cannot replace", EROFS},
@@ -364,7 +368,7 @@ TEST_F(FailedSave, AFileSizeLimitFailsTheSaveAndKeepsBothFiles) {
     if (child == 0) {
         ::close(fds[0]);
         std::signal(SIGXFSZ, SIG_IGN);
-        const struct rlimit limit {4096, 4096};
+        const struct rlimit limit { 4096, 4096 };
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
         std::string message;
         const bool saved = WriteFileAtomically(path_, TheVersions().next, WriteOptions{.KeepBackup = true}, message);
@@ -487,8 +491,7 @@ TEST(KilledWriter, LeavesAWholeFileThatLoadsAndAWholeEarlierBackup) {
         ASSERT_GE(done, 0) << "the child could not save";
         const auto oneSave = std::max(t2 - t1, std::chrono::steady_clock::duration(1));
         (void)t0;
-        const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(oneSave) *
-                          (dice.Below(3000) / 1000.0);
+        const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(oneSave) * (dice.Below(3000) / 1000.0);
         std::this_thread::sleep_for(wait);
         ::kill(child, SIGKILL);
         int status = 0;
@@ -516,8 +519,8 @@ TEST(KilledWriter, LeavesAWholeFileThatLoadsAndAWholeEarlierBackup) {
         midSave += cut ? 1 : 0;
         next = current + 1;
     }
-    std::cout << "[          ] " << kills << " kills, " << midSave << " of them part way through a save, "
-              << next << " versions" << std::endl;
+    std::cout << "[          ] " << kills << " kills, " << midSave << " of them part way through a save, " << next
+              << " versions" << std::endl;
     EXPECT_GT(midSave, 0) << "no kill fell inside a save; the test proves nothing";
 }
 

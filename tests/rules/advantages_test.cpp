@@ -32,7 +32,7 @@ struct RestrictedCase {
     int nation;
     const char* advantage;
     int option;
-    int charged;  // when the nation may hold it
+    int charged;          // when the nation may hold it
     const char* warning;  // when it may not
 };
 
@@ -62,17 +62,17 @@ TEST_P(RestrictedAdvantage, IsKeptOnlyByItsNation) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Nations, RestrictedAdvantage,
-    ::testing::Values(
-        // -10 for the option, +4 for the two advanced ranks now priced 1.
-        RestrictedCase{"SolmeraKeepsSolmeranEducation", 1, "Solmeran Education", 0, 6, nullptr},
-        RestrictedCase{"OrvanneLosesSolmeranEducation", 3, "Solmeran Education", 0, 0,
-                       "Warning : Solmeran Education Only to : Solmera"},
-        RestrictedCase{"DravennKeepsTheSmallSkarnel", 2, "Skarnel", 0, 20, nullptr},
-        RestrictedCase{"DravennKeepsTheLargeSkarnel", 2, "Skarnel", 1, 40, nullptr},
-        RestrictedCase{"SolmeraLosesSkarnel", 1, "Skarnel", 1, 0, "Warning : Skarnel Only to : Dravenn"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Nations, RestrictedAdvantage,
+                         ::testing::Values(
+                             // -10 for the option, +4 for the two advanced ranks now priced 1.
+                             RestrictedCase{"SolmeraKeepsSolmeranEducation", 1, "Solmeran Education", 0, 6, nullptr},
+                             RestrictedCase{"OrvanneLosesSolmeranEducation", 3, "Solmeran Education", 0, 0,
+                                            "Warning : Solmeran Education Only to : Solmera"},
+                             RestrictedCase{"DravennKeepsTheSmallSkarnel", 2, "Skarnel", 0, 20, nullptr},
+                             RestrictedCase{"DravennKeepsTheLargeSkarnel", 2, "Skarnel", 1, 40, nullptr},
+                             RestrictedCase{"SolmeraLosesSkarnel", 1, "Skarnel", 1, 0,
+                                            "Warning : Skarnel Only to : Dravenn"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Advantages, SolmeranEducationPricesAdvancedKnacksOfCivilSkillsOnly) {
     ScriptedHost host;
@@ -162,7 +162,8 @@ TEST(Advantages, OptionRowsLineUpShortAndLongPrices) {
     EXPECT_EQ(AdvantageOptionRow(state, connections, 1), "2   (\xA4) " + Padded("A Friend", 50));
     EXPECT_EQ(AdvantageOptionRow(state, appearance, 1),
               "10 ( ) " + Padded("Exeptional + 2k2 to any sociale action", 50));
-    EXPECT_EQ(AdvantageOptionRow(state, solmeran, 0), "10 (\xA4) " + Padded("Solmera only, Cost advanced knack = 1", 50));
+    EXPECT_EQ(AdvantageOptionRow(state, solmeran, 0),
+              "10 (\xA4) " + Padded("Solmera only, Cost advanced knack = 1", 50));
     EXPECT_EQ(AdvantageOptionRow(state, AdvantageNamed(state, "Academy"), 0),
               "4   ( ) " + Padded("Training cost 1 (-2 pts Dravennor)", 50));
 }

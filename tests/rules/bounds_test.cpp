@@ -49,38 +49,72 @@ TEST_P(OutOfRange, ChangesNothing) {
 }
 
 const OutOfRangeCall kOutOfRangeCalls[] = {
-    {"TraitBelow", [](CharacterState& s, Host& host) { RaiseTrait(s, -1, host); LowerTrait(s, -1, host); }},
-    {"TraitAbove", [](CharacterState& s, Host& host) { RaiseTrait(s, 5, host); LowerTrait(s, INT_MAX, host); }},
-    {"SkillPastUpper", [](CharacterState& s, Host& host) { BuySkill(s, s.SkillUpper + 1, host); DropSkill(s, s.SkillUpper + 1, host); }},
-    {"SkillNegative", [](CharacterState& s, Host& host) { BuySkill(s, -1, host); DropSkill(s, INT_MIN, host); }},
-    {"SkillPastCapacity", [](CharacterState& s, Host& host) { BuySkill(s, kSkillCapacity, host); DropSkill(s, INT_MAX, host); }},
-    {"KnackSlotPastUpper", [](CharacterState& s, Host& host) {
+    {"TraitBelow",
+     [](CharacterState& s, Host& host) {
+         RaiseTrait(s, -1, host);
+         LowerTrait(s, -1, host);
+     }},
+    {"TraitAbove",
+     [](CharacterState& s, Host& host) {
+         RaiseTrait(s, 5, host);
+         LowerTrait(s, INT_MAX, host);
+     }},
+    {"SkillPastUpper",
+     [](CharacterState& s, Host& host) {
+         BuySkill(s, s.SkillUpper + 1, host);
+         DropSkill(s, s.SkillUpper + 1, host);
+     }},
+    {"SkillNegative",
+     [](CharacterState& s, Host& host) {
+         BuySkill(s, -1, host);
+         DropSkill(s, INT_MIN, host);
+     }},
+    {"SkillPastCapacity",
+     [](CharacterState& s, Host& host) {
+         BuySkill(s, kSkillCapacity, host);
+         DropSkill(s, INT_MAX, host);
+     }},
+    {"KnackSlotPastUpper",
+     [](CharacterState& s, Host& host) {
          RaiseKnack(s, 1, s.SkillTab[1].KnackUpper + 1, host);
          LowerKnack(s, 1, kSkillSlotCapacity, host);
      }},
-    {"KnackSlotNegative", [](CharacterState& s, Host& host) { RaiseKnack(s, 1, -1, host); LowerKnack(s, 1, -1, host); }},
-    {"KnackOfNoSkill", [](CharacterState& s, Host& host) { RaiseKnack(s, -1, 0, host); LowerKnack(s, 99, 0, host); }},
-    {"AdvantagePastUpper", [](CharacterState& s, Host& host) {
+    {"KnackSlotNegative",
+     [](CharacterState& s, Host& host) {
+         RaiseKnack(s, 1, -1, host);
+         LowerKnack(s, 1, -1, host);
+     }},
+    {"KnackOfNoSkill",
+     [](CharacterState& s, Host& host) {
+         RaiseKnack(s, -1, 0, host);
+         LowerKnack(s, 99, 0, host);
+     }},
+    {"AdvantagePastUpper",
+     [](CharacterState& s, Host& host) {
          BuyAdvantage(s, s.AdvantageUpper + 1, 0, host);
          DropAdvantage(s, kAdvantageCapacity, 0, host);
          EXPECT_FALSE(BuyAdvantageChecked(s, -1, 0, host));
      }},
-    {"OptionPastUpper", [](CharacterState& s, Host& host) {
+    {"OptionPastUpper",
+     [](CharacterState& s, Host& host) {
          BuyAdvantage(s, 1, 1, host);  // Academy has one option
          DropAdvantage(s, 1, -1, host);
          EXPECT_FALSE(BuyAdvantageChecked(s, 9, kOptionCapacity, host));
      }},
-    {"SchoolPastUpper", [](CharacterState& s, Host& host) {
+    {"SchoolPastUpper",
+     [](CharacterState& s, Host& host) {
          EXPECT_EQ(BuySchool(s, s.SchoolUpper + 1, host).SelectedSkill, -1);
          EXPECT_EQ(DropSchool(s, -1, host).SelectedSkill, -1);
          EXPECT_EQ(SchoolPrice(s, kSchoolCapacity), 0);
      }},
-    {"SchoolKnackSlot", [](CharacterState& s, Host& host) {
+    {"SchoolKnackSlot",
+     [](CharacterState& s, Host& host) {
          RaiseSchoolKnack(s, 1, 4, host);
          RaiseSchoolKnack(s, 1, -1, host);
          RaiseSchoolKnack(s, 7, 0, host);
      }},
-    {"BloodOption", [](CharacterState& s, Host& host) {
+    {"BloodOption",
+     [](CharacterState& s, Host& host) {
          DropSorcery(s, host);
          EXPECT_FALSE(BuySorcery(s, 3, host));
          EXPECT_FALSE(BuySorcery(s, -1, host));
@@ -88,11 +122,13 @@ const OutOfRangeCall kOutOfRangeCalls[] = {
          EXPECT_EQ(SorceryPrice(7), 0);
          BuySorcery(s, 1, host);  // back to the mixed blood held before
      }},
-    {"ArcaneRow", [](CharacterState& s, Host& host) {
+    {"ArcaneRow",
+     [](CharacterState& s, Host& host) {
          TakeArcane(s, ArcaneList::Travers, kArcanaCount, host);
          TakeArcane(s, ArcaneList::Vertus, INT_MIN, host);
      }},
-    {"LanguageEntry", [](CharacterState& s, Host& host) {
+    {"LanguageEntry",
+     [](CharacterState& s, Host& host) {
          ClickLanguage(s, 0, true, host);
          ClickLanguage(s, 12, false, host);
          ClickReadWrite(s, -3, true, host);
@@ -100,7 +136,8 @@ const OutOfRangeCall kOutOfRangeCalls[] = {
          EXPECT_FALSE(LanguageBoxTicked(s, 0));
          EXPECT_FALSE(ReadWriteBoxTicked(s, 12));
      }},
-    {"Rows", [](CharacterState& s, Host&) {
+    {"Rows",
+     [](CharacterState& s, Host&) {
          EXPECT_EQ(SkillRow(s, -1), "");
          EXPECT_EQ(KnackRow(s, 0, 3), "");
          EXPECT_EQ(AdvantageOptionRow(s, 0, 1), "");

@@ -73,14 +73,16 @@ ScriptedHost& With(ScriptedHost& host, const std::vector<std::string>& picks) {
 
 const CategoryCase kCategoryCases[] = {
     {"FreshCharacterHoldsNothingItsNativeLanguageIsFree", Pc(0), [](CharacterState&, ScriptedHost&) {}, {}},
-    {"TraitStepsAboveTheStartingValue", Npc(1, 2),
+    {"TraitStepsAboveTheStartingValue",
+     Npc(1, 2),
      [](CharacterState& s, ScriptedHost& h) {
          RaiseTrait(s, 1, h);  // the favoured trait, from 2
          RaiseTrait(s, 3, h);
          RaiseTrait(s, 3, h);
      },
      {{C::Traits, 24}}},
-    {"SkillPriceAndRanksRaisedAboveTheFreeOnes", Pc(0),
+    {"SkillPriceAndRanksRaisedAboveTheFreeOnes",
+     Pc(0),
      [](CharacterState& s, ScriptedHost& h) {
          const int lamp = SkillNamed(s, "Lamplighting");
          BuySkill(s, lamp, h);
@@ -88,18 +90,25 @@ const CategoryCase kCategoryCases[] = {
          RaiseKnack(s, lamp, SlotOf(s, "Lamplighting", "Tapers"), h);
      },
      {{C::Skills, 2}, {C::Knacks, 4}}},
-    {"PickedRanksAreFree", Pc(0), [](CharacterState& s, ScriptedHost& h) { BuySkill(s, SkillNamed(s, "Pike Drill"), With(h, {"Brace"})); },
+    {"PickedRanksAreFree",
+     Pc(0),
+     [](CharacterState& s, ScriptedHost& h) { BuySkill(s, SkillNamed(s, "Pike Drill"), With(h, {"Brace"})); },
      {{C::Skills, 2}}},
-    {"SchoolIsItsPriceWithItsSkillsAndFirstRanks", Pc(0),
-     [](CharacterState& s, ScriptedHost& h) { BuySchool(s, SchoolNamed(s, "Silver Lantern"), With(h, {"Bowing", "Oils", "Toasting"})); },
+    {"SchoolIsItsPriceWithItsSkillsAndFirstRanks",
+     Pc(0),
+     [](CharacterState& s, ScriptedHost& h) {
+         BuySchool(s, SchoolNamed(s, "Silver Lantern"), With(h, {"Bowing", "Oils", "Toasting"}));
+     },
      {{C::Schools, 35}}},
-    {"SkillBoughtBeforeItsSchoolBecomesPartOfIt", Pc(3),
+    {"SkillBoughtBeforeItsSchoolBecomesPartOfIt",
+     Pc(3),
      [](CharacterState& s, ScriptedHost& h) {
          BuySkill(s, SkillNamed(s, "Siegecraft"), h);
          BuySchool(s, SchoolNamed(s, "Silver Lantern"), With(h, {"Bowing"}));
      },
      {{C::Schools, 25}}},
-    {"SchoolPlusRanksBeyondTheFirst", Pc(3),
+    {"SchoolPlusRanksBeyondTheFirst",
+     Pc(3),
      [](CharacterState& s, ScriptedHost& h) {
          const int school = SchoolNamed(s, "Silver Lantern");
          BuySchool(s, school, With(h, {"Bowing"}));
@@ -107,7 +116,8 @@ const CategoryCase kCategoryCases[] = {
          RaiseSchoolKnack(s, school, 1, h);
      },
      {{C::Schools, 25 + 6}}},
-    {"SchoolSkillDroppedOnItsOwnIsStillCreditedByTheSchool", Pc(3),
+    {"SchoolSkillDroppedOnItsOwnIsStillCreditedByTheSchool",
+     Pc(3),
      [](CharacterState& s, ScriptedHost& h) {
          BuySchool(s, SchoolNamed(s, "Silver Lantern"), With(h, {"Bowing"}));
          DropSkill(s, SkillNamed(s, "Siegecraft"), h);
@@ -115,32 +125,44 @@ const CategoryCase kCategoryCases[] = {
      {{C::Schools, 23}}},
     // The school's fixed credit of 3 for Brace, a basic knack whose rank costs 1, leaves 2 points
     // that nothing held accounts for.
-    {"SchoolCreditOnABasicKnackIsOther", Pc(0),
-     [](CharacterState& s, ScriptedHost& h) { BuySchool(s, SchoolNamed(s, "Tollbridge"), With(h, {"Thrust"})); }, {{C::Schools, 35}}, -2},
-    {"AdvantageOptionsAtTheirNationPrice", Pc(2),
+    {"SchoolCreditOnABasicKnackIsOther",
+     Pc(0),
+     [](CharacterState& s, ScriptedHost& h) { BuySchool(s, SchoolNamed(s, "Tollbridge"), With(h, {"Thrust"})); },
+     {{C::Schools, 35}},
+     -2},
+    {"AdvantageOptionsAtTheirNationPrice",
+     Pc(2),
      [](CharacterState& s, ScriptedHost& h) {
          BuyAdvantage(s, AdvantageNamed(s, "Academy"), 0, h);  // 2 in Dravenn
          BuyAdvantage(s, AdvantageNamed(s, "Connections"), 1, h);
      },
      {{C::Advantages, 4}}},
-    {"AcademyPricesTheMilitarySkillsHeld", Pc(0),
+    {"AcademyPricesTheMilitarySkillsHeld",
+     Pc(0),
      [](CharacterState& s, ScriptedHost& h) {
          BuySkill(s, SkillNamed(s, "Siegecraft"), h);
          BuyAdvantage(s, AdvantageNamed(s, "Academy"), 0, h);
      },
      {{C::Skills, 1}, {C::Advantages, 4}}},
     {"SorceryByBlood", Pc(0), [](CharacterState& s, ScriptedHost& h) { BuySorcery(s, 2, h); }, {{C::Sorcery, 20}}},
-    {"VirtueCostsTen", Pc(0), [](CharacterState& s, ScriptedHost& h) { TakeArcane(s, ArcaneList::Vertus, 3, h); }, {{C::Arcane, 10}}},
-    {"HubrisCountsMinusTen", Pc(0), [](CharacterState& s, ScriptedHost& h) { TakeArcane(s, ArcaneList::Travers, 5, h); },
+    {"VirtueCostsTen",
+     Pc(0),
+     [](CharacterState& s, ScriptedHost& h) { TakeArcane(s, ArcaneList::Vertus, 3, h); },
+     {{C::Arcane, 10}}},
+    {"HubrisCountsMinusTen",
+     Pc(0),
+     [](CharacterState& s, ScriptedHost& h) { TakeArcane(s, ArcaneList::Travers, 5, h); },
      {{C::Arcane, -10}}},
-    {"LanguagesAtTheirPriceAndReadingForOne", Pc(0),
+    {"LanguagesAtTheirPriceAndReadingForOne",
+     Pc(0),
      [](CharacterState& s, ScriptedHost& h) {
          ClickLanguage(s, 3, true, h);  // 3 for Brennach
          ClickReadWrite(s, 3, true, h);
          ClickReadWrite(s, 1, true, h);  // the native one, read and written
      },
      {{C::Languages, 5}}},
-    {"LinguistLowersTheLanguagesHeld", Pc(0),
+    {"LinguistLowersTheLanguagesHeld",
+     Pc(0),
      [](CharacterState& s, ScriptedHost& h) {
          ClickLanguage(s, 3, true, h);
          BuyAdvantage(s, AdvantageNamed(s, "Linguist"), 0, h);
@@ -261,9 +283,9 @@ Walked WalkAndCheck(const std::string& rules, unsigned seed, int rounds, int ste
                 }
             }
             const PointsAccount account = AccountFor(character.State, budget);
-            EXPECT_EQ(account.Other, others[done]) << "seed " << seed << ", round " << round << ", click " << click
-                                                   << ": " << Describe(account.Categories) << "points "
-                                                   << character.State.Points;
+            EXPECT_EQ(account.Other, others[done])
+                << "seed " << seed << ", round " << round << ", click " << click << ": " << Describe(account.Categories)
+                << "points " << character.State.Points;
             EXPECT_EQ(account.Left + account.Spent, budget);
             ++walked.steps;
             if (account.Other != 0) ++walked.withOther;
@@ -273,8 +295,8 @@ Walked WalkAndCheck(const std::string& rules, unsigned seed, int rounds, int ste
 }
 
 TEST(BreakdownProperty, OnTheShippedRulesOtherStaysZeroAfterEveryClick) {
-    const Walked walked = WalkAndCheck(ShippedRules(), 27182818, 60, 150,
-                                       [](const CharacterState&, const CharacterState&) { return 0; });
+    const Walked walked =
+        WalkAndCheck(ShippedRules(), 27182818, 60, 150, [](const CharacterState&, const CharacterState&) { return 0; });
     // The walk must have met the schools, whose credits are the subtle part, and undone and
     // redone steps.
     EXPECT_GT(walked.schoolsBought, 100);
@@ -290,7 +312,8 @@ int SchoolCreditBeyondTheRank(const CharacterState& before, const CharacterState
     int other = 0;
     for (int c = 0; c <= before.SchoolUpper; ++c) {
         if (IsSet(before.SchoolTab[c].Bought) || !IsSet(after.SchoolTab[c].Bought)) continue;
-        for (int j = 0; j < kSchoolKnackSlots; ++j) other += before.KnackTab[before.SchoolTab[c].KnackIdx[j]].RankCost - 3;
+        for (int j = 0; j < kSchoolKnackSlots; ++j)
+            other += before.KnackTab[before.SchoolTab[c].KnackIdx[j]].RankCost - 3;
     }
     return other;
 }
@@ -298,8 +321,8 @@ int SchoolCreditBeyondTheRank(const CharacterState& before, const CharacterState
 TEST(BreakdownProperty, OnTheFullCapacityRulesOnlyTheSchoolCreditMakesOther) {
     // Half the characters are of Solmera and hold Solmeran Education, under which the schools'
     // knacks that civil skills share cost 1 a rank: there the credit makes "other".
-    const Walked walked =
-        WalkAndCheck(FullCapacityRules(), 16180339, 16, 150, SchoolCreditBeyondTheRank, [](CharacterState& state, int round) {
+    const Walked walked = WalkAndCheck(
+        FullCapacityRules(), 16180339, 16, 150, SchoolCreditBeyondTheRank, [](CharacterState& state, int round) {
             if (round % 2 != 0) return;
             ScriptedHost host;
             state = NewFrom(FullCapacityRules(), Npc(1, 3));
@@ -317,7 +340,8 @@ TEST(BreakdownProperty, SchoolBoughtUnderSolmeranEducationKeepsTheCreditOfItsChe
     BuyAdvantage(state, AdvantageNamed(state, "Solmeran Education"), 0, host);
     const int school = SchoolNamed(state, "Amber Hall of the Feint");
     int cheap = 0;
-    for (int j = 0; j < kSchoolKnackSlots; ++j) cheap += state.KnackTab[state.SchoolTab[school].KnackIdx[j]].RankCost == 1;
+    for (int j = 0; j < kSchoolKnackSlots; ++j)
+        cheap += state.KnackTab[state.SchoolTab[school].KnackIdx[j]].RankCost == 1;
     ASSERT_GT(cheap, 0);
     BuySchool(state, school, host);
     EXPECT_EQ(AccountFor(state, 400).Other, -2 * cheap);

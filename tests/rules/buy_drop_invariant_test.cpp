@@ -101,7 +101,6 @@ public:
         }
         ++checked[kind];
     }
-
 };
 
 TEST(BuyThenDrop, GivesBackEverythingInAnyReachableState) {

@@ -93,11 +93,12 @@ TEST_P(RandomHistory, UndoGivesTheCharacterBeforeEachStepAndRedoTheOneAfter) {
     EXPECT_TRUE(c == timeline.back()) << Differences(timeline.back(), c);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, RandomHistory,
-    ::testing::Values(RulesCase{"Shipped", std::string(CORSAVIA_DATA_DIR) + "/corsavia.ini", NewChoices{3, true, 1}, 4000},
-                      RulesCase{"FullCapacity", bench::FullCapacityRulesPath(), NewChoices{0, false, 3}, 2500}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rules, RandomHistory,
+                         ::testing::Values(RulesCase{"Shipped", std::string(CORSAVIA_DATA_DIR) + "/corsavia.ini",
+                                                     NewChoices{3, true, 1}, 4000},
+                                           RulesCase{"FullCapacity", bench::FullCapacityRulesPath(),
+                                                     NewChoices{0, false, 3}, 2500}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(History, AnActionThatChangesNothingIsNoStep) {
     Character c;

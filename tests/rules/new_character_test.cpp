@@ -58,17 +58,40 @@ TEST_P(NewCharacterTest, SetsTraitsBudgetLanguagesAndTheNationsPrice) {
         EXPECT_EQ(state.AdvantageTab[a], catalogue.AdvantageTab[a]) << state.AdvantageTab[a].Name.Trimmed();
     }
     std::vector<std::int16_t> costs;
-    for (int o = 0; o <= state.AdvantageTab[cheaper].OptUpper; ++o) costs.push_back(state.AdvantageTab[cheaper].Opt[o].Cost);
+    for (int o = 0; o <= state.AdvantageTab[cheaper].OptUpper; ++o)
+        costs.push_back(state.AdvantageTab[cheaper].Opt[o].Cost);
     EXPECT_EQ(costs, c.cheaperCosts);
 }
 
 const NewCase kNewCases[] = {
     {"DravennPlayer", Pc(2), {2, 1, 1, 1, 1}, {4, 3, 3, 3, 3}, {2, 1, 1, 1, 1}, 100, 3, "Academy", {2}},
-    {"OrvanneNonPlayerWith200", Npc(3, 2), {1, 1, 1, 1, 2}, {5, 5, 5, 5, 5}, {1, 1, 1, 1, 2}, 200, 5, "Commision",
+    {"OrvanneNonPlayerWith200",
+     Npc(3, 2),
+     {1, 1, 1, 1, 2},
+     {5, 5, 5, 5, 5},
+     {1, 1, 1, 1, 2},
+     200,
+     5,
+     "Commision",
      {1, 2, 4, 6}},
-    {"PlayerIgnoresThe400Budget", NewChoices{0, true, 3}, {1, 1, 1, 2, 1}, {3, 3, 3, 4, 3}, {1, 1, 1, 2, 1}, 100, 3,
-     "Legendary Trait", {1, 1, 1, 1, 1}},
-    {"SolmeraNonPlayerWith100", Npc(1, 1), {1, 2, 1, 1, 1}, {5, 5, 5, 5, 5}, {1, 2, 1, 1, 1}, 100, 5, "University", {2}},
+    {"PlayerIgnoresThe400Budget",
+     NewChoices{0, true, 3},
+     {1, 1, 1, 2, 1},
+     {3, 3, 3, 4, 3},
+     {1, 1, 1, 2, 1},
+     100,
+     3,
+     "Legendary Trait",
+     {1, 1, 1, 1, 1}},
+    {"SolmeraNonPlayerWith100",
+     Npc(1, 1),
+     {1, 2, 1, 1, 1},
+     {5, 5, 5, 5, 5},
+     {1, 2, 1, 1, 1},
+     100,
+     5,
+     "University",
+     {2}},
     {"NorrvikPlayerPaysThreeForLarge", Pc(4), {1, 1, 2, 1, 1}, {3, 3, 4, 3, 3}, {1, 1, 2, 1, 1}, 100, 3, "Large", {3}},
     {"LissaraNonPlayerWith50", Npc(5, 0), {1, 1, 2, 1, 1}, {5, 5, 5, 5, 5}, {1, 1, 2, 1, 1}, 50, 5, "Left-handed", {1}},
     {"ZhevriaNonPlayerWith400", Npc(6, 3), {1, 1, 1, 2, 1}, {5, 5, 5, 5, 5}, {1, 1, 1, 2, 1}, 400, 5, "Toughness", {3}},

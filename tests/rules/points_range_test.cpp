@@ -37,64 +37,107 @@ int School(const CharacterState& s, const char* name) { return SchoolNamed(s, na
 
 const RangeCase kRangeCases[] = {
     {"TraitRaise", Pc(0), Nothing, [](CharacterState& s, Host& h) { RaiseTrait(s, 0, h); }, {}},
-    {"TraitLower", Pc(0), [](CharacterState& s, Host& h) { RaiseTrait(s, 0, h); },
-     [](CharacterState& s, Host& h) { LowerTrait(s, 0, h); }, {}},
-    {"SkillBuyWithItsPicker", Pc(0), Nothing,
-     [](CharacterState& s, Host& h) { BuySkill(s, Skill(s, "Pike Drill"), h); }, {"Brace"}},
-    {"SkillDropWithItsRanks", Pc(0),
+    {"TraitLower",
+     Pc(0),
+     [](CharacterState& s, Host& h) { RaiseTrait(s, 0, h); },
+     [](CharacterState& s, Host& h) { LowerTrait(s, 0, h); },
+     {}},
+    {"SkillBuyWithItsPicker",
+     Pc(0),
+     Nothing,
+     [](CharacterState& s, Host& h) { BuySkill(s, Skill(s, "Pike Drill"), h); },
+     {"Brace"}},
+    {"SkillDropWithItsRanks",
+     Pc(0),
      [](CharacterState& s, Host& h) {
          BuySkill(s, Skill(s, "Lamplighting"), h);
          RaiseKnack(s, Skill(s, "Lamplighting"), 2, h);
      },
-     [](CharacterState& s, Host& h) { DropSkill(s, Skill(s, "Lamplighting"), h); }, {}},
-    {"KnackRaise", Pc(0), [](CharacterState& s, Host& h) { BuySkill(s, Skill(s, "Lamplighting"), h); },
-     [](CharacterState& s, Host& h) { RaiseKnack(s, Skill(s, "Lamplighting"), 0, h); }, {}},
-    {"KnackLower", Pc(0),
+     [](CharacterState& s, Host& h) { DropSkill(s, Skill(s, "Lamplighting"), h); },
+     {}},
+    {"KnackRaise",
+     Pc(0),
+     [](CharacterState& s, Host& h) { BuySkill(s, Skill(s, "Lamplighting"), h); },
+     [](CharacterState& s, Host& h) { RaiseKnack(s, Skill(s, "Lamplighting"), 0, h); },
+     {}},
+    {"KnackLower",
+     Pc(0),
      [](CharacterState& s, Host& h) {
          BuySkill(s, Skill(s, "Lamplighting"), h);
          RaiseKnack(s, Skill(s, "Lamplighting"), 0, h);
      },
-     [](CharacterState& s, Host& h) { LowerKnack(s, Skill(s, "Lamplighting"), 0, h); }, {}},
-    {"AdvantageBuy", Pc(0), Nothing,
-     [](CharacterState& s, Host& h) { BuyAdvantageChecked(s, Advantage(s, "Academy"), 0, h); }, {}},
+     [](CharacterState& s, Host& h) { LowerKnack(s, Skill(s, "Lamplighting"), 0, h); },
+     {}},
+    {"AdvantageBuy",
+     Pc(0),
+     Nothing,
+     [](CharacterState& s, Host& h) { BuyAdvantageChecked(s, Advantage(s, "Academy"), 0, h); },
+     {}},
     // The drop refunds the price and settles the cheaper skill held: one click, two moves.
-    {"AdvantageDropWithItsSettlement", Pc(0),
+    {"AdvantageDropWithItsSettlement",
+     Pc(0),
      [](CharacterState& s, Host& h) {
          BuyAdvantage(s, Advantage(s, "Academy"), 0, h);
          BuySkill(s, Skill(s, "Siegecraft"), h);
      },
-     [](CharacterState& s, Host& h) { DropAdvantage(s, Advantage(s, "Academy"), 0, h); }, {}},
+     [](CharacterState& s, Host& h) { DropAdvantage(s, Advantage(s, "Academy"), 0, h); },
+     {}},
     // A non-player character's sixth Brawn goes with the advantage: the trait's refund is part
     // of the drop.
-    {"LegendaryTraitDropLowersTheTrait", Npc(0),
+    {"LegendaryTraitDropLowersTheTrait",
+     Npc(0),
      [](CharacterState& s, Host& h) {
          BuyAdvantage(s, Advantage(s, "Legendary Trait"), 0, h);
          for (int i = 0; i < 5; ++i) RaiseTrait(s, 0, h);
      },
-     [](CharacterState& s, Host& h) { DropAdvantage(s, Advantage(s, "Legendary Trait"), 0, h); }, {}},
-    {"SchoolBuyWithItsSkills", Pc(4), Nothing,
-     [](CharacterState& s, Host& h) { BuySchool(s, School(s, "Tollbridge"), h); }, {"Brace"}},
-    {"SchoolDrop", Pc(4), [](CharacterState& s, Host& h) { BuySchool(s, School(s, "Tollbridge"), h); },
-     [](CharacterState& s, Host& h) { DropSchool(s, School(s, "Tollbridge"), h); }, {}},
-    {"SchoolRaise", Pc(4), [](CharacterState& s, Host& h) { BuySchool(s, School(s, "Tollbridge"), h); },
-     [](CharacterState& s, Host& h) { RaiseSchoolKnack(s, School(s, "Tollbridge"), 0, h); }, {}},
+     [](CharacterState& s, Host& h) { DropAdvantage(s, Advantage(s, "Legendary Trait"), 0, h); },
+     {}},
+    {"SchoolBuyWithItsSkills",
+     Pc(4),
+     Nothing,
+     [](CharacterState& s, Host& h) { BuySchool(s, School(s, "Tollbridge"), h); },
+     {"Brace"}},
+    {"SchoolDrop",
+     Pc(4),
+     [](CharacterState& s, Host& h) { BuySchool(s, School(s, "Tollbridge"), h); },
+     [](CharacterState& s, Host& h) { DropSchool(s, School(s, "Tollbridge"), h); },
+     {}},
+    {"SchoolRaise",
+     Pc(4),
+     [](CharacterState& s, Host& h) { BuySchool(s, School(s, "Tollbridge"), h); },
+     [](CharacterState& s, Host& h) { RaiseSchoolKnack(s, School(s, "Tollbridge"), 0, h); },
+     {}},
     {"SorceryBuy", Pc(0), Nothing, [](CharacterState& s, Host& h) { BuySorcery(s, 0, h); }, {}},
-    {"SorceryDrop", Pc(0), [](CharacterState& s, Host& h) { BuySorcery(s, 2, h); },
-     [](CharacterState& s, Host& h) { DropSorcery(s, h); }, {}},
+    {"SorceryDrop",
+     Pc(0),
+     [](CharacterState& s, Host& h) { BuySorcery(s, 2, h); },
+     [](CharacterState& s, Host& h) { DropSorcery(s, h); },
+     {}},
     {"Virtue", Pc(0), Nothing, [](CharacterState& s, Host& h) { TakeArcane(s, ArcaneList::Vertus, 1, h); }, {}},
-    {"HubrisInPlaceOfAVirtue", Pc(0), [](CharacterState& s, Host& h) { TakeArcane(s, ArcaneList::Vertus, 1, h); },
-     [](CharacterState& s, Host& h) { TakeArcane(s, ArcaneList::Travers, 3, h); }, {}},
-    {"NoArcaneAfterAVirtue", Pc(0), [](CharacterState& s, Host& h) { TakeArcane(s, ArcaneList::Vertus, 1, h); },
-     [](CharacterState& s, Host& h) { TakeNoArcane(s, h); }, {}},
+    {"HubrisInPlaceOfAVirtue",
+     Pc(0),
+     [](CharacterState& s, Host& h) { TakeArcane(s, ArcaneList::Vertus, 1, h); },
+     [](CharacterState& s, Host& h) { TakeArcane(s, ArcaneList::Travers, 3, h); },
+     {}},
+    {"NoArcaneAfterAVirtue",
+     Pc(0),
+     [](CharacterState& s, Host& h) { TakeArcane(s, ArcaneList::Vertus, 1, h); },
+     [](CharacterState& s, Host& h) { TakeNoArcane(s, h); },
+     {}},
     {"LanguageTicked", Pc(0), Nothing, [](CharacterState& s, Host& h) { ClickLanguage(s, 3, true, h); }, {}},
-    {"LanguageUntickedWithItsReading", Pc(0),
+    {"LanguageUntickedWithItsReading",
+     Pc(0),
      [](CharacterState& s, Host& h) {
          ClickLanguage(s, 3, true, h);
          ClickReadWrite(s, 3, true, h);
      },
-     [](CharacterState& s, Host& h) { ClickLanguage(s, 3, false, h); }, {}},
-    {"ReadWriteTicked", Pc(0), [](CharacterState& s, Host& h) { ClickLanguage(s, 3, true, h); },
-     [](CharacterState& s, Host& h) { ClickReadWrite(s, 3, true, h); }, {}},
+     [](CharacterState& s, Host& h) { ClickLanguage(s, 3, false, h); },
+     {}},
+    {"ReadWriteTicked",
+     Pc(0),
+     [](CharacterState& s, Host& h) { ClickLanguage(s, 3, true, h); },
+     [](CharacterState& s, Host& h) { ClickReadWrite(s, 3, true, h); },
+     {}},
 };
 
 class PointsRange : public ::testing::TestWithParam<RangeCase> {};
@@ -182,9 +225,8 @@ TEST(PointsRange, MovePointsRefusesAMoveOutOfRangeAndSaysNothing) {
         std::int16_t after;
     };
     const Case cases[] = {
-        {32759, 8, true, 32767}, {32767, 1, false, 32767},   {-32760, -8, true, -32768},
-        {-32768, -1, false, -32768}, {0, 70000, false, 0}, {5, -8, true, -3},
-        {-32768, 65535, true, 32767}, {32767, 0, true, 32767},
+        {32759, 8, true, 32767}, {32767, 1, false, 32767}, {-32760, -8, true, -32768},   {-32768, -1, false, -32768},
+        {0, 70000, false, 0},    {5, -8, true, -3},        {-32768, 65535, true, 32767}, {32767, 0, true, 32767},
     };
     for (const Case& c : cases) {
         CharacterState state;

@@ -56,33 +56,62 @@ TEST_P(SchoolScenarioTest, EndsWithThesePointsRanksAndSkills) {
 }
 
 const SchoolScenario kSchoolScenarios[] = {
-    {"OwnNationPaysTwentyFive", Pc(3), {"Bowing", "Small Talk", "Toasting"},
+    {"OwnNationPaysTwentyFive",
+     Pc(3),
+     {"Bowing", "Small Talk", "Toasting"},
      [](CharacterState& s, ScriptedHost& host) { BuyNamed(s, host, "Silver Lantern"); },
-     75, {{"Signal Fires", 1}, {"Stand Fast", 1}, {"Lantern Cut", 1}, {"Mining", 1}, {"Bowing", 1}, {"Trenching", 1}},
-     {{"Salon Manners", true}, {"Siegecraft", true}}, 3, {}},
-    {"OtherNationPaysThirtyFive", Pc(0), {"Bowing", "Small Talk", "Toasting"},
+     75,
+     {{"Signal Fires", 1}, {"Stand Fast", 1}, {"Lantern Cut", 1}, {"Mining", 1}, {"Bowing", 1}, {"Trenching", 1}},
+     {{"Salon Manners", true}, {"Siegecraft", true}},
+     3,
+     {}},
+    {"OtherNationPaysThirtyFive",
+     Pc(0),
+     {"Bowing", "Small Talk", "Toasting"},
      [](CharacterState& s, ScriptedHost& host) { BuyNamed(s, host, "Silver Lantern"); },
-     65, {{"Mining", 1}}, {{"Salon Manners", true}}, 3, {}},
-    {"DropRefundsEverything", Pc(0), {"Bowing", "Small Talk", "Toasting"},
+     65,
+     {{"Mining", 1}},
+     {{"Salon Manners", true}},
+     3,
+     {}},
+    {"DropRefundsEverything",
+     Pc(0),
+     {"Bowing", "Small Talk", "Toasting"},
      [](CharacterState& s, ScriptedHost& host) {
          BuyNamed(s, host, "Silver Lantern");
          DropNamed(s, "Silver Lantern");
      },
-     100, {{"Signal Fires", 0}, {"Mining", 0}, {"Bowing", 0}, {"Trenching", 0}},
-     {{"Salon Manners", false}, {"Siegecraft", false}}, 3, {}},
+     100,
+     {{"Signal Fires", 0}, {"Mining", 0}, {"Bowing", 0}, {"Trenching", 0}},
+     {{"Salon Manners", false}, {"Siegecraft", false}},
+     3,
+     {}},
     // Brace costs 1 a rank but the credit is 3 whatever the knack's price.
-    {"ABasicSchoolKnackNetsTheCreditsDifference", Pc(0), {"Thrust"},
+    {"ABasicSchoolKnackNetsTheCreditsDifference",
+     Pc(0),
+     {"Thrust"},
      [](CharacterState& s, ScriptedHost& host) { BuyNamed(s, host, "Tollbridge"); },
-     100 - 35 + 2, {{"Brace", 1}, {"Thrust", 2}, {"Tapers", 1}, {"Wheel", 1}},
-     {{"Pike Drill", true}, {"Lamplighting", true}}, 0, {}},
-    {"AHeldSkillIsCreditedWithoutBuyingItAgain", Pc(3), {"Bowing", "Small Talk", "Toasting"},
+     100 - 35 + 2,
+     {{"Brace", 1}, {"Thrust", 2}, {"Tapers", 1}, {"Wheel", 1}},
+     {{"Pike Drill", true}, {"Lamplighting", true}},
+     0,
+     {}},
+    {"AHeldSkillIsCreditedWithoutBuyingItAgain",
+     Pc(3),
+     {"Bowing", "Small Talk", "Toasting"},
      [](CharacterState& s, ScriptedHost& host) {
          BuySkill(s, SkillNamed(s, "Salon Manners"), host);
          BuyNamed(s, host, "Silver Lantern");
          EXPECT_EQ(host.Openings().size(), 1u);
      },
-     100 - 2 - 25 + 2, {{"Bowing", 1}, {"Trenching", 1}}, {{"Salon Manners", true}}, 3, {}},
-    {"SchoolKnackAtTwoEndsAtThreeAndPlusStops", Pc(0), {"Bowing", "Small Talk", "Toasting"},
+     100 - 2 - 25 + 2,
+     {{"Bowing", 1}, {"Trenching", 1}},
+     {{"Salon Manners", true}},
+     3,
+     {}},
+    {"SchoolKnackAtTwoEndsAtThreeAndPlusStops",
+     Pc(0),
+     {"Bowing", "Small Talk", "Toasting"},
      [](CharacterState& s, ScriptedHost& host) {
          const int lamp = SkillNamed(s, "Lamplighting");
          BuySkill(s, lamp, host);
@@ -91,9 +120,15 @@ const SchoolScenario kSchoolScenarios[] = {
          BuyNamed(s, host, "Silver Lantern");
          RaiseSchoolKnack(s, SchoolNamed(s, "Silver Lantern"), 0, host);
      },
-     100 - 2 - 6 - 35, {{"Signal Fires", 3}}, {}, 3, {}},
+     100 - 2 - 6 - 35,
+     {{"Signal Fires", 3}},
+     {},
+     3,
+     {}},
     // Credited 3 although the knack got no rank; the drop charges one rank for it.
-    {"SchoolKnackAtTheLimitStillCreditedAndChargedAtDrop", Pc(0), {"Bowing", "Small Talk", "Toasting"},
+    {"SchoolKnackAtTheLimitStillCreditedAndChargedAtDrop",
+     Pc(0),
+     {"Bowing", "Small Talk", "Toasting"},
      [](CharacterState& s, ScriptedHost& host) {
          const int lamp = SkillNamed(s, "Lamplighting");
          BuySkill(s, lamp, host);
@@ -103,8 +138,14 @@ const SchoolScenario kSchoolScenarios[] = {
          EXPECT_EQ(s.SchoolTab[SchoolNamed(s, "Silver Lantern")].KnackRank[0], 0);
          DropNamed(s, "Silver Lantern");
      },
-     100 - 2 - 9, {{"Signal Fires", 3}}, {{"Lamplighting", true}, {"Salon Manners", false}}, 3, {}},
-    {"DropTakesTheRanksRaisedThroughTheSchool", Pc(3), {"Bowing", "Small Talk", "Toasting"},
+     100 - 2 - 9,
+     {{"Signal Fires", 3}},
+     {{"Lamplighting", true}, {"Salon Manners", false}},
+     3,
+     {}},
+    {"DropTakesTheRanksRaisedThroughTheSchool",
+     Pc(3),
+     {"Bowing", "Small Talk", "Toasting"},
      [](CharacterState& s, ScriptedHost& host) {
          BuyNamed(s, host, "Silver Lantern");
          const int school = SchoolNamed(s, "Silver Lantern");
@@ -114,8 +155,14 @@ const SchoolScenario kSchoolScenarios[] = {
          EXPECT_EQ(s.Points, 75 - 6);
          DropNamed(s, "Silver Lantern");
      },
-     100, {{"Stand Fast", 0}}, {}, 3, {}},
-    {"DropAlsoDropsASkillBoughtBeforeTheSchool", Pc(0), {"Thrust"},
+     100,
+     {{"Stand Fast", 0}},
+     {},
+     3,
+     {}},
+    {"DropAlsoDropsASkillBoughtBeforeTheSchool",
+     Pc(0),
+     {"Thrust"},
      [](CharacterState& s, ScriptedHost& host) {
          BuySkill(s, SkillNamed(s, "Lamplighting"), host);
          BuyNamed(s, host, "Tollbridge");
@@ -124,9 +171,15 @@ const SchoolScenario kSchoolScenarios[] = {
      },
      // Lamplighting's price was credited by the school and charged back by its drop; Brace's
      // credit keeps its difference of 2.
-     100 + 2, {{"Tapers", 0}, {"Brace", 0}}, {{"Lamplighting", false}, {"Pike Drill", false}}, 0, {}},
+     100 + 2,
+     {{"Tapers", 0}, {"Brace", 0}},
+     {{"Lamplighting", false}, {"Pike Drill", false}},
+     0,
+     {}},
     // A school skill refused by the rank warning is credited all the same.
-    {"ASkillRefusedByTheWarningIsStillCredited", Pc(0), {"Thrust"},
+    {"ASkillRefusedByTheWarningIsStillCredited",
+     Pc(0),
+     {"Thrust"},
      [](CharacterState& s, ScriptedHost& host) {
          const int watch = SkillNamed(s, "Night Watch");
          BuySkill(s, watch, host);
@@ -135,20 +188,34 @@ const SchoolScenario kSchoolScenarios[] = {
          BuyNamed(s, host, "Tollbridge");
      },
      100 - 2 - 2 - 35 + 2 + 2,
-     {{"Tapers", 3}, {"Thrust", 2}}, {{"Lamplighting", false}, {"Pike Drill", true}}, 0,
+     {{"Tapers", 3}, {"Thrust", 2}},
+     {{"Lamplighting", false}, {"Pike Drill", true}},
+     0,
      {"Warning ! Knack Tapers is allready level 3 !, Please lower it if you want to purchase it"}},
-    {"PlusOnASchoolNotBoughtDoesNothing", Pc(0), {},
+    {"PlusOnASchoolNotBoughtDoesNothing",
+     Pc(0),
+     {},
      [](CharacterState& s, ScriptedHost& host) {
          RaiseSchoolKnack(s, SchoolNamed(s, "Tollbridge"), 0, host);
          RaiseSchoolKnack(s, SchoolNamed(s, "Tollbridge"), -1, host);
      },
-     100, {{"Brace", 0}}, {}, -1, {}},
-    {"BuyingAHeldSchoolAgainDoesNothing", Pc(3), {"Bowing", "Small Talk", "Toasting"},
+     100,
+     {{"Brace", 0}},
+     {},
+     -1,
+     {}},
+    {"BuyingAHeldSchoolAgainDoesNothing",
+     Pc(3),
+     {"Bowing", "Small Talk", "Toasting"},
      [](CharacterState& s, ScriptedHost& host) {
          BuyNamed(s, host, "Silver Lantern");
          BuyNamed(s, host, "Silver Lantern");
      },
-     75, {{"Mining", 1}}, {}, -1, {}},
+     75,
+     {{"Mining", 1}},
+     {},
+     -1,
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Schools, SchoolScenarioTest, ::testing::ValuesIn(kSchoolScenarios),

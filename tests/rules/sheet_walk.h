@@ -42,17 +42,35 @@ public:
         const int option = Below(state.AdvantageTab[advantage].OptUpper + 1);
         const int school = Below(state.SchoolUpper + 1);
         switch (Below(16)) {
-            case 0: RaiseTrait(state, Below(kTraitCount), host); break;
-            case 1: LowerTrait(state, Below(kTraitCount), host); break;
+            case 0:
+                RaiseTrait(state, Below(kTraitCount), host);
+                break;
+            case 1:
+                LowerTrait(state, Below(kTraitCount), host);
+                break;
             case 2:
-            case 3: BuySkill(state, skill, host); break;
-            case 4: DropSkill(state, skill, host); break;
+            case 3:
+                BuySkill(state, skill, host);
+                break;
+            case 4:
+                DropSkill(state, skill, host);
+                break;
             case 5:
-            case 6: RaiseKnack(state, skill, slot, host); break;
-            case 7: LowerKnack(state, skill, slot, host); break;
-            case 8: BuyAdvantageChecked(state, advantage, option, host); break;
-            case 9: DropAdvantage(state, advantage, option, host); break;
-            case 10: BuySchool(state, school, host); break;
+            case 6:
+                RaiseKnack(state, skill, slot, host);
+                break;
+            case 7:
+                LowerKnack(state, skill, slot, host);
+                break;
+            case 8:
+                BuyAdvantageChecked(state, advantage, option, host);
+                break;
+            case 9:
+                DropAdvantage(state, advantage, option, host);
+                break;
+            case 10:
+                BuySchool(state, school, host);
+                break;
             case 11:
                 if (Coin()) {
                     DropSchool(state, school, host);
@@ -74,8 +92,12 @@ public:
                     TakeNoArcane(state, host);
                 }
                 break;
-            case 14: ClickLanguage(state, 1 + Below(11), Coin(), host); break;
-            case 15: ClickReadWrite(state, 1 + Below(11), Coin(), host); break;
+            case 14:
+                ClickLanguage(state, 1 + Below(11), Coin(), host);
+                break;
+            case 15:
+                ClickReadWrite(state, 1 + Below(11), Coin(), host);
+                break;
         }
     }
 

@@ -61,77 +61,137 @@ TEST_P(SkillScenarioTest, EndsWithTheseRanksPointsAndMessages) {
 }
 
 const SkillScenario kSkillScenarios[] = {
-    {"BasicsModeGivesEachBasicKnackOneRank", Pc(0), {},
+    {"BasicsModeGivesEachBasicKnackOneRank",
+     Pc(0),
+     {},
      [](CharacterState& s, ScriptedHost& host) { Buy(s, host, "Lamplighting"); },
-     98, {{"Tapers", 1}, {"Oils", 1}, {"Signal Fires", 0}}, {{"Lamplighting", true}}, {}},
-    {"BasicsModeDropRestoresRanksAndPoints", Pc(0), {},
-     [](CharacterState& s, ScriptedHost& host) { Buy(s, host, "Lamplighting"); Drop(s, "Lamplighting"); },
-     100, {{"Tapers", 0}, {"Oils", 0}}, {{"Lamplighting", false}}, {}},
-    {"UniversityMakesACivilSkillCostOne", Pc(1), {},
+     98,
+     {{"Tapers", 1}, {"Oils", 1}, {"Signal Fires", 0}},
+     {{"Lamplighting", true}},
+     {}},
+    {"BasicsModeDropRestoresRanksAndPoints",
+     Pc(0),
+     {},
+     [](CharacterState& s, ScriptedHost& host) {
+         Buy(s, host, "Lamplighting");
+         Drop(s, "Lamplighting");
+     },
+     100,
+     {{"Tapers", 0}, {"Oils", 0}},
+     {{"Lamplighting", false}},
+     {}},
+    {"UniversityMakesACivilSkillCostOne",
+     Pc(1),
+     {},
      [](CharacterState& s, ScriptedHost& host) {
          BuyAdvantage(s, AdvantageNamed(s, "University"), 0, host);  // 2 for Solmera
          Buy(s, host, "Lamplighting");
      },
-     97, {{"Tapers", 1}}, {{"Lamplighting", true}}, {}},
-    {"AcademyMakesAMilitarySkillCostOne", Pc(2), {},
+     97,
+     {{"Tapers", 1}},
+     {{"Lamplighting", true}},
+     {}},
+    {"AcademyMakesAMilitarySkillCostOne",
+     Pc(2),
+     {},
      [](CharacterState& s, ScriptedHost& host) {
          BuyAdvantage(s, AdvantageNamed(s, "Academy"), 0, host);  // 2 for Dravenn
          Buy(s, host, "Siegecraft");
      },
-     97, {{"Trenching", 1}, {"Mining", 0}}, {{"Siegecraft", true}}, {}},
-    {"KnackAtLimitThroughAnotherSkillUndoesThePurchase", Pc(0), {},
+     97,
+     {{"Trenching", 1}, {"Mining", 0}},
+     {{"Siegecraft", true}},
+     {}},
+    {"KnackAtLimitThroughAnotherSkillUndoesThePurchase",
+     Pc(0),
+     {},
      [](CharacterState& s, ScriptedHost& host) {
          Buy(s, host, "Lamplighting");
          Plus(s, "Lamplighting", "Oils", 2);
          Buy(s, host, "Night Watch");
      },
-     96, {{"Oils", 3}, {"Tapers", 1}}, {{"Night Watch", false}, {"Lamplighting", true}}, {Warning("Oils")}},
-    {"TwoKnacksAtLimitNameTheLaterSlot", Pc(0), {},
+     96,
+     {{"Oils", 3}, {"Tapers", 1}},
+     {{"Night Watch", false}, {"Lamplighting", true}},
+     {Warning("Oils")}},
+    {"TwoKnacksAtLimitNameTheLaterSlot",
+     Pc(0),
+     {},
      [](CharacterState& s, ScriptedHost& host) {
          Buy(s, host, "Lamplighting");
          Plus(s, "Lamplighting", "Oils", 2);
          Plus(s, "Lamplighting", "Tapers", 2);
          Buy(s, host, "Night Watch");  // slots: Oils, then Tapers
      },
-     94, {{"Oils", 3}, {"Tapers", 3}}, {{"Night Watch", false}}, {Warning("Tapers")}},
-    {"WarningSaysThreeAlsoAtTheLimitOfFive", Npc(0), {},
+     94,
+     {{"Oils", 3}, {"Tapers", 3}},
+     {{"Night Watch", false}},
+     {Warning("Tapers")}},
+    {"WarningSaysThreeAlsoAtTheLimitOfFive",
+     Npc(0),
+     {},
      [](CharacterState& s, ScriptedHost& host) {
          Buy(s, host, "Lamplighting");
          Plus(s, "Lamplighting", "Oils", 4);
          Buy(s, host, "Night Watch");
      },
-     94, {{"Oils", 5}, {"Tapers", 1}}, {{"Night Watch", false}}, {Warning("Oils")}},
-    {"PickedKnackOneBelowTheLimitGoesPastIt", Pc(0), {"Tapers"},
+     94,
+     {{"Oils", 5}, {"Tapers", 1}},
+     {{"Night Watch", false}},
+     {Warning("Oils")}},
+    {"PickedKnackOneBelowTheLimitGoesPastIt",
+     Pc(0),
+     {"Tapers"},
      [](CharacterState& s, ScriptedHost& host) {
          Buy(s, host, "Lamplighting");
          Plus(s, "Lamplighting", "Tapers");
          Buy(s, host, "Pike Drill");  // equality is tested before the +2
      },
-     95, {{"Tapers", 4}}, {{"Pike Drill", true}}, {}},
-    {"PickedKnackAtTheLimitWarns", Pc(0), {"Tapers"},
+     95,
+     {{"Tapers", 4}},
+     {{"Pike Drill", true}},
+     {}},
+    {"PickedKnackAtTheLimitWarns",
+     Pc(0),
+     {"Tapers"},
      [](CharacterState& s, ScriptedHost& host) {
          Buy(s, host, "Lamplighting");
          Plus(s, "Lamplighting", "Tapers", 2);
          Buy(s, host, "Pike Drill");
      },
-     96, {{"Tapers", 3}}, {{"Pike Drill", false}}, {Warning("Tapers")}},
-    {"DropRefundsRaisedRanksAndPrice", Pc(0), {},
+     96,
+     {{"Tapers", 3}},
+     {{"Pike Drill", false}},
+     {Warning("Tapers")}},
+    {"DropRefundsRaisedRanksAndPrice",
+     Pc(0),
+     {},
      [](CharacterState& s, ScriptedHost& host) {
          Buy(s, host, "Lamplighting");
          Plus(s, "Lamplighting", "Tapers", 2);
          EXPECT_EQ(s.Points, 96);
          Drop(s, "Lamplighting");
      },
-     100, {{"Tapers", 0}}, {{"Lamplighting", false}}, {}},
-    {"DropTakesOnlyThisSkillsShareOfASharedKnack", Pc(0), {},
+     100,
+     {{"Tapers", 0}},
+     {{"Lamplighting", false}},
+     {}},
+    {"DropTakesOnlyThisSkillsShareOfASharedKnack",
+     Pc(0),
+     {},
      [](CharacterState& s, ScriptedHost& host) {
          Buy(s, host, "Lamplighting");
          Buy(s, host, "Night Watch");
          Plus(s, "Night Watch", "Tapers");
          Drop(s, "Lamplighting");
      },
-     97, {{"Tapers", 2}, {"Oils", 1}}, {{"Night Watch", true}}, {}},
-    {"MinusLowersOnlyWhatThisSkillRaised", Pc(0), {},
+     97,
+     {{"Tapers", 2}, {"Oils", 1}},
+     {{"Night Watch", true}},
+     {}},
+    {"MinusLowersOnlyWhatThisSkillRaised",
+     Pc(0),
+     {},
      [](CharacterState& s, ScriptedHost& host) {
          Buy(s, host, "Lamplighting");
          Buy(s, host, "Night Watch");
@@ -140,74 +200,158 @@ const SkillScenario kSkillScenarios[] = {
          EXPECT_EQ(Rank(s, "Tapers"), 3);
          Minus(s, "Night Watch", "Tapers");
      },
-     96, {{"Tapers", 2}}, {}, {}},
-    {"MinusAtTheFreeRankDoesNothing", Pc(0), {},
-     [](CharacterState& s, ScriptedHost& host) { Buy(s, host, "Lamplighting"); Minus(s, "Lamplighting", "Tapers"); },
-     98, {{"Tapers", 1}}, {}, {}},
-    {"PlusOnASkillNotBoughtDoesNothing", Pc(0), {},
+     96,
+     {{"Tapers", 2}},
+     {},
+     {}},
+    {"MinusAtTheFreeRankDoesNothing",
+     Pc(0),
+     {},
+     [](CharacterState& s, ScriptedHost& host) {
+         Buy(s, host, "Lamplighting");
+         Minus(s, "Lamplighting", "Tapers");
+     },
+     98,
+     {{"Tapers", 1}},
+     {},
+     {}},
+    {"PlusOnASkillNotBoughtDoesNothing",
+     Pc(0),
+     {},
      [](CharacterState& s, ScriptedHost&) { Plus(s, "Lamplighting", "Tapers"); },
-     100, {{"Tapers", 0}}, {}, {}},
-    {"PlusStopsAtThreeForAPlayerCharacter", Pc(0), {},
-     [](CharacterState& s, ScriptedHost& host) { Buy(s, host, "Lamplighting"); Plus(s, "Lamplighting", "Tapers", 4); },
-     96, {{"Tapers", 3}}, {}, {}},
-    {"PlusStopsAtFiveForANonPlayerCharacter", Npc(0), {},
-     [](CharacterState& s, ScriptedHost& host) { Buy(s, host, "Lamplighting"); Plus(s, "Lamplighting", "Tapers", 6); },
-     94, {{"Tapers", 5}}, {}, {}},
-    {"PlusWithNoPointsLeftGoesNegative", Pc(0), {},
+     100,
+     {{"Tapers", 0}},
+     {},
+     {}},
+    {"PlusStopsAtThreeForAPlayerCharacter",
+     Pc(0),
+     {},
+     [](CharacterState& s, ScriptedHost& host) {
+         Buy(s, host, "Lamplighting");
+         Plus(s, "Lamplighting", "Tapers", 4);
+     },
+     96,
+     {{"Tapers", 3}},
+     {},
+     {}},
+    {"PlusStopsAtFiveForANonPlayerCharacter",
+     Npc(0),
+     {},
+     [](CharacterState& s, ScriptedHost& host) {
+         Buy(s, host, "Lamplighting");
+         Plus(s, "Lamplighting", "Tapers", 6);
+     },
+     94,
+     {{"Tapers", 5}},
+     {},
+     {}},
+    {"PlusWithNoPointsLeftGoesNegative",
+     Pc(0),
+     {},
      [](CharacterState& s, ScriptedHost& host) {
          s.Points = 2;
          Buy(s, host, "Lamplighting");
          Plus(s, "Lamplighting", "Signal Fires");
      },
-     -3, {{"Signal Fires", 1}}, {}, {}},
-    {"SolmeranEducationRefundsAdvancedRanksAtTheNewPrice", Pc(1), {},
+     -3,
+     {{"Signal Fires", 1}},
+     {},
+     {}},
+    {"SolmeranEducationRefundsAdvancedRanksAtTheNewPrice",
+     Pc(1),
+     {},
      [](CharacterState& s, ScriptedHost& host) {
          Buy(s, host, "Lamplighting");
-         Plus(s, "Lamplighting", "Signal Fires", 2);  // 6 points
+         Plus(s, "Lamplighting", "Signal Fires", 2);                         // 6 points
          BuyAdvantage(s, AdvantageNamed(s, "Solmeran Education"), 0, host);  // -10, +4
          EXPECT_EQ(s.Points, 86);
          EXPECT_EQ(s.KnackTab[KnackNamed(s, "Signal Fires")].RankCost, 1);
          Minus(s, "Lamplighting", "Signal Fires", 2);
      },
-     88, {{"Signal Fires", 0}}, {}, {}},
-    {"OtherBuyModeChangesNothing", Pc(0), {"Riddles"},
+     88,
+     {{"Signal Fires", 0}},
+     {},
+     {}},
+    {"OtherBuyModeChangesNothing",
+     Pc(0),
+     {"Riddles"},
      [](CharacterState& s, ScriptedHost& host) {
          Buy(s, host, "Odd Lore");
          EXPECT_TRUE(host.Openings().empty());
      },
-     100, {{"Riddles", 0}}, {{"Odd Lore", false}}, {}},
-    {"PickOneGivesTwoRanks", Pc(0), {"Brace"},
+     100,
+     {{"Riddles", 0}},
+     {{"Odd Lore", false}},
+     {}},
+    {"PickOneGivesTwoRanks",
+     Pc(0),
+     {"Brace"},
      [](CharacterState& s, ScriptedHost& host) { Buy(s, host, "Pike Drill"); },
-     98, {{"Brace", 2}, {"Thrust", 0}, {"Tapers", 0}}, {{"Pike Drill", true}}, {}},
-    {"PickThreeGivesOneRankEach", Pc(0), {"Bowing", "Small Talk", "Toasting"},
+     98,
+     {{"Brace", 2}, {"Thrust", 0}, {"Tapers", 0}},
+     {{"Pike Drill", true}},
+     {}},
+    {"PickThreeGivesOneRankEach",
+     Pc(0),
+     {"Bowing", "Small Talk", "Toasting"},
      [](CharacterState& s, ScriptedHost& host) { Buy(s, host, "Salon Manners"); },
-     98, {{"Bowing", 1}, {"Small Talk", 1}, {"Toasting", 1}, {"Oils", 0}}, {{"Salon Manners", true}}, {}},
-    {"LongPickedNameGetsNoRanks", Pc(0), {"Bowing", "Conversation On Foreign Affairs", "Toasting"},
+     98,
+     {{"Bowing", 1}, {"Small Talk", 1}, {"Toasting", 1}, {"Oils", 0}},
+     {{"Salon Manners", true}},
+     {}},
+    {"LongPickedNameGetsNoRanks",
+     Pc(0),
+     {"Bowing", "Conversation On Foreign Affairs", "Toasting"},
      [](CharacterState& s, ScriptedHost& host) { Buy(s, host, "Salon Manners"); },
-     98, {{"Bowing", 1}, {"Conversation On Foreign Affairs", 0}, {"Toasting", 1}}, {{"Salon Manners", true}}, {}},
-    {"OnlyLongNamePickedBuysNothing", Pc(0), {"Conversation On Foreign Affairs", "/"},
+     98,
+     {{"Bowing", 1}, {"Conversation On Foreign Affairs", 0}, {"Toasting", 1}},
+     {{"Salon Manners", true}},
+     {}},
+    {"OnlyLongNamePickedBuysNothing",
+     Pc(0),
+     {"Conversation On Foreign Affairs", "/"},
      [](CharacterState& s, ScriptedHost& host) { Buy(s, host, "Salon Manners"); },
-     100, {{"Conversation On Foreign Affairs", 0}}, {{"Salon Manners", false}}, {}},
-    {"AllAdvancedSkillOffersNothingAndBuysNothing", Pc(0), {},
+     100,
+     {{"Conversation On Foreign Affairs", 0}},
+     {{"Salon Manners", false}},
+     {}},
+    {"AllAdvancedSkillOffersNothingAndBuysNothing",
+     Pc(0),
+     {},
      [](CharacterState& s, ScriptedHost& host) { Buy(s, host, "Duelling Theory"); },
-     100, {{"Feint", 0}, {"Riposte", 0}}, {{"Duelling Theory", false}}, {}},
+     100,
+     {{"Feint", 0}, {"Riposte", 0}},
+     {{"Duelling Theory", false}},
+     {}},
     // The picker closed early: names an earlier purchase picked are not served.
-    {"StalePicksAreNotServed", Pc(0), {"Bowing", "Small Talk", "Toasting", "Oils", "/"},
+    {"StalePicksAreNotServed",
+     Pc(0),
+     {"Bowing", "Small Talk", "Toasting", "Oils", "/"},
      [](CharacterState& s, ScriptedHost& host) {
          Buy(s, host, "Salon Manners");
          Drop(s, "Salon Manners");
          Buy(s, host, "Salon Manners");
      },
-     98, {{"Oils", 1}, {"Bowing", 0}, {"Small Talk", 0}, {"Toasting", 0}}, {{"Salon Manners", true}}, {}},
-    {"PickerClosedWithoutAPickBuysNothing", Pc(0), {"Brace", "/"},
+     98,
+     {{"Oils", 1}, {"Bowing", 0}, {"Small Talk", 0}, {"Toasting", 0}},
+     {{"Salon Manners", true}},
+     {}},
+    {"PickerClosedWithoutAPickBuysNothing",
+     Pc(0),
+     {"Brace", "/"},
      [](CharacterState& s, ScriptedHost& host) {
          Buy(s, host, "Pike Drill");
          Drop(s, "Pike Drill");
          Buy(s, host, "Pike Drill");
      },
-     100, {{"Brace", 0}}, {{"Pike Drill", false}}, {}},
+     100,
+     {{"Brace", 0}},
+     {{"Pike Drill", false}},
+     {}},
     // An old Pick value must not count as a free rank of a knack raised with "+".
-    {"RanksRaisedAfterAnEarlyClosedPickerAreRefunded", Pc(0), {"Bowing", "Small Talk", "Toasting", "Oils", "/"},
+    {"RanksRaisedAfterAnEarlyClosedPickerAreRefunded",
+     Pc(0),
+     {"Bowing", "Small Talk", "Toasting", "Oils", "/"},
      [](CharacterState& s, ScriptedHost& host) {
          Buy(s, host, "Salon Manners");
          Drop(s, "Salon Manners");
@@ -218,7 +362,10 @@ const SkillScenario kSkillScenarios[] = {
          Plus(s, "Salon Manners", "Small Talk");
          Drop(s, "Salon Manners");
      },
-     100, {{"Small Talk", 0}, {"Oils", 0}}, {{"Salon Manners", false}}, {}},
+     100,
+     {{"Small Talk", 0}, {"Oils", 0}},
+     {{"Salon Manners", false}},
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Skills, SkillScenarioTest, ::testing::ValuesIn(kSkillScenarios),

@@ -50,7 +50,8 @@ TEST(Sorcery, ANationWithoutMagicGetsTheMessageWithTheFullName) {
         ScriptedHost host;
         EXPECT_FALSE(BuySorcery(state, 0, host));
         EXPECT_EQ(state, before);
-        EXPECT_EQ(host.Messages(), std::vector<std::string>{"No magic in " + Padded(nation == 1 ? "Solmera" : "Dravenn", 20)});
+        EXPECT_EQ(host.Messages(),
+                  std::vector<std::string>{"No magic in " + Padded(nation == 1 ? "Solmera" : "Dravenn", 20)});
     }
 }
 

@@ -50,7 +50,8 @@ Session Opened(int nation = kNorrvik) {
 // Plays a click that must change the character.
 void Must(Session& session, const Action& action) {
     ScriptedHost host;
-    ASSERT_EQ(session.Play(action, host).Status, PlayStatus::Changed) << StepName(session.State(), action.Kind, action.Index, action.Sub);
+    ASSERT_EQ(session.Play(action, host).Status, PlayStatus::Changed)
+        << StepName(session.State(), action.Kind, action.Index, action.Sub);
 }
 
 using ActionOf = std::function<Action(const CharacterState&)>;
@@ -98,7 +99,9 @@ std::function<void(Session&)> Then(std::vector<ActionOf> steps) {
     };
 }
 
-Selection Sel(SheetFrame frame, int row, int sub, int skill, FocusOn focus) { return Selection{frame, row, sub, skill, focus}; }
+Selection Sel(SheetFrame frame, int row, int sub, int skill, FocusOn focus) {
+    return Selection{frame, row, sub, skill, focus};
+}
 
 std::function<Selection(const CharacterState&)> Left(Selection selection) {
     return [=](const CharacterState&) { return selection; };
@@ -388,8 +391,8 @@ TEST(Session, PicksThatFailTakeTheClickBackBeforeAnythingIsSaid) {
     EXPECT_TRUE(host.Messages().empty());
     EXPECT_EQ(session.Current(), before);
 
-    const PlayResult offered =
-        session.Play(A(StepKind::BuySkill, SkillNamed(session.State(), "Salon Manners"), -1, {"Bowing", "Wheel"}), host);
+    const PlayResult offered = session.Play(
+        A(StepKind::BuySkill, SkillNamed(session.State(), "Salon Manners"), -1, {"Bowing", "Wheel"}), host);
     EXPECT_EQ(offered.Why, PlayRefusal::PickNotOffered);
     EXPECT_EQ(offered.Pick, 1);
     ASSERT_EQ(offered.Pickers.size(), 1u);
@@ -428,7 +431,8 @@ TEST(Session, TheStepsPlacesFollowTheHistoryPastItsBound) {
     Session session(128 * 1024);
     ASSERT_TRUE(session.New(NewChoices{kNorrvik, false, 3}, kRules).Ok());
     // Raise and lower each trait in turn: the step's name says its trait, its place must too.
-    for (int i = 0; i < 4000; ++i) Must(session, A(i % 2 == 0 ? StepKind::RaiseTrait : StepKind::LowerTrait, i % 10 / 2));
+    for (int i = 0; i < 4000; ++i)
+        Must(session, A(i % 2 == 0 ? StepKind::RaiseTrait : StepKind::LowerTrait, i % 10 / 2));
     ASSERT_LT(session.Steps().Size(), 4000u);
     int undone = 0;
     while (session.CanUndo()) {
@@ -463,7 +467,9 @@ protected:
         session.MarkSaved(path);
     }
 
-    static void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+    static void Write(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
 
     std::string folder_;
 };
@@ -733,7 +739,8 @@ TEST(History, AStepLargerThanTheBoundIsKeptAlone) {
 TEST(History, APersonsClicksAreNeverLost) {
     // Ten thousand clicks of the sheet on the session's own history: all of them kept.
     Session session = Opened();
-    for (int i = 0; i < 10000; ++i) Must(session, A(i % 2 == 0 ? StepKind::RaiseTrait : StepKind::LowerTrait, i % 10 / 2));
+    for (int i = 0; i < 10000; ++i)
+        Must(session, A(i % 2 == 0 ? StepKind::RaiseTrait : StepKind::LowerTrait, i % 10 / 2));
     EXPECT_EQ(session.Steps().Size(), 10000u);
     EXPECT_EQ(session.Steps().ByteLimit(), kHistoryByteLimit);
 }

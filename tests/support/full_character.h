@@ -1,9 +1,8 @@
 #pragma once
-// The largest character the tables can hold, for the benchmarks and the tests that need it: the full-capacity rules data
-// (tests/fixtures/full-capacity.ini, 51 skills of 51 slots, 301 knacks, 13 schools) with every
-// skill, school, advantage option, trait step, sorcery, language (read and written) and an arcane
-// bought, as a non-player character on the largest budget. Points end far below zero, which no
-// rule refuses.
+// The largest character the tables can hold, for the benchmarks and the tests that need it: the full-capacity rules
+// data (tests/fixtures/full-capacity.ini, 51 skills of 51 slots, 301 knacks, 13 schools) with every skill, school,
+// advantage option, trait step, sorcery, language (read and written) and an arcane bought, as a non-player character on
+// the largest budget. Points end far below zero, which no rule refuses.
 
 #include <string>
 #include <vector>

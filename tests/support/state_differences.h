@@ -13,7 +13,6 @@
 
 namespace corsavia::testing {
 
-
 inline std::string Printable(std::string_view bytes) {
     std::string out = "\"";
     for (char c : bytes) {
@@ -131,8 +130,8 @@ public:
 
     std::string Text(std::string_view first, std::string_view second) const {
         if (count_ == 0) return "no field differs by name (a member the comparison does not list?)";
-        std::string out = std::to_string(count_) + " field(s) differ (" + std::string(first) + " / " +
-                          std::string(second) + "):";
+        std::string out =
+            std::to_string(count_) + " field(s) differ (" + std::string(first) + " / " + std::string(second) + "):";
         for (const std::string& line : lines_) out += "\n  " + line;
         if (count_ > lines_.size()) out += "\n  ...";
         return out;

@@ -59,8 +59,7 @@ private:
         NewChoices choices;
         choices.Nation = nation;
         choices.IsPC = true;
-        const RulesReport report =
-            editing_->New(choices, CORSAVIA_DATA_DIR "/corsavia.ini");
+        const RulesReport report = editing_->New(choices, CORSAVIA_DATA_DIR "/corsavia.ini");
         QVERIFY2(report.Ok(), report.MessageText().c_str());
         QCOMPARE(state_->Points, 100);
     }
@@ -82,7 +81,8 @@ private slots:
         state_ = &editing_->State();
         folder_ = std::make_unique<QTemporaryDir>();
         QVERIFY(folder_->isValid());
-        app_ = std::make_unique<AppContext>(AppContext{*editing_, Locations::Portable(CorePath(folder_->path())), session_});
+        app_ = std::make_unique<AppContext>(
+            AppContext{*editing_, Locations::Portable(CorePath(folder_->path())), session_});
     }
 
     // ---- Arcana ---------------------------------------------------------------------------
@@ -205,8 +205,8 @@ private slots:
         QTest::newRow("unticking R/W gives its point back") << QList<int>{8, -8, -8} << 8 << true << false << 96;
         QTest::newRow("unticking a language gives its R/W back too")
             << QList<int>{8, -8, 8} << 8 << false << false << 100;
-        QTest::newRow("relearning after that charges R/W once") << QList<int>{8, -8, 8, 8, -8} << 8 << true << true
-                                                                 << 95;
+        QTest::newRow("relearning after that charges R/W once")
+            << QList<int>{8, -8, 8, 8, -8} << 8 << true << true << 95;
     }
 
     void languagesClicks() {
@@ -220,7 +220,8 @@ private slots:
             LangagesForm form(*app_);
             form.show();
             for (int click : clicks) {
-                ClickBox(Control<QCheckBox>(&form, click > 0 ? ArrayName("LangageCheck", click) : ArrayName("LutEcritCheck", -click)));
+                ClickBox(Control<QCheckBox>(
+                    &form, click > 0 ? ArrayName("LangageCheck", click) : ArrayName("LutEcritCheck", -click)));
             }
             QCOMPARE(Control<QCheckBox>(&form, ArrayName("LangageCheck", entry))->isChecked(), known);
             QCOMPARE(Control<QCheckBox>(&form, ArrayName("LutEcritCheck", entry))->isChecked(), readWrite);
@@ -306,9 +307,8 @@ private slots:
             const char* typed;
             const char* chosen;
         } cases[] = {
-            {"", "*.sav", "a", "a.sav"},         {"", "*.sav", "B", "B.sav"},
-            {"", "*.sav", "a.sav", "a.sav"},     {"", "*.sav", "none", "none"},
-            {"", "*.txt", "notes", "notes"},     {"", "*.sav;*.txt", "a", "a"},
+            {"", "*.sav", "a", "a.sav"},      {"", "*.sav", "B", "B.sav"},     {"", "*.sav", "a.sav", "a.sav"},
+            {"", "*.sav", "none", "none"},    {"", "*.txt", "notes", "notes"}, {"", "*.sav;*.txt", "a", "a"},
             {"Save File", "*.sav", "c", "c"},
         };
         for (const auto& c : cases) {
@@ -357,24 +357,40 @@ private slots:
         const QString erase = QStringLiteral("File name existe ! erase ?");
         const QString empty = QStringLiteral("SVP Entrer un nom de fichier");
         const QString refused = QStringLiteral("A file name cannot hold");
-        QTest::newRow("save to a new name asks nothing") << "Save File" << "new.sav" << ok << "" << true;
-        QTest::newRow("save onto a file, OK replaces it") << "Save File" << "a.sav" << ok << erase << true;
-        QTest::newRow("save onto a file, Cancel stays open") << "Save File" << "a.sav" << cancel << erase << false;
-        QTest::newRow("export onto a file asks") << "Export File" << "notes.txt" << ok << erase << true;
-        QTest::newRow("open never asks") << "" << "a.sav" << ok << "" << true;
-        QTest::newRow("open with blanks around the caption never asks") << " Open File " << "a.sav" << ok << ""
-                                                                        << true;
-        QTest::newRow("a name without extension is kept as typed") << "Save File" << "hero" << ok << "" << true;
-        QTest::newRow("a leading blank is kept") << "Save File" << " a.sav" << ok << "" << true;
-        QTest::newRow("empty name") << "Save File" << "" << ok << empty << false;
-        QTest::newRow("blanks only") << "Open File" << "   " << ok << empty << false;
-        QTest::newRow("slash") << "Save File" << "sub/inner.sav" << ok << refused << false;
-        QTest::newRow("backslash") << "Save File" << "..\\x.sav" << ok << refused << false;
-        QTest::newRow("star") << "Open File" << "*.sav" << ok << refused << false;
-        QTest::newRow("question mark") << "Open File" << "?.sav" << ok << refused << false;
-        QTest::newRow("bracket") << "Save File" << "[ab].sav" << ok << refused << false;
-        QTest::newRow("a folder's name") << "Open File" << "sub" << ok << "sub is a folder" << false;
-        QTest::newRow("the folder above") << "Save File" << ".." << ok << ".. is a folder" << false;
+        QTest::newRow("save to a new name asks nothing") << "Save File"
+                                                         << "new.sav" << ok << "" << true;
+        QTest::newRow("save onto a file, OK replaces it") << "Save File"
+                                                          << "a.sav" << ok << erase << true;
+        QTest::newRow("save onto a file, Cancel stays open") << "Save File"
+                                                             << "a.sav" << cancel << erase << false;
+        QTest::newRow("export onto a file asks") << "Export File"
+                                                 << "notes.txt" << ok << erase << true;
+        QTest::newRow("open never asks") << ""
+                                         << "a.sav" << ok << "" << true;
+        QTest::newRow("open with blanks around the caption never asks") << " Open File "
+                                                                        << "a.sav" << ok << "" << true;
+        QTest::newRow("a name without extension is kept as typed") << "Save File"
+                                                                   << "hero" << ok << "" << true;
+        QTest::newRow("a leading blank is kept") << "Save File"
+                                                 << " a.sav" << ok << "" << true;
+        QTest::newRow("empty name") << "Save File"
+                                    << "" << ok << empty << false;
+        QTest::newRow("blanks only") << "Open File"
+                                     << "   " << ok << empty << false;
+        QTest::newRow("slash") << "Save File"
+                               << "sub/inner.sav" << ok << refused << false;
+        QTest::newRow("backslash") << "Save File"
+                                   << "..\\x.sav" << ok << refused << false;
+        QTest::newRow("star") << "Open File"
+                              << "*.sav" << ok << refused << false;
+        QTest::newRow("question mark") << "Open File"
+                                       << "?.sav" << ok << refused << false;
+        QTest::newRow("bracket") << "Save File"
+                                 << "[ab].sav" << ok << refused << false;
+        QTest::newRow("a folder's name") << "Open File"
+                                         << "sub" << ok << "sub is a folder" << false;
+        QTest::newRow("the folder above") << "Save File"
+                                          << ".." << ok << ".. is a folder" << false;
     }
 
     void chooserOk() {
@@ -427,8 +443,10 @@ private slots:
     void chooserEnterInTheFolderListOpensTheFolderOnly_data() {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("name");
-        QTest::newRow("save with a name") << "Save File" << "hero.sav";
-        QTest::newRow("load with no name") << "Open File" << "";
+        QTest::newRow("save with a name") << "Save File"
+                                          << "hero.sav";
+        QTest::newRow("load with no name") << "Open File"
+                                           << "";
     }
 
     void chooserEnterInTheFolderListOpensTheFolderOnly() {
@@ -587,7 +605,8 @@ private slots:
         QTRY_COMPARE(modals.Messages().size(), 1);
         QTest::qWait(100);
         QCOMPARE(modals.Messages().size(), 1);
-        QVERIFY2(modals.Messages()[0].Text.contains(QDir::toNativeSeparators(missing)), qPrintable(modals.Messages()[0].Text));
+        QVERIFY2(modals.Messages()[0].Text.contains(QDir::toNativeSeparators(missing)),
+                 qPrintable(modals.Messages()[0].Text));
         QVERIFY(chooser.isVisible());
         QCOMPARE(Rows(Control<QListWidget>(&chooser, "FileLst")), QStringList());
         QCOMPARE(Rows(Control<QListWidget>(&chooser, "DirLst")), QStringList{".."});
@@ -602,11 +621,11 @@ private slots:
     void viewerShowsTheLines_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("CRLF lines with an empty one") << QByteArray("first\r\n\r\nthird\r\n")
-                                                      << QStringList{"first", "", "third"};
+        QTest::newRow("CRLF lines with an empty one")
+            << QByteArray("first\r\n\r\nthird\r\n") << QStringList{"first", "", "third"};
         QTest::newRow("LF lines, the last without a line end") << QByteArray("one\ntwo") << QStringList{"one", "two"};
-        QTest::newRow("Windows-1252 letters") << QByteArray("caf\xE9 \x80 \xA4\r\n")
-                                              << QStringList{QString::fromUtf8("café € ¤")};
+        QTest::newRow("Windows-1252 letters")
+            << QByteArray("caf\xE9 \x80 \xA4\r\n") << QStringList{QString::fromUtf8("café € ¤")};
         QTest::newRow("empty lines only") << QByteArray("\r\n\r\n") << QStringList{"", ""};
         QTest::newRow("empty file") << QByteArray() << QStringList();
         QTest::newRow("blanks kept") << QByteArray("  indented  \r\n") << QStringList{"  indented  "};
@@ -650,10 +669,14 @@ private slots:
     void viewerRefusesWhatItCannotShow_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("one byte over the limit") << "large" << "too large";
-        QTest::newRow("huge and sparse") << "sparse" << "too large";
-        QTest::newRow("a named pipe, which would block") << "pipe" << "not a plain file";
-        QTest::newRow("a folder") << "folder" << "not a plain file";
+        QTest::newRow("one byte over the limit") << "large"
+                                                 << "too large";
+        QTest::newRow("huge and sparse") << "sparse"
+                                         << "too large";
+        QTest::newRow("a named pipe, which would block") << "pipe"
+                                                         << "not a plain file";
+        QTest::newRow("a folder") << "folder"
+                                  << "not a plain file";
     }
 
     void viewerRefusesWhatItCannotShow() {

@@ -74,11 +74,14 @@ QStringList Look(Perso* sheet) {
     QStringList look;
     look << "name: " + sheet->NameText()->text() << "player: " + sheet->PlayerText()->text()
          << "nation: " + sheet->NationalityText()->text() << "arcane: " + sheet->ArcaneText()->text();
-    for (int i = 0; i < 5; ++i) look << "trait: " + Control<QLineEdit>(sheet, QStringLiteral("CaracVal(%1)").arg(i))->text();
+    for (int i = 0; i < 5; ++i)
+        look << "trait: " + Control<QLineEdit>(sheet, QStringLiteral("CaracVal(%1)").arg(i))->text();
     look << "points: " + Control<QLabel>(sheet, "CaracPointShow")->text()
          << QStringLiteral("points red: %1").arg(PointsRed(sheet));
     for (int k = 0; k < 3; ++k) {
-        look << QStringLiteral("blood %1: %2").arg(k).arg(Control<QRadioButton>(sheet, QStringLiteral("MagieOption(%1)").arg(k))->isChecked());
+        look << QStringLiteral("blood %1: %2")
+                    .arg(k)
+                    .arg(Control<QRadioButton>(sheet, QStringLiteral("MagieOption(%1)").arg(k))->isChecked());
     }
     look << QStringLiteral("sorcery drop: %1").arg(Button(sheet, "MagieRejet")->isEnabled());
     const struct {
@@ -90,7 +93,9 @@ QStringList Look(Perso* sheet) {
         for (int row = 0; row < list->count(); ++row) {
             look << QStringLiteral("%1: ").arg(region.list) + list->item(row)->text();
             // The rows of the other list for the entries the character holds.
-            if (!list->item(row)->text().startsWith(QStringLiteral("(\u00A4)")) && QLatin1String(region.list) != "AdvanLst") continue;
+            if (!list->item(row)->text().startsWith(QStringLiteral("(\u00A4)")) &&
+                QLatin1String(region.list) != "AdvanLst")
+                continue;
             if (!ClickRow(list, row)) continue;
             for (const QString& detail : Rows(List(sheet, region.detail))) {
                 if (QLatin1String(region.list) == "AdvanLst" && !detail.contains(QStringLiteral("(\u00A4)"))) continue;
@@ -240,7 +245,8 @@ private slots:
                 // The chooser's own "replace?" question, answered yes: the refusal is the program's.
                 if (target == refused) Modals().QueueQuestionAnswer(QMessageBox::Ok);
                 // The viewer that shows a written export.
-                if (target == written) Modals().QueueScript(QStringLiteral("HelpForm"), [](QWidget* viewer) { viewer->close(); });
+                if (target == written)
+                    Modals().QueueScript(QStringLiteral("HelpForm"), [](QWidget* viewer) { viewer->close(); });
             } else {
                 Modals().QueueScript(QStringLiteral("SheetSaveDialog"), [target](QWidget* window) {
                     auto* dialog = qobject_cast<QFileDialog*>(window);
@@ -259,7 +265,8 @@ private slots:
         }
         const std::optional<std::string> refusal = session_->Editing().OutputRefusal(CorePath(refused));
         QVERIFY(refusal.has_value());
-        QVERIFY2(Modals().MessageTexts().contains(CoreMessage(*refusal)), qPrintable(Modals().MessageTexts().join(" / ")));
+        QVERIFY2(Modals().MessageTexts().contains(CoreMessage(*refusal)),
+                 qPrintable(Modals().MessageTexts().join(" / ")));
         QCOMPARE(ReadAll(refused), saved);
         QVERIFY(!QFileInfo::exists(refused + QLatin1Char('~')));
         QVERIFY(!ReadAll(written).isEmpty());
@@ -400,7 +407,8 @@ private slots:
         const SeenViewer viewer = Modals().Viewers().front();
         QCOMPARE(viewer.LoadError, QString());
         QCOMPARE(viewer.Rows, Lines(bytes));
-        QCOMPARE(viewer.Rows.front(), QStringLiteral("Nom           :    Aur\u00E9lie la Brave      Player        :  Anne"));
+        QCOMPARE(viewer.Rows.front(),
+                 QStringLiteral("Nom           :    Aur\u00E9lie la Brave      Player        :  Anne"));
         QVERIFY(viewer.Rows.contains(QStringLiteral("Arcane        : Fortunate")));
         QVERIFY(Modals().Messages().isEmpty());
         QVERIFY(ProgramRun::OpenSheet() == sheet);
@@ -480,14 +488,21 @@ private slots:
         QTest::addColumn<QString>("damage");  // what bad.sav is made of from a good save file
         QTest::addColumn<int>("line");        // the line the message names; 0: none; -1: no message
         QTest::addColumn<QString>("says");    // a message about no line, {file} standing for the file
-        QTest::newRow("cancelled") << "" << "" << -1 << "";
-        QTest::newRow("a file that is not there") << "gone.sav" << "" << 0 << "Cannot read {file}: No such file or directory";
+        QTest::newRow("cancelled") << ""
+                                   << "" << -1 << "";
+        QTest::newRow("a file that is not there") << "gone.sav"
+                                                  << "" << 0 << "Cannot read {file}: No such file or directory";
         // Opened for reading the usual way, a pipe nobody writes into would block for good.
-        QTest::newRow("a named pipe") << "pipe.sav" << "pipe" << 0 << "{file}: not a plain file";
-        QTest::newRow("a word where the nation stands") << "bad.sav" << "word" << 2 << "";
-        QTest::newRow("more schools than the table holds") << "bad.sav" << "schools" << 21 << "";
-        QTest::newRow("cut after 29 lines") << "bad.sav" << "cut" << 30 << "";
-        QTest::newRow("empty") << "bad.sav" << "empty" << 1 << "";
+        QTest::newRow("a named pipe") << "pipe.sav"
+                                      << "pipe" << 0 << "{file}: not a plain file";
+        QTest::newRow("a word where the nation stands") << "bad.sav"
+                                                        << "word" << 2 << "";
+        QTest::newRow("more schools than the table holds") << "bad.sav"
+                                                           << "schools" << 21 << "";
+        QTest::newRow("cut after 29 lines") << "bad.sav"
+                                            << "cut" << 30 << "";
+        QTest::newRow("empty") << "bad.sav"
+                               << "empty" << 1 << "";
     }
 
     void failedLoadChangesNothing() {
@@ -551,16 +566,24 @@ private slots:
         QTest::addColumn<QStringList>("messages");  // {folder} and {file} stand for their paths
         QTest::addColumn<bool>("written");
         const QString notShown = QStringLiteral("Cannot show the folder {folder} : it is not a folder");
-        QTest::newRow("save after SAVE was removed: made again") << "Save" << "removed" << QStringList() << true;
-        QTest::newRow("export after PERSO was removed: made again") << "Export" << "removed" << QStringList() << true;
+        QTest::newRow("save after SAVE was removed: made again") << "Save"
+                                                                 << "removed" << QStringList() << true;
+        QTest::newRow("export after PERSO was removed: made again") << "Export"
+                                                                    << "removed" << QStringList() << true;
         QTest::newRow("save with a file where SAVE was")
-            << "Save" << "file" << QStringList{notShown, "Cannot create a temporary file beside {file}: Not a directory"} << false;
+            << "Save"
+            << "file" << QStringList{notShown, "Cannot create a temporary file beside {file}: Not a directory"}
+            << false;
         QTest::newRow("export with a file where PERSO was")
-            << "Export" << "file" << QStringList{notShown, "Cannot create a temporary file beside {file}: Not a directory"} << false;
+            << "Export"
+            << "file" << QStringList{notShown, "Cannot create a temporary file beside {file}: Not a directory"}
+            << false;
         QTest::newRow("save onto a folder's name")
-            << "Save" << "folder" << QStringList{"hero.sav is a folder: choose it in the folder list."} << false;
+            << "Save"
+            << "folder" << QStringList{"hero.sav is a folder: choose it in the folder list."} << false;
         QTest::newRow("save whose old version cannot be kept")
-            << "Save" << "backup"
+            << "Save"
+            << "backup"
             << QStringList{"File name existe ! erase ?",
                            "{file} was saved, but the version it replaced could not be kept as {file}~: Is a directory"}
             << true;

@@ -112,7 +112,8 @@ private slots:
         const QString said = session.Modals().MessageTexts().front();
         bool known = false;
         for (const char* reason : {"Permission denied", "Operation not permitted", "Read-only file system"}) {
-            known = known || said == QStringLiteral("Impossible de creer le dossier : %1: %3\n%2: %3").arg(save, perso, reason);
+            known = known ||
+                    said == QStringLiteral("Impossible de creer le dossier : %1: %3\n%2: %3").arg(save, perso, reason);
         }
         QVERIFY2(known, qPrintable(said));
         session.Modals().Forget();
@@ -131,7 +132,8 @@ private slots:
         // Said once at the start, not again: what is left is the command's own failure, naming
         // the file and why it cannot be written.
         QVERIFY2(!messages.isEmpty(), "the command failed without a word");
-        for (const QString& message : messages) QVERIFY2(!message.startsWith("Impossible de creer"), qPrintable(message));
+        for (const QString& message : messages)
+            QVERIFY2(!message.startsWith("Impossible de creer"), qPrintable(message));
         QVERIFY2(messages.back().startsWith(QStringLiteral("Cannot ")) && messages.back().contains(file) &&
                      messages.back().endsWith(QStringLiteral(": No such file or directory")),
                  qPrintable(messages.join(" | ")));
@@ -158,8 +160,8 @@ private slots:
         Perso* sheet = session.New(kOrvanne);
         QVERIFY(sheet != nullptr);
         QTest::keyClicks(sheet->NameText(), "hero");
-        const QString file =
-            QDir(QDir(session.Folder().Path()).filePath(saving ? "SAVE" : "PERSO")).filePath(saving ? "hero.sav" : "hero.txt");
+        const QString file = QDir(QDir(session.Folder().Path()).filePath(saving ? "SAVE" : "PERSO"))
+                                 .filePath(saving ? "hero.sav" : "hero.txt");
         session.Modals().QueueFileChoice({});
         QVERIFY(Click(Control<QPushButton>(sheet, command)));
         QVERIFY2(session.Modals().MessageTexts().isEmpty(), qPrintable(session.Modals().MessageTexts().join(" | ")));
@@ -174,7 +176,8 @@ private slots:
         session.Modals().QueueQuestionAnswer(QMessageBox::Ok);  // "File name existe ! erase ?"
         QVERIFY(Click(Control<QPushButton>(sheet, command)));
         QCOMPARE(session.Modals().MessageTexts(),
-                 (QStringList{"File name existe ! erase ?", QStringLiteral("Cannot write %1: %2").arg(file, guard.Reason())}));
+                 (QStringList{"File name existe ! erase ?",
+                              QStringLiteral("Cannot write %1: %2").arg(file, guard.Reason())}));
         QVERIFY(ReadAll(file) == first);
         QVERIFY(!QFileInfo::exists(file + "~"));
         // Beside it nothing: the unsaved copy of the trait raised since the save is kept in the

@@ -145,8 +145,8 @@ private slots:
         const int ctrl = Qt::ControlModifier;
         QTest::newRow("Enter on a nation presses New") << "OptNation(2)" << int(Qt::Key_Return) << none << "sheet";
         QTest::newRow("keypad Enter on the type") << "TypeOpt(0)" << int(Qt::Key_Enter) << none << "sheet";
-        QTest::newRow("Enter on Exit presses Exit, not New") << "CommandQuitter" << int(Qt::Key_Return) << none
-                                                            << "end";
+        QTest::newRow("Enter on Exit presses Exit, not New")
+            << "CommandQuitter" << int(Qt::Key_Return) << none << "end";
         QTest::newRow("Enter on About presses About") << "CommandeAbout" << int(Qt::Key_Return) << none << "about";
         QTest::newRow("Ctrl+N") << "OptNation(0)" << int(Qt::Key_N) << ctrl << "sheet";
         QTest::newRow("Ctrl+O") << "CommandNouveau" << int(Qt::Key_O) << ctrl << "chooser";
@@ -162,7 +162,8 @@ private slots:
         MenuForm* menu = session_->Menu();
         QVERIFY(MenuActive());
         QVERIFY(Button(menu, "CommandNouveau")->isDefault());
-        if (outcome == QLatin1String("chooser")) session_->Modals().QueueFileChoice(FileChoice{.Name = std::nullopt, .Ok = false});
+        if (outcome == QLatin1String("chooser"))
+            session_->Modals().QueueFileChoice(FileChoice{.Name = std::nullopt, .Ok = false});
         Control<QWidget>(menu, focus)->setFocus();
         Type(menu, key, Qt::KeyboardModifiers(modifiers));
 
@@ -222,12 +223,24 @@ private slots:
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("found");  // the name of the row selected
-        QTest::newRow("skill by its first letters") << "SkillLst" << "lit" << "Liturgy";
-        QTest::newRow("letters in any case") << "SkillLst" << "COM" << "Commerce";
-        QTest::newRow("a bought skill") << "SkillLst" << "hera" << "Heraldry";
-        QTest::newRow("the same letter steps on") << "SkillLst" << "cc" << "Chancery";
-        QTest::newRow("school") << "SSList" << "ke" << "Kettwald Hall";
-        QTest::newRow("no such name selects nothing") << "SkillLst" << "xq" << "";
+        QTest::newRow("skill by its first letters") << "SkillLst"
+                                                    << "lit"
+                                                    << "Liturgy";
+        QTest::newRow("letters in any case") << "SkillLst"
+                                             << "COM"
+                                             << "Commerce";
+        QTest::newRow("a bought skill") << "SkillLst"
+                                        << "hera"
+                                        << "Heraldry";
+        QTest::newRow("the same letter steps on") << "SkillLst"
+                                                  << "cc"
+                                                  << "Chancery";
+        QTest::newRow("school") << "SSList"
+                                << "ke"
+                                << "Kettwald Hall";
+        QTest::newRow("no such name selects nothing") << "SkillLst"
+                                                      << "xq"
+                                                      << "";
     }
 
     void typeAheadFindsANamePastTheMarker() {

@@ -77,7 +77,8 @@ private slots:
         QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
         QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("share/corsavia/system")));
         const QString user = prefix.path() + QStringLiteral("/home/.local/share/corsavia");
-        const Locations places = FindLocations(CorePath(prefix.path() + QStringLiteral("/bin")), kFromPrograms, CorePath(user));
+        const Locations places =
+            FindLocations(CorePath(prefix.path() + QStringLiteral("/bin")), kFromPrograms, CorePath(user));
         QCOMPARE(QtPath(places.DataFolder), prefix.path() + QStringLiteral("/share/corsavia/system"));
         QCOMPARE(QtPath(places.WorkingFolder), user);
     }
@@ -144,7 +145,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         const QString working = blocked + QStringLiteral("/corsavia");
-        session.SetLocations(Locations{CorePath(session.Folder().Path() + QStringLiteral("/system")), CorePath(working)});
+        session.SetLocations(
+            Locations{CorePath(session.Folder().Path() + QStringLiteral("/system")), CorePath(working)});
         QVERIFY(session.Start());
         QCOMPARE(session.Modals().MessageTexts(),
                  QStringList{QStringLiteral("Impossible de creer le dossier : %1: Not a directory\n"

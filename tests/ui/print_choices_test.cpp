@@ -168,7 +168,8 @@ private slots:
             auto* dialog = qobject_cast<QFileDialog*>(window);
             QVERIFY(dialog != nullptr);
             folder = QDir(dialog->directory()).canonicalPath();
-            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("\"a.sav\" \"b.sav\""));
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(QStringLiteral("\"a.sav\" \"b.sav\""));
             QMetaObject::invokeMethod(dialog, "accept");
         });
         session_->Modals().QueueScript(QStringLiteral("PartyOutputDialog"), [](QWidget* window) {
@@ -188,7 +189,8 @@ private slots:
 
         // Or printed: the preview of the same pages.
         session_->Modals().QueueScript(QStringLiteral("PartyFilesDialog"), [](QWidget* window) {
-            window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("\"a.sav\" \"b.sav\""));
+            window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(QStringLiteral("\"a.sav\" \"b.sav\""));
             QMetaObject::invokeMethod(window, "accept");
         });
         session_->Modals().QueueScript(QStringLiteral("PartyOutputDialog"), [](QWidget* window) {
@@ -218,7 +220,8 @@ private slots:
         QVERIFY(damaged.open(QIODevice::WriteOnly) && damaged.write("not a character\r\n") > 0);
         damaged.close();
         session_->Modals().QueueScript(QStringLiteral("PartyFilesDialog"), [](QWidget* window) {
-            window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("\"a.sav\" \"b.sav\""));
+            window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(QStringLiteral("\"a.sav\" \"b.sav\""));
             QMetaObject::invokeMethod(window, "accept");
         });
         QVERIFY(Click(Control<QPushButton>(session_->Menu(), "CommandPrintSeveral")));

@@ -70,10 +70,12 @@ private slots:
         QVERIFY(sheet != nullptr);
         // Frames and scroll bars of several bands, some of them wide.
         int tallBoxes = 0;
-        for (const QGroupBox* box : sheet->findChildren<QGroupBox*>()) tallBoxes += box->isVisible() && box->height() > 100;
+        for (const QGroupBox* box : sheet->findChildren<QGroupBox*>())
+            tallBoxes += box->isVisible() && box->height() > 100;
         QVERIFY(tallBoxes >= 2);
         int tallBars = 0;
-        for (const QScrollBar* bar : sheet->findChildren<QScrollBar*>()) tallBars += bar->isVisible() && bar->height() > 60;
+        for (const QScrollBar* bar : sheet->findChildren<QScrollBar*>())
+            tallBars += bar->isVisible() && bar->height() > 60;
         QVERIFY(tallBars >= 1);
         const auto [fusion, program] = BothWays(sheet);
         QVERIFY(!fusion.isNull());

@@ -146,8 +146,9 @@ private slots:
             QTest::keyClick(form, Qt::Key_Escape);
         });
         QVERIFY(Click(Button(Menu(), "CommandRandom")));
-        QVERIFY(problem.endsWith(QStringLiteral("profiles.ini:2: unknown key \"colour\" in a profile; expected about, spend, "
-                                                "trait, kind, skill, knack, school, advantage, sorcery, arcane or language")));
+        QVERIFY(problem.endsWith(
+            QStringLiteral("profiles.ini:2: unknown key \"colour\" in a profile; expected about, spend, "
+                           "trait, kind, skill, knack, school, advantage, sorcery, arcane or language")));
         QVERIFY(!generateEnabled);
     }
 };

@@ -58,20 +58,36 @@ private slots:
         QTest::addColumn<QString>("state");
         const int plain = int(RowFormat::Plain), marked = int(RowFormat::Marked), knack = int(RowFormat::Knack),
                   school = int(RowFormat::SchoolKnack), option = int(RowFormat::Option);
-        QTest::newRow("skill not bought") << marked << "( ) Court Graces        " << "Court Graces" << "not bought";
-        QTest::newRow("skill bought") << marked << QStringLiteral("(\u00A4) Liturgy") << "Liturgy" << "bought";
-        QTest::newRow("basic knack") << knack << "2 (B)  Holy Writ                      " << "Holy Writ"
+        QTest::newRow("skill not bought") << marked << "( ) Court Graces        "
+                                          << "Court Graces"
+                                          << "not bought";
+        QTest::newRow("skill bought") << marked << QStringLiteral("(\u00A4) Liturgy") << "Liturgy"
+                                      << "bought";
+        QTest::newRow("basic knack") << knack << "2 (B)  Holy Writ                      "
+                                     << "Holy Writ"
                                      << "rank 2, basic";
-        QTest::newRow("advanced knack at 0") << knack << "0 (A)  Riposte" << "Riposte" << "rank 0, advanced";
-        QTest::newRow("school knack") << school << "3 Feint                          " << "Feint" << "rank 3";
-        QTest::newRow("cheap option not bought") << option << "2   ( ) Speaks with the dead" << "Speaks with the dead"
+        QTest::newRow("advanced knack at 0") << knack << "0 (A)  Riposte"
+                                             << "Riposte"
+                                             << "rank 0, advanced";
+        QTest::newRow("school knack") << school << "3 Feint                          "
+                                      << "Feint"
+                                      << "rank 3";
+        QTest::newRow("cheap option not bought") << option << "2   ( ) Speaks with the dead"
+                                                 << "Speaks with the dead"
                                                  << "2 points, not bought";
-        QTest::newRow("dear option bought") << option << QStringLiteral("12 (\u00A4) A title and lands") << "A title and lands"
-                                            << "12 points, bought";
-        QTest::newRow("one point option") << option << "1   ( ) Keen ears" << "Keen ears" << "1 point, not bought";
-        QTest::newRow("advantage padded") << plain << "Legendary Trait          " << "Legendary Trait" << "";
+        QTest::newRow("dear option bought")
+            << option << QStringLiteral("12 (\u00A4) A title and lands") << "A title and lands"
+            << "12 points, bought";
+        QTest::newRow("one point option") << option << "1   ( ) Keen ears"
+                                          << "Keen ears"
+                                          << "1 point, not bought";
+        QTest::newRow("advantage padded") << plain << "Legendary Trait          "
+                                          << "Legendary Trait"
+                                          << "";
         // A row that does not have its format's shape is spoken as it stands, trimmed.
-        QTest::newRow("knack row without rank") << knack << "  Odd row " << "Odd row" << "";
+        QTest::newRow("knack row without rank") << knack << "  Odd row "
+                                                << "Odd row"
+                                                << "";
     }
 
     void rowsAreSpokenWithoutTheirMarkers() {
@@ -143,8 +159,7 @@ private slots:
         const int points = session_->State().Points;
         QVERIFY(Click(plus));
         QCOMPARE(session_->State().Points, points);
-        QCOMPARE(plus->accessibleDescription(),
-                 QStringLiteral("Not raised: Brawn stays at 3, the highest"));
+        QCOMPARE(plus->accessibleDescription(), QStringLiteral("Not raised: Brawn stays at 3, the highest"));
         // Pressed again, the same words: told again all the same (the bus test hears it).
         QVERIFY(Click(plus));
         QCOMPARE(plus->accessibleDescription(), QStringLiteral("Not raised: Brawn stays at 3, the highest"));
@@ -175,7 +190,8 @@ private slots:
         QListWidget* knacks = List(sheet, "Knacklst");
         QVERIFY(knacks->count() > 0);
         for (int j = 0; j < knacks->count(); ++j) {
-            QVERIFY2(SpokenState(knacks->item(j)).startsWith(QStringLiteral("rank ")), qPrintable(knacks->item(j)->text()));
+            QVERIFY2(SpokenState(knacks->item(j)).startsWith(QStringLiteral("rank ")),
+                     qPrintable(knacks->item(j)->text()));
             QVERIFY(!SpokenName(knacks->item(j)).isEmpty());
             QVERIFY(!SpokenName(knacks->item(j)).front().isDigit());
             QCOMPARE(SpokenName(knacks->item(j)), SpokenName(knacks->item(j)).trimmed());
@@ -252,8 +268,8 @@ private slots:
         Modals().QueueScript(QStringLiteral("ArcaneForm"), [&](QWidget* form) {
             auto* virtues = Control<QListWidget>(form, QStringLiteral("VertusLst"));
             auto* hubrises = Control<QListWidget>(form, QStringLiteral("TraversLst"));
-            seen << SpokenState(virtues->item(0)) << SpokenState(hubrises->item(0))
-                 << SpokenName(virtues->item(0)) << virtues->item(0)->text().trimmed();
+            seen << SpokenState(virtues->item(0)) << SpokenState(hubrises->item(0)) << SpokenName(virtues->item(0))
+                 << virtues->item(0)->text().trimmed();
             seen << (Control<QLabel>(form, QStringLiteral("Label1(0)"))->buddy() == virtues ? "linked" : "not linked");
             seen << (Control<QLabel>(form, QStringLiteral("Label1(1)"))->buddy() == hubrises ? "linked" : "not linked");
             // Ok with nothing chosen closes it, and takes nothing.
@@ -310,7 +326,8 @@ private slots:
         QCOMPARE(Control<QGroupBox>(menu, QStringLiteral("Frame3"))->accessibleName(), QStringLiteral("NPC budget"));
         QVERIFY(!Control<QLabel>(menu, QStringLiteral("Image1"))->accessibleName().isEmpty());
         Perso* sheet = Open(kOrvanne);
-        QCOMPARE(Control<QLabel>(sheet, QStringLiteral("ImageNat"))->accessibleName(), QStringLiteral("Picture of Orvanne"));
+        QCOMPARE(Control<QLabel>(sheet, QStringLiteral("ImageNat"))->accessibleName(),
+                 QStringLiteral("Picture of Orvanne"));
     }
 
     void budgetIsGreyedForAPlayerCharacter() {
@@ -400,7 +417,7 @@ private slots:
         QCOMPARE(seen[0].Icon, QMessageBox::Information);  // About
         QCOMPARE(seen[1].Icon, QMessageBox::Warning);      // the refused save
         QVERIFY(seen[2].Question);
-        QCOMPARE(seen[2].Icon, QMessageBox::Question);     // replace the file?
+        QCOMPARE(seen[2].Icon, QMessageBox::Question);  // replace the file?
         QCOMPARE(seen[2].Text, QStringLiteral("File name existe ! erase ?"));
     }
 };

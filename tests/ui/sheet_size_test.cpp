@@ -71,7 +71,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(sheet));
         const QRect screen = sheet->screen()->availableGeometry();
         QVERIFY2(screen.contains(sheet->frameGeometry()),
-                 qPrintable(QStringLiteral("%1x%2").arg(sheet->frameGeometry().width()).arg(sheet->frameGeometry().height())));
+                 qPrintable(
+                     QStringLiteral("%1x%2").arg(sheet->frameGeometry().width()).arg(sheet->frameGeometry().height())));
         auto* area = Control<QScrollArea>(sheet, QStringLiteral("SheetArea"));
         QCOMPARE(area->verticalScrollBar()->maximum(), 0);
         QCOMPARE(area->horizontalScrollBar()->maximum(), 0);

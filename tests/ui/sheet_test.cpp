@@ -95,7 +95,10 @@ private slots:
             QString tip;
         };
         const auto check = [&](const char* when, const QList<Expected>& rows) {
-            for (const Expected& row : rows) QVERIFY2(tip(row.button) == row.tip, qPrintable(QStringLiteral("%1, %2: %3").arg(QLatin1String(when), QLatin1String(row.button), tip(row.button))));
+            for (const Expected& row : rows)
+                QVERIFY2(tip(row.button) == row.tip,
+                         qPrintable(QStringLiteral("%1, %2: %3")
+                                        .arg(QLatin1String(when), QLatin1String(row.button), tip(row.button))));
         };
         check("fresh", {{"CarPlus(0)", "Raise Brawn to 2: 8 points"},
                         {"CarMoin(0)", ""},
@@ -115,11 +118,13 @@ private slots:
         QVERIFY(Click(Button(sheet, "SkillPlus")));
         check("Hymns raised", {{"SkillPlus", ""}, {"SkillMoins", "Lower Hymns to 2: gives back 1 point"}});
         QVERIFY(Click(Button(sheet, "CarPlus(0)")));
-        check("Brawn raised", {{"CarPlus(0)", "Raise Brawn to 3: 8 points"}, {"CarMoin(0)", "Lower Brawn to 1: gives back 8 points"}});
+        check("Brawn raised",
+              {{"CarPlus(0)", "Raise Brawn to 3: 8 points"}, {"CarMoin(0)", "Lower Brawn to 1: gives back 8 points"}});
         QTest::mouseClick(Control<QRadioButton>(sheet, "MagieOption(2)"), Qt::LeftButton);
         check("half blood chosen", {{"MagieAchat", "Buy Half Blood sorcery: 20 points"}, {"MagieRejet", ""}});
         QVERIFY(Click(Button(sheet, "MagieAchat")));
-        check("half blood bought", {{"MagieAchat", ""}, {"MagieRejet", "Drop Half Blood sorcery: gives back 20 points"}});
+        check("half blood bought",
+              {{"MagieAchat", ""}, {"MagieRejet", "Drop Half Blood sorcery: gives back 20 points"}});
         QVERIFY(SelectAdvantage(sheet, "Inheritance"));
         QVERIFY(ClickRow(List(sheet, "AdvanSubLst"), 5));
         check("an option chosen", {{"AvantageBuy", "Buy Inheritance (3000 Guilders): 6 points"}, {"AvantageDrop", ""}});
@@ -133,7 +138,8 @@ private slots:
         QCOMPARE(sheet->windowTitle(), QString());
         QCOMPARE(sheet->NationalityText()->text(), QStringLiteral("Orvanne").leftJustified(20));
         const QStringList values = {"1", "1", "1", "1", "2"};
-        for (int i = 0; i < 5; ++i) QCOMPARE(Control<QLineEdit>(sheet, QStringLiteral("CaracVal(%1)").arg(i))->text(), values[i]);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(Control<QLineEdit>(sheet, QStringLiteral("CaracVal(%1)").arg(i))->text(), values[i]);
         QCOMPARE(PointsText(sheet), QStringLiteral("100"));
         QVERIFY(PointsOnButtonFace(sheet));
         QVERIFY(!Button(sheet, "SkillBuy")->isEnabled());
@@ -149,10 +155,10 @@ private slots:
         QCOMPARE(session_->Modals().Pickers().size(), 1);
         const SeenPicker picker = session_->Modals().Pickers().front();
         QCOMPARE(picker.FirstInstruction, QStringLiteral("2*CLICK To select 1 Knack"));
-        QCOMPARE(picker.Offered, (QStringList{QStringLiteral("Speechmaking").leftJustified(31),
-                                              QStringLiteral("Holy Writ").leftJustified(31),
-                                              QStringLiteral("Hymns").leftJustified(31),
-                                              QStringLiteral("Confession").leftJustified(31)}));
+        QCOMPARE(picker.Offered,
+                 (QStringList{QStringLiteral("Speechmaking").leftJustified(31),
+                              QStringLiteral("Holy Writ").leftJustified(31), QStringLiteral("Hymns").leftJustified(31),
+                              QStringLiteral("Confession").leftJustified(31)}));
         QVERIFY(picker.ClosedByItself);
 
         QListWidget* skills = List(sheet, "SkillLst");
@@ -217,8 +223,10 @@ private slots:
         QVERIFY(Click(Button(sheet, "SkillBuy")));  // every basic knack, no picker
         QVERIFY(session_->Modals().Pickers().isEmpty());
         QCOMPARE(Rows(List(sheet, "Knacklst")),
-                 (QStringList{QStringLiteral("1 (B)  Blazonry                       "), QStringLiteral("1 (B)  Lineages                       "),
-                              QStringLiteral("1 (B)  Court Protocol                 "), QStringLiteral("0 (A)  Noble Secrets                  ")}));
+                 (QStringList{QStringLiteral("1 (B)  Blazonry                       "),
+                              QStringLiteral("1 (B)  Lineages                       "),
+                              QStringLiteral("1 (B)  Court Protocol                 "),
+                              QStringLiteral("0 (A)  Noble Secrets                  ")}));
         QCOMPARE(PointsText(sheet), QStringLiteral("98"));
 
         // "+" costs a rank; "-" gives it back but never the free rank.
@@ -266,7 +274,8 @@ private slots:
         QCOMPARE(skills->item(RowNamed(skills, "Sabre Drill"))->text(), QStringLiteral("( ) Sabre Drill         "));
         QCOMPARE(SelectedRowOf(skills), RowNamed(skills, "Sabre Drill"));
         QCOMPARE(Rows(List(sheet, "Knacklst")).mid(0, 3),
-                 (QStringList{QStringLiteral("0 (B)  Sabre Cut                      "), QStringLiteral("3 (B)  Blade Guard                    "),
+                 (QStringList{QStringLiteral("0 (B)  Sabre Cut                      "),
+                              QStringLiteral("3 (B)  Blade Guard                    "),
                               QStringLiteral("1 (B)  Light Footing                  ")}));
         QCOMPARE(PointsText(sheet), QStringLiteral("96"));
         QVERIFY(Button(sheet, "SkillBuy")->isEnabled());
@@ -285,14 +294,16 @@ private slots:
                  QStringLiteral("1   ( ) Caporal (Orvanne 1pts) 8 Guilders/M               "));
 
         QVERIFY(SelectAdvantage(sheet, "Noble"));
-        QCOMPARE(Rows(List(sheet, "AdvanSubLst")), QStringList{QStringLiteral("10 ( ) Noble and +500 Guilders/m                         ")});
+        QCOMPARE(Rows(List(sheet, "AdvanSubLst")),
+                 QStringList{QStringLiteral("10 ( ) Noble and +500 Guilders/m                         ")});
         QCOMPARE(SelectedRowOf(List(sheet, "AdvanSubLst")), -1);
         QVERIFY(!Button(sheet, "AvantageBuy")->isEnabled());
         QVERIFY(ClickRow(List(sheet, "AdvanSubLst"), 0));
         QVERIFY(Button(sheet, "AvantageBuy")->isEnabled());
         QVERIFY(!Button(sheet, "AvantageDrop")->isEnabled());
         QVERIFY(Click(Button(sheet, "AvantageBuy")));
-        QCOMPARE(Rows(List(sheet, "AdvanSubLst")), QStringList{QStringLiteral("10 (\u00A4) Noble and +500 Guilders/m                         ")});
+        QCOMPARE(Rows(List(sheet, "AdvanSubLst")),
+                 QStringList{QStringLiteral("10 (\u00A4) Noble and +500 Guilders/m                         ")});
         QCOMPARE(SelectedRowOf(List(sheet, "AdvanSubLst")), 0);
         QVERIFY(!Button(sheet, "AvantageBuy")->isEnabled());
         QVERIFY(Button(sheet, "AvantageDrop")->isEnabled());
@@ -305,7 +316,8 @@ private slots:
         QVERIFY(ClickRow(List(sheet, "AdvanSubLst"), 0));
         QVERIFY(!Button(sheet, "AvantageBuy")->isEnabled());
         QVERIFY(Click(Button(sheet, "AvantageDrop")));
-        QCOMPARE(Rows(List(sheet, "AdvanSubLst")), QStringList{QStringLiteral("10 ( ) Noble and +500 Guilders/m                         ")});
+        QCOMPARE(Rows(List(sheet, "AdvanSubLst")),
+                 QStringList{QStringLiteral("10 ( ) Noble and +500 Guilders/m                         ")});
         QCOMPARE(SelectedRowOf(List(sheet, "AdvanSubLst")), -1);
         QVERIFY(!Button(sheet, "AvantageBuy")->isEnabled());
         QVERIFY(!Button(sheet, "AvantageDrop")->isEnabled());
@@ -317,11 +329,18 @@ private slots:
         QTest::addColumn<QString>("advantage");
         QTest::addColumn<QString>("warning");
         QTest::addColumn<QString>("points");
-        QTest::newRow("Skarnel for Orvanne") << kOrvanne << "Skarnel" << "Warning : Skarnel Only to : Dravenn" << "100";
-        QTest::newRow("Skarnel for Dravenn") << kDravenn << "Skarnel" << "" << "80";
-        QTest::newRow("Solmeran Education for Orvanne")
-            << kOrvanne << "Solmeran Education" << "Warning : Solmeran Education Only to : Solmera" << "100";
-        QTest::newRow("Solmeran Education for Solmera") << kSolmera << "Solmeran Education" << "" << "90";
+        QTest::newRow("Skarnel for Orvanne") << kOrvanne << "Skarnel"
+                                             << "Warning : Skarnel Only to : Dravenn"
+                                             << "100";
+        QTest::newRow("Skarnel for Dravenn") << kDravenn << "Skarnel"
+                                             << ""
+                                             << "80";
+        QTest::newRow("Solmeran Education for Orvanne") << kOrvanne << "Solmeran Education"
+                                                        << "Warning : Solmeran Education Only to : Solmera"
+                                                        << "100";
+        QTest::newRow("Solmeran Education for Solmera") << kSolmera << "Solmeran Education"
+                                                        << ""
+                                                        << "90";
     }
 
     void restrictedAdvantage() {
@@ -380,8 +399,10 @@ private slots:
         // The skill list is left on the school's second skill, as its purchase selected it.
         QCOMPARE(SelectedRowOf(skills), cloak);
         QCOMPARE(Rows(List(sheet, "Knacklst")),
-                 (QStringList{QStringLiteral("1 (B)  Cloak Wrap                     "), QStringLiteral("1 (B)  Cloak Toss                     "),
-                              QStringLiteral("1 (A)  Blinding Swirl                 "), QStringLiteral("0 (A)  Cloak Snare                    ")}));
+                 (QStringList{QStringLiteral("1 (B)  Cloak Wrap                     "),
+                              QStringLiteral("1 (B)  Cloak Toss                     "),
+                              QStringLiteral("1 (A)  Blinding Swirl                 "),
+                              QStringLiteral("0 (A)  Cloak Snare                    ")}));
         QVERIFY(!Button(sheet, "SkillBuy")->isEnabled());
         QVERIFY(Button(sheet, "SkillDrop")->isEnabled());
 
@@ -492,7 +513,8 @@ private slots:
 
         QVERIFY(Click(Button(sheet, "MagieRejet")));
         QCOMPARE(PointsText(sheet), QStringLiteral("100"));
-        for (int k = 0; k < 3; ++k) QVERIFY(!Control<QRadioButton>(sheet, QStringLiteral("MagieOption(%1)").arg(k))->isChecked());
+        for (int k = 0; k < 3; ++k)
+            QVERIFY(!Control<QRadioButton>(sheet, QStringLiteral("MagieOption(%1)").arg(k))->isChecked());
         QVERIFY(!Button(sheet, "MagieAchat")->isEnabled());
         QVERIFY(!Button(sheet, "MagieRejet")->isEnabled());
     }
@@ -618,10 +640,11 @@ private slots:
         QTest::addColumn<QString>("refused");  // what the note says was left out
         QTest::newRow("a Polish letter") << QStringLiteral("\u0141ukasz") << "ukasz" << QStringLiteral("\u0141");
         QTest::newRow("Chinese") << QStringLiteral("\u4E2D\u6587 Anne") << " Anne" << QStringLiteral("\u4E2D\u6587");
-        QTest::newRow("an emoji, both halves") << QStringLiteral("A\U0001F600B") << "AB" << QStringLiteral("\U0001F600");
+        QTest::newRow("an emoji, both halves")
+            << QStringLiteral("A\U0001F600B") << "AB" << QStringLiteral("\U0001F600");
         QTest::newRow("a tab") << QStringLiteral("a\tb") << "ab" << QStringLiteral("\t");
-        QTest::newRow("Windows-1252 beyond Latin-1 is kept") << QStringLiteral("\u20ACuro \u0153uvre \u2026")
-                                                              << QStringLiteral("\u20ACuro \u0153uvre \u2026") << "";
+        QTest::newRow("Windows-1252 beyond Latin-1 is kept")
+            << QStringLiteral("\u20ACuro \u0153uvre \u2026") << QStringLiteral("\u20ACuro \u0153uvre \u2026") << "";
     }
 
     void textBoxesKeepOnlyWhatTheFilesCanKeep() {
@@ -675,8 +698,10 @@ private slots:
     void aDialogOutlivesNoSheet_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("dialog");
-        QTest::newRow("arcana") << "Arcanes" << "ArcaneForm";
-        QTest::newRow("languages") << "Langues" << "LangagesForm";
+        QTest::newRow("arcana") << "Arcanes"
+                                << "ArcaneForm";
+        QTest::newRow("languages") << "Langues"
+                                   << "LangagesForm";
     }
 
     // The sheet owns the dialogs it opens: when it goes while one is open, it takes the dialog

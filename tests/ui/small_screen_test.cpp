@@ -55,16 +55,15 @@ class SmallScreenTest final : public SessionTest {
     Q_OBJECT
 
 private slots:
-    void theScreenIsSmall() {
-        QCOMPARE(QApplication::primaryScreen()->availableGeometry().size(), QSize(800, 500));
-    }
+    void theScreenIsSmall() { QCOMPARE(QApplication::primaryScreen()->availableGeometry().size(), QSize(800, 500)); }
 
     void sheetOpensWithinTheScreen() {
         Perso* sheet = session_->New(3);
         QVERIFY(sheet != nullptr);
         const QRect screen = sheet->screen()->availableGeometry();
         QVERIFY2(screen.contains(sheet->frameGeometry()),
-                 qPrintable(QStringLiteral("%1x%2").arg(sheet->frameGeometry().width()).arg(sheet->frameGeometry().height())));
+                 qPrintable(
+                     QStringLiteral("%1x%2").arg(sheet->frameGeometry().width()).arg(sheet->frameGeometry().height())));
         auto* area = Control<QScrollArea>(sheet, QStringLiteral("SheetArea"));
         QVERIFY(area->verticalScrollBar()->maximum() > 0);
         QVERIFY(area->horizontalScrollBar()->maximum() > 0);

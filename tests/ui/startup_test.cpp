@@ -27,7 +27,8 @@ private slots:
         MenuForm* menu = session.Menu();
         QCOMPARE(menu->objectName(), QStringLiteral("MenuForm"));
         QCOMPARE(menu->windowTitle(), QStringLiteral("Caracter Generator For Corsavia 1.0B"));
-        for (int n = 0; n < 7; ++n) QVERIFY(!Control<QRadioButton>(menu, QStringLiteral("OptNation(%1)").arg(n))->isChecked());
+        for (int n = 0; n < 7; ++n)
+            QVERIFY(!Control<QRadioButton>(menu, QStringLiteral("OptNation(%1)").arg(n))->isChecked());
         QVERIFY(Control<QRadioButton>(menu, QStringLiteral("TypeOpt(0)"))->isChecked());
         QVERIFY(Control<QRadioButton>(menu, QStringLiteral("PNJOpt(1)"))->isChecked());
         const QStringList captions = {"New", "Load", "Help", "About", "Exit"};
@@ -82,8 +83,9 @@ private slots:
         for (int i : {2, 3, 5}) QVERIFY(!lines[i].trimmed().isEmpty());
         // Below the six lines, where this copy reads its data and keeps the characters.
         const QString folder = QDir::toNativeSeparators(session.Folder().Path());
-        QCOMPARE(about.Details, QStringLiteral("Version 1.0\nData folder: %1\nWorking folder: %2")
-                                    .arg(QDir::toNativeSeparators(session.Folder().Path() + QStringLiteral("/system")), folder));
+        QCOMPARE(about.Details,
+                 QStringLiteral("Version 1.0\nData folder: %1\nWorking folder: %2")
+                     .arg(QDir::toNativeSeparators(session.Folder().Path() + QStringLiteral("/system")), folder));
         QCOMPARE(session.EndRequests(), 0);
     }
 
@@ -143,8 +145,8 @@ private slots:
     void malformedRulesFileNamesTheLineAndOpensNoSheet() {
         ProgramRun session;
         // The buy mode of the skill, on line 6, is not a number.
-        QVERIFY(session.Folder().WriteSystemFile(QStringLiteral("corsavia.ini"),
-                                                 "[VERSION]\r\n1\r\n[SKILL]\r\nFencing\r\nM\r\nnever\r\nThrust\r\n\r\n"));
+        QVERIFY(session.Folder().WriteSystemFile(
+            QStringLiteral("corsavia.ini"), "[VERSION]\r\n1\r\n[SKILL]\r\nFencing\r\nM\r\nnever\r\nThrust\r\n\r\n"));
         QVERIFY(session.Start());
         QVERIFY(Click(Control<QPushButton>(session.Menu(), "CommandNouveau")));
         const QStringList texts = session.Modals().MessageTexts();
@@ -160,10 +162,11 @@ private slots:
 
     void unknownSchoolSkillIsShownBeforeTheSheetOpens() {
         ProgramRun session;
-        QVERIFY(session.Folder().WriteSystemFile(QStringLiteral("corsavia.ini"),
-                                                 "[SKILL]\r\nFencing\r\nM\r\n0\r\nThrust\r\nParry\r\n[AKNACK]\r\nRiposte\r\n\r\n"
-                                                 "[SSCHOOL]\r\nSalle Noire\r\nOrvanne\r\nFencing\r\nNowhere Skill\r\n"
-                                                 "Thrust\r\nParry\r\nRiposte\r\nLunge\r\n"));
+        QVERIFY(session.Folder().WriteSystemFile(
+            QStringLiteral("corsavia.ini"),
+            "[SKILL]\r\nFencing\r\nM\r\n0\r\nThrust\r\nParry\r\n[AKNACK]\r\nRiposte\r\n\r\n"
+            "[SSCHOOL]\r\nSalle Noire\r\nOrvanne\r\nFencing\r\nNowhere Skill\r\n"
+            "Thrust\r\nParry\r\nRiposte\r\nLunge\r\n"));
         QVERIFY(session.Start());
         Perso* sheet = session.New(3);
         QVERIFY(sheet != nullptr);

@@ -79,7 +79,8 @@ bool Select(Perso* sheet, const Selections& s) {
     for (int i = 0; i < kLists.size(); ++i) {
         if (s.rows[i] >= 0 && !ClickRow(List(sheet, kLists[i]), s.rows[i])) return false;
     }
-    if (s.blood >= 0) QTest::mouseClick(Control<QRadioButton>(sheet, QStringLiteral("MagieOption(%1)").arg(s.blood)), Qt::LeftButton);
+    if (s.blood >= 0)
+        QTest::mouseClick(Control<QRadioButton>(sheet, QStringLiteral("MagieOption(%1)").arg(s.blood)), Qt::LeftButton);
     return true;
 }
 
@@ -155,7 +156,8 @@ class UndoTest final : public SessionTest {
         QVERIFY(!Modals().HasPending());
         QVERIFY(Modals().Messages().isEmpty());
         QCOMPARE(sheet->Steps().Size(), after.size() - 1);
-        for (std::size_t i = 1; i < after.size(); ++i) QVERIFY2(!(after[i] == after[i - 1]), qPrintable(QString::number(i)));
+        for (std::size_t i = 1; i < after.size(); ++i)
+            QVERIFY2(!(after[i] == after[i - 1]), qPrintable(QString::number(i)));
     }
 
 private slots:
@@ -164,8 +166,10 @@ private slots:
     void theFocusStaysInTheFrameOfTheLastStepUndone_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("frameList");
-        QTest::newRow("undo a skill bought") << "UndoButton" << "SkillLst";
-        QTest::newRow("redo it") << "RedoButton" << "SkillLst";
+        QTest::newRow("undo a skill bought") << "UndoButton"
+                                             << "SkillLst";
+        QTest::newRow("redo it") << "RedoButton"
+                                 << "SkillLst";
     }
 
     void theFocusStaysInTheFrameOfTheLastStepUndone() {

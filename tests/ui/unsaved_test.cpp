@@ -135,7 +135,8 @@ private slots:
         auto* button = Control<QPushButton>(menu, "UnsavedCharacters");
         QVERIFY(button->isVisible());
         QCOMPARE(Shown(button->text()), QStringLiteral("Unsaved characters (2)..."));
-        QCOMPARE(Control<QLabel>(menu, "UnsavedLine")->text(), QStringLiteral("2 characters' changes were never saved."));
+        QCOMPARE(Control<QLabel>(menu, "UnsavedLine")->text(),
+                 QStringLiteral("2 characters' changes were never saved."));
         // Every other control where it is without the line, with the same name.
         for (QWidget* control : plain.Menu()->findChildren<QWidget*>()) {
             if (control->objectName().isEmpty() || !control->isVisible()) continue;
@@ -325,11 +326,16 @@ private slots:
         QTest::addColumn<QString>("nation");
         QTest::addColumn<int>("points");
         QTest::addColumn<QString>("spoken");
-        QTest::addRow("points left") << "Ines" << "Orvanne" << 12 << "Ines, Orvanne, 12 points left";
-        QTest::addRow("one point") << "Marek" << "Solmera" << 1 << "Marek, Solmera, 1 point left";
-        QTest::addRow("none left") << "Ines" << "Orvanne" << 0 << "Ines, Orvanne, none left";
-        QTest::addRow("overspent") << "Ines" << "Orvanne" << -15 << "Ines, Orvanne, overspent by 15";
-        QTest::addRow("no name, no nation") << "" << "" << 100 << "(no name), no nation, 100 points left";
+        QTest::addRow("points left") << "Ines"
+                                     << "Orvanne" << 12 << "Ines, Orvanne, 12 points left";
+        QTest::addRow("one point") << "Marek"
+                                   << "Solmera" << 1 << "Marek, Solmera, 1 point left";
+        QTest::addRow("none left") << "Ines"
+                                   << "Orvanne" << 0 << "Ines, Orvanne, none left";
+        QTest::addRow("overspent") << "Ines"
+                                   << "Orvanne" << -15 << "Ines, Orvanne, overspent by 15";
+        QTest::addRow("no name, no nation") << ""
+                                            << "" << 100 << "(no name), no nation, 100 points left";
         QTest::addRow("accented name") << QStringLiteral("Séverine") << "Lissara" << 3
                                        << QStringLiteral("Séverine, Lissara, 3 points left");
     }

@@ -177,7 +177,8 @@ void ModalAnswerer::AnswerChooser(QWidget* chooser) {
             name->clear();
             TypeText(name, *choice.Name);
         }
-        auto* button = window->findChild<QPushButton*>(choice.Ok ? QStringLiteral("OkBut") : QStringLiteral("Cancelbut"));
+        auto* button =
+            window->findChild<QPushButton*>(choice.Ok ? QStringLiteral("OkBut") : QStringLiteral("Cancelbut"));
         QTest::mouseClick(button, Qt::LeftButton);
         choosers_[index].StayedOpen = window->isVisible();
     });

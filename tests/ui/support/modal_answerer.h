@@ -31,9 +31,9 @@ namespace corsavia::testing {
 struct SeenMessage {
     QString Title;
     QString Text;
-    bool SheetOpen = false;  // a character sheet was on screen beneath the box
-    bool Question = false;   // it offered OK and Cancel
-    QString Details;         // the smaller text below the message, if any
+    bool SheetOpen = false;                        // a character sheet was on screen beneath the box
+    bool Question = false;                         // it offered OK and Cancel
+    QString Details;                               // the smaller text below the message, if any
     QMessageBox::Icon Icon = QMessageBox::NoIcon;  // the sign of its kind
 };
 
@@ -47,10 +47,10 @@ struct SeenPicker {
 // The file chooser as it stood when it was answered.
 struct SeenChooser {
     QString Caption;
-    QString Folder;       // the folder of its folder list
-    QString PatternText;  // the grey pattern box
-    QString FileWin;      // the name box before the answer typed anything (the proposed name)
-    QStringList Files;    // the rows of FileLst
+    QString Folder;           // the folder of its folder list
+    QString PatternText;      // the grey pattern box
+    QString FileWin;          // the name box before the answer typed anything (the proposed name)
+    QStringList Files;        // the rows of FileLst
     bool StayedOpen = false;  // it was still open after the answer's click
 };
 

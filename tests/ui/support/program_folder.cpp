@@ -16,9 +16,7 @@ ProgramFolder::ProgramFolder() {
     valid_ = true;
 }
 
-QString ProgramFolder::SystemFile(const QString& name) const {
-    return dir_.path() + QStringLiteral("/system/") + name;
-}
+QString ProgramFolder::SystemFile(const QString& name) const { return dir_.path() + QStringLiteral("/system/") + name; }
 
 bool ProgramFolder::WriteSystemFile(const QString& name, const QByteArray& bytes) const {
     QFile file(SystemFile(name));

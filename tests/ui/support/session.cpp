@@ -85,7 +85,8 @@ void TypeText(QWidget* widget, const QString& text) {
 
 void Type(QWidget* window, int key, Qt::KeyboardModifiers modifiers) {
     window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window)) qFatal("%s never became the active window", qPrintable(window->objectName()));
+    if (!QTest::qWaitForWindowActive(window))
+        qFatal("%s never became the active window", qPrintable(window->objectName()));
     QWidget* target = window->focusWidget() != nullptr ? window->focusWidget() : window;
     QTest::keyClick(target, Qt::Key(key), modifiers);
 }
