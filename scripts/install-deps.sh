@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev python3 python3-jsonschema poppler-utils
   xvfb xauth x11-apps imagemagick
   at-spi2-core python3-pyatspi dbus-x11
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format
   hyperfine valgrind
   desktop-file-utils appstream shared-mime-info man-db lintian librsvg2-bin dpkg-dev file
 )
