@@ -23,6 +23,25 @@ namespace corsavia::detail {
 
 class PointsGuard {
 public:
+    // A caller that already holds a copy of the state as it is now lends it to the next operation
+    // opened on that state while the loan is in scope: that operation's guard, when it is the
+    // outermost, keeps the lent copy as the state it started from instead of copying the state once
+    // more. Only the first such guard takes the loan (the state moves on after it). The caller
+    // must not change the state between the loan and that operation.
+    class Loan {
+    public:
+        Loan(const CharacterState& state, const CharacterState& copy);
+        ~Loan();
+        Loan(const Loan&) = delete;
+        Loan& operator=(const Loan&) = delete;
+
+    private:
+        friend class PointsGuard;
+        const CharacterState* state_;
+        const CharacterState* copy_;
+        Loan* outer_;
+    };
+
     PointsGuard(CharacterState& state, Host& host);
     ~PointsGuard();
     PointsGuard(const PointsGuard&) = delete;
@@ -41,6 +60,8 @@ private:
     Host& host_;
     // Only the outermost guard of a state keeps the state it started from and sums the moves.
     std::optional<CharacterState> before_;
+    // Or the copy a Loan lent it, kept by its lender.
+    const CharacterState* lent_ = nullptr;
     std::int64_t sum_ = 0;
     PointsGuard* outer_ = nullptr;
     bool linked_ = false;

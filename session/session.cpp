@@ -6,6 +6,7 @@
 #include "files/output_guard.h"
 #include "model/text.h"
 #include "rules/knack_picker.h"
+#include "rules/points_guard.h"
 #include "rules/scripted_host.h"
 #include "rules/table_access.h"
 
@@ -304,6 +305,9 @@ PlayResult Session::Play(const Action& action, Host& host) {
     PlayHost playHost(host, action.Picks);
     Selection left = result.Selected;
     try {
+        // Each row opens its operation first thing, on the state just copied: its points guard
+        // starts from that copy rather than making its own.
+        const detail::PointsGuard::Loan loan(current_.State, before_.State);
         row->play(current_, action, playHost, left);
     } catch (...) {
         current_ = before_;

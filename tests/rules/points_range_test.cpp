@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/points_guard.h"
 #include "rules/rules.h"
 #include "rules/scripted_host.h"
 #include "rules_test_support.h"
@@ -215,6 +216,47 @@ TEST(PointsRange, AClickIsJudgedByTheBalanceItLeaves) {
     EXPECT_EQ(state.Points, 32767);
     EXPECT_FALSE(IsSet(state.SchoolTab[school].Bought));
     EXPECT_TRUE(host.Messages().empty());
+}
+
+// A caller holding a copy of the state lends it to the operation it starts: a refused click puts
+// back exactly the state it started from. The copy is taken by the first operation on its state
+// only, so a second one in the same scope, refused, goes back to where the first one left the
+// state; and an operation on another state never takes it.
+TEST(PointsRange, ALentCopyIsTakenOnceAndOnlyForItsOwnState) {
+    CharacterState state = NewFromCases(Pc(0));
+    ScriptedHost host;
+    const int fresh = state.Points;
+    RaiseTrait(state, 0, host);
+    RaiseTrait(state, 1, host);
+    const int step = (fresh - state.Points) / 2;
+    ASSERT_GT(step, 0);
+
+    // At the top, the first refund is refused.
+    state.Points = 32767;
+    const CharacterState top = state;
+    {
+        const detail::PointsGuard::Loan loan(state, top);
+        LowerTrait(state, 0, host);
+        EXPECT_EQ(state, top);
+    }
+
+    // One refund fits, a second does not.
+    state.Points = static_cast<std::int16_t>(32767 - step);
+    const CharacterState start = state;
+    CharacterState other = top;
+    {
+        const detail::PointsGuard::Loan loan(state, start);
+        LowerTrait(other, 0, host);
+        EXPECT_EQ(other, top) << "another state went back to the copy lent for this one";
+
+        LowerTrait(state, 0, host);
+        EXPECT_EQ(state.Points, 32767);
+        EXPECT_EQ(state.CaracValue[0], start.CaracValue[0] - 1);
+        const CharacterState afterFirst = state;
+        LowerTrait(state, 1, host);
+        EXPECT_EQ(state, afterFirst) << "the second click went back past the first";
+    }
+    EXPECT_EQ(host.Messages(), std::vector<std::string>(3, kPointsRangeMessage));
 }
 
 TEST(PointsRange, MovePointsRefusesAMoveOutOfRangeAndSaysNothing) {
