@@ -387,6 +387,8 @@ std::optional<int> Session::Price(const Action& action) const {
     Character trial = current_;
     TryHost host;
     Selection ignored;
+    // The trial is a copy of the character: its guard starts from the character itself.
+    const detail::PointsGuard::Loan loan(trial.State, current_.State);
     RowOf(action.Kind)->play(trial, action, host, ignored);
     if (host.spoke) return std::nullopt;
     return current_.State.Points - trial.State.Points;
