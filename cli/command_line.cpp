@@ -6,8 +6,8 @@ namespace {
 
 bool LooksLikeOption(const std::string& word) { return word.size() >= 2 && word[0] == '-'; }
 
-const OptionSpec* Find(const std::vector<OptionSpec>& options, const std::string& name) {
-    for (const OptionSpec& option : options) {
+const KnownOption* Find(const std::vector<KnownOption>& options, const std::string& name) {
+    for (const KnownOption& option : options) {
         if (option.Name == name) return &option;
     }
     return nullptr;
@@ -30,7 +30,7 @@ std::optional<std::string> CommandLine::Value(const std::string& name) const {
     return last;
 }
 
-CommandLine ParseCommandLine(const std::vector<std::string>& words, const std::vector<OptionSpec>& options) {
+CommandLine ParseCommandLine(const std::vector<std::string>& words, const std::vector<KnownOption>& options) {
     CommandLine line;
     bool endOfOptions = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -45,12 +45,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words, const std::v
         }
         const std::size_t equals = word.rfind("--", 0) == 0 ? word.find('=') : std::string::npos;
         const std::string name = word.substr(0, equals);
-        const OptionSpec* spec = Find(options, name);
-        if (spec == nullptr) {
+        const KnownOption* known = Find(options, name);
+        if (known == nullptr) {
             line.Error = "unknown option \"" + name + "\"";
             return line;
         }
-        if (!spec->TakesValue) {
+        if (!known->TakesValue) {
             if (equals != std::string::npos) {
                 line.Error = "option \"" + name + "\" takes no value";
                 return line;

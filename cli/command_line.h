@@ -21,7 +21,7 @@
 
 namespace corsavia::cli {
 
-struct OptionSpec {
+struct KnownOption {
     std::string Name;  // "--json"
     bool TakesValue = false;
 };
@@ -39,6 +39,6 @@ struct CommandLine {
     std::optional<std::string> Value(const std::string& name) const;
 };
 
-CommandLine ParseCommandLine(const std::vector<std::string>& words, const std::vector<OptionSpec>& options);
+CommandLine ParseCommandLine(const std::vector<std::string>& words, const std::vector<KnownOption>& options);
 
 }  // namespace corsavia::cli

@@ -257,7 +257,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     }
     if (command.size() >= 2 && command[0] == '-') return WrongCommandLine(err, "unknown option \"" + command + "\"");
     const std::vector<std::string> words(args.begin() + 1, args.end());
-    const auto parse = [&](const std::vector<OptionSpec>& taken) {
+    const auto parse = [&](const std::vector<KnownOption>& taken) {
         CommandLine line = ParseCommandLine(words, taken);
         if (line.Error) *line.Error = command + ": " + *line.Error;
         return line;

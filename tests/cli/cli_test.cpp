@@ -1134,7 +1134,7 @@ TEST_F(CliTest, CommandLine) {
 }
 
 TEST(CommandLineWords, OptionsAnywhereDoubleDashEndsThemUnknownOnesRefused) {
-    const std::vector<OptionSpec> taken = {{"--json"}, {"--seed", true}};
+    const std::vector<KnownOption> taken = {{"--json"}, {"--seed", true}};
     using Words = std::vector<std::string>;
     struct Case {
         Words words;
