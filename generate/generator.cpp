@@ -16,7 +16,6 @@ namespace {
 using detail::SlotCount;
 using detail::SlotKnack;
 
-constexpr std::array<const char*, 3> kBloodNames = {"Full Blooded", "Mixed Blood", "Half Blood"};
 constexpr int kTraitStep = 8;
 constexpr int kVirtueValue = 10;
 constexpr int kReadWriteCost = 1;
@@ -213,7 +212,7 @@ private:
             advantageWeight_[a] =
                 NationRestriction(s, a) ? kNever : p_.Advantages.WeightOf(s.AdvantageTab[a].Name.Trimmed());
         }
-        for (int b = 0; b < 3; ++b) bloodWeight_[b] = p_.Sorcery.WeightOf(kBloodNames[b]);
+        for (int b = 0; b < 3; ++b) bloodWeight_[b] = p_.Sorcery.WeightOf(BloodName(b));
         const int virtue = p_.Arcane.WeightOf("virtue");
         const int hubris = p_.Arcane.WeightOf("hubris");
         for (int r = 0; r < kArcanaCount; ++r) {
@@ -590,20 +589,6 @@ constexpr std::array<const char*, 8> kNumerals = {"II", "III", "IV", "V", "VI", 
 
 }  // namespace
 
-int BudgetFor(bool isPC, int budgetOption) {
-    if (isPC) return 100;
-    switch (budgetOption) {
-        case 0:
-            return 50;
-        case 1:
-            return 100;
-        case 2:
-            return 200;
-        default:
-            return 400;
-    }
-}
-
 std::string DrawName(const NameTable& table, RandomSource& random, const std::set<std::string>& usedNames) {
     // A few dozen draws find a new name while the batch is small beside the syllables' reach;
     // past that, the last one drawn takes a numeral, as families name their heirs.
@@ -666,7 +651,7 @@ bool GenerateCharacter(const NpcRequest& request, const ProfileBook& book, const
     result.Nation = nation;
     result.ProfileName = profile->Name;
     result.Seed = request.Seed;
-    result.Budget = BudgetFor(request.IsPC, request.BudgetOption);
+    result.Budget = StartingBudget(NewChoices{std::nullopt, request.IsPC, request.BudgetOption});
     result.TakenBack = takenBack;
     return true;
 }

@@ -41,9 +41,6 @@ struct NpcFailure {
     std::string What;
 };
 
-// The points a character of these choices starts with: 100 for a PC, else 50, 100, 200 or 400.
-int BudgetFor(bool isPC, int budgetOption);
-
 // Makes one character from the rules data file at `rulesPath`. `usedNames` holds the names
 // already given in this batch; the new one is added to it. False with `failure` set when the
 // rules file cannot be read or the profile is unknown.

@@ -32,7 +32,9 @@ constexpr std::array<NationPrice, kNationCount> kNationPriceTab = {{
 // Commision's further ranks each cost 2 less than the catalogue says.
 constexpr int kCommisionCut = 2;
 
-std::int16_t Budget(const NewChoices& choices) {
+}  // namespace
+
+int StartingBudget(const NewChoices& choices) {
     if (choices.IsPC) return 100;
     switch (choices.BudgetOption) {
         case 0:
@@ -45,8 +47,6 @@ std::int16_t Budget(const NewChoices& choices) {
             return 400;
     }
 }
-
-}  // namespace
 
 void ApplyNationPrice(CharacterState& state) {
     if (state.NationIndex < 0 || state.NationIndex >= kNationCount) return;
@@ -101,7 +101,7 @@ RulesReport NewCharacter(CharacterState& state, const NewChoices& choices, const
     }
     // Set directly: MovePoints moves a balance, this starts one; the sheet refreshes the label
     // when it opens.
-    fresh.Points = Budget(choices);
+    fresh.Points = static_cast<std::int16_t>(StartingBudget(choices));
     ApplyNationPrice(fresh);
 
     state = fresh;

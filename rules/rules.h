@@ -58,6 +58,9 @@ struct NewChoices {
     int BudgetOption = 1;  // 0 "50 pts", 1 "100 pts", 2 "200 pts", 3 "400 pts"; ignored for a PC
 };
 
+// The points a fresh character starts with: 100 for a player character, else the budget chosen.
+int StartingBudget(const NewChoices& choices);
+
 // Sets up a fresh character from the rules data file at `rulesPath`. When the file is missing
 // or malformed the state is left exactly as it was and the report says why; its notices
 // ("anomalie interne ! ...") are for the caller to show.
