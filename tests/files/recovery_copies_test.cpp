@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "characters.h"
+#include "support/unwritable.h"
 #include "files/recovery_copies.h"
 #include "files/save_file.h"
 #include "files/unsaved_copy.h"
@@ -43,47 +44,6 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
-
-// A folder the program may not change while the guard lives: read-only for a user, immutable
-// for root, whom permissions do not stop.
-class Unwritable {
-public:
-    explicit Unwritable(const fs::path& folder) : folder_(folder) {
-        if (::geteuid() == 0) {
-            immutable_ = SetImmutable(true);
-            made_ = immutable_;
-        } else {
-            made_ = ::chmod(folder_.c_str(), 0500) == 0;
-        }
-    }
-    ~Unwritable() {
-        if (immutable_) {
-            SetImmutable(false);
-        } else if (made_) {
-            ::chmod(folder_.c_str(), 0700);
-        }
-    }
-    bool Made() const { return made_; }
-    std::string Reason() const { return std::strerror(::geteuid() == 0 ? EPERM : EACCES); }
-
-private:
-    bool SetImmutable(bool on) {
-        const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
-
-    fs::path folder_;
-    bool immutable_ = false;
-    bool made_ = false;
-};
 
 // A replacement under way in another program: a child creates the temporary as the writer does
 // (O_EXCL, locked before its first byte), writes half of it, and waits, to be killed or let go.

@@ -24,6 +24,7 @@
 #include "ui/app.h"
 #include "ui/menu_form.h"
 #include "ui/perso.h"
+#include "support/unwritable.h"
 #include "ui/support/session.h"
 
 using namespace corsavia;
@@ -37,51 +38,6 @@ QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-bool SetImmutable(const QString& path, bool on) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
-}
-
-// A folder or file the program may not change for as long as the guard lives.
-class ReadOnly {
-public:
-    explicit ReadOnly(const QString& path) : path_(path), folder_(QFileInfo(path).isDir()) {
-        if (::geteuid() == 0) {
-            immutable_ = SetImmutable(path_, true);
-            made_ = immutable_;
-            reason_ = EPERM;
-        } else {
-            made_ = ::chmod(QFile::encodeName(path_).constData(), folder_ ? 0555 : 0444) == 0;
-            reason_ = EACCES;
-        }
-    }
-    ~ReadOnly() {
-        if (immutable_) {
-            SetImmutable(path_, false);
-        } else if (made_) {
-            ::chmod(QFile::encodeName(path_).constData(), folder_ ? 0755 : 0644);
-        }
-    }
-    bool Made() const { return made_; }
-    // What the system says when the program tries to write there.
-    QString Reason() const { return QString::fromLocal8Bit(std::strerror(reason_)); }
-
-private:
-    QString path_;
-    bool folder_;
-    bool immutable_ = false;
-    bool made_ = false;
-    int reason_ = 0;
-};
 
 #define REQUIRE_READ_ONLY(guard) \
     if (!(guard).Made()) QSKIP("cannot make the folder or file read-only here (no immutable flag for root)")
@@ -102,7 +58,7 @@ private slots:
         QFETCH(QString, command);
         ProgramRun session;
         const QString program = session.Folder().Path();
-        ReadOnly guard(program);
+        Unwritable guard(QFile::encodeName(program).toStdString());
         REQUIRE_READ_ONLY(guard);
         QVERIFY(session.Start());
         const QString save = QDir(program).filePath("SAVE");
@@ -168,7 +124,7 @@ private slots:
         const QByteArray first = ReadAll(file);
         QVERIFY(!first.isEmpty());
 
-        ReadOnly guard(file);
+        Unwritable guard(QFile::encodeName(file).toStdString());
         REQUIRE_READ_ONLY(guard);
         QVERIFY(Click(Control<QPushButton>(sheet, "CarPlus(1)")));
         session.Modals().Forget();
@@ -176,8 +132,9 @@ private slots:
         session.Modals().QueueQuestionAnswer(QMessageBox::Ok);  // "File name existe ! erase ?"
         QVERIFY(Click(Control<QPushButton>(sheet, command)));
         QCOMPARE(session.Modals().MessageTexts(),
-                 (QStringList{"File name existe ! erase ?",
-                              QStringLiteral("Cannot write %1: %2").arg(file, guard.Reason())}));
+                 (QStringList{
+                     "File name existe ! erase ?",
+                     QStringLiteral("Cannot write %1: %2").arg(file, QString::fromLocal8Bit(guard.Reason().c_str()))}));
         QVERIFY(ReadAll(file) == first);
         QVERIFY(!QFileInfo::exists(file + "~"));
         // Beside it nothing: the unsaved copy of the trait raised since the save is kept in the
@@ -199,7 +156,7 @@ private slots:
         const QString program = session.Folder().Path();
         const QTemporaryDir userHome;
         const QString home = userHome.path() + QStringLiteral("/.local/share/corsavia");
-        ReadOnly guard(program);
+        Unwritable guard(QFile::encodeName(program).toStdString());
         REQUIRE_READ_ONLY(guard);
         const Locations places = FindLocations(CorePath(program), "../share/corsavia/system", CorePath(home));
         QCOMPARE(QtPath(places.DataFolder), program + QStringLiteral("/system"));

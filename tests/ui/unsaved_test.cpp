@@ -30,6 +30,7 @@
 #include "ui/menu_form.h"
 #include "ui/perso.h"
 #include "ui/unsaved_form.h"
+#include "support/unwritable.h"
 #include "ui/support/session.h"
 
 using namespace corsavia;
@@ -55,43 +56,6 @@ QString SheetCopy() {
     ProgramRun::Unsaved().Flush(error);
     return QString::fromStdString(ProgramRun::Unsaved().Path());
 }
-
-// Root ignores permissions: the folder is made immutable instead, which stops root too.
-bool SetImmutable(const QString& path, bool on) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
-}
-
-class Unwritable {
-public:
-    explicit Unwritable(const QString& folder) : folder_(folder) {
-        root_ = ::geteuid() == 0;
-        made_ = root_ ? SetImmutable(folder_, true) : ::chmod(QFile::encodeName(folder_).constData(), 0500) == 0;
-    }
-    ~Unwritable() {
-        if (!made_) return;
-        if (root_) {
-            SetImmutable(folder_, false);
-        } else {
-            ::chmod(QFile::encodeName(folder_).constData(), 0700);
-        }
-    }
-    bool Made() const { return made_; }
-    QString Reason() const { return QString::fromLocal8Bit(std::strerror(root_ ? EPERM : EACCES)); }
-
-private:
-    QString folder_;
-    bool root_ = false;
-    bool made_ = false;
-};
 
 // A run that leaves two characters unsaved, as a crash or a Quit without Save would; their
 // copies are then put in `folder` for the next run.
@@ -289,7 +253,7 @@ private slots:
         const QString recovery = QDir(session.Folder().Path()).filePath("recovery");
         QVERIFY(QDir().mkpath(recovery));
         QFile::setPermissions(recovery, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        Unwritable guard(recovery);
+        Unwritable guard(QFile::encodeName(recovery).toStdString());
         if (!guard.Made()) QSKIP("cannot make the folder unwritable here");
         QVERIFY(session.Start());
         Perso* sheet = session.New(kOrvanne);
@@ -300,7 +264,9 @@ private slots:
         QTRY_COMPARE(session.Modals().Messages().size(), 1);
         const SeenMessage said = session.Modals().Messages().front();
         QVERIFY2(said.Text.contains("not protected"), qPrintable(said.Text));
-        QVERIFY2(said.Details.contains(recovery) && said.Details.contains(guard.Reason()), qPrintable(said.Details));
+        QVERIFY2(
+            said.Details.contains(recovery) && said.Details.contains(QString::fromLocal8Bit(guard.Reason().c_str())),
+            qPrintable(said.Details));
         QVERIFY(said.SheetOpen);
         // Once per sheet.
         QVERIFY(Click(Control<QPushButton>(sheet, "CarPlus(2)")));
