@@ -122,8 +122,8 @@ inline constexpr std::int64_t kHighestPoints = INT16_MAX;
 // Points is a signed 16-bit number, in the state and in the save file alike.
 inline constexpr bool PointsFit(std::int64_t balance) { return balance >= kLowestPoints && balance <= kHighestPoints; }
 
-// Every member of the character is listed in model/history.cpp too, which undoes a step by
-// writing back the bytes it changed: a member added here must be added there.
+// Every member is listed in model/character_members.h too, which the history and the tests walk:
+// a member added here must be added there (the build fails otherwise).
 struct CharacterState {
     CharacterState();
 

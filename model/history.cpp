@@ -4,28 +4,22 @@
 #include <cstring>
 #include <type_traits>
 
+#include "model/character_members.h"
+
 namespace corsavia {
 
 namespace {
 
 // One part of the character: a block of plain bytes (a table, a scalar) or a text.
 struct Part {
-    char* bytes = nullptr;
-    std::size_t size = 0;
-    std::string* text = nullptr;
+    char* bytes;
+    std::size_t size;
+    std::string* text;
     // For a block whose bytes may differ where its members do not (the padding between them):
     // its members compared, as the character's operator== compares them. Null when equal bytes
     // and equal members are the same thing.
-    bool (*equal)(const char*, const char*) = nullptr;
+    bool (*equal)(const char*, const char*);
 };
-
-// Every member of the character. A member added to CharacterState or Character must be listed
-// here, or Undo would leave it as it stands.
-constexpr std::size_t kPlainMembers = 23;
-constexpr std::size_t kLanguageParts = kLanguageCapacity * 5;
-constexpr std::size_t kTexts = 3;
-constexpr std::size_t kParts = kPlainMembers + kLanguageParts + kTexts;
-using Parts = std::array<Part, kParts>;
 
 template <typename T>
 Part Plain(T& value) {
@@ -39,27 +33,58 @@ Part Plain(T& value) {
     return part;
 }
 
-Part Text(std::string& text) { return Part{nullptr, 0, &text}; }
+Part Text(std::string& text) { return Part{nullptr, 0, &text, nullptr}; }
 
-Parts PartsOf(Character& c) {
-    CharacterState& s = c.State;
-    Parts parts{Plain(s.NationTab),    Plain(s.NationUpper),    Plain(s.SkillTab),    Plain(s.SkillUpper),
-                Plain(s.KnackTab),     Plain(s.KnackCount),     Plain(s.SchoolTab),   Plain(s.SchoolUpper),
-                Plain(s.AdvantageTab), Plain(s.AdvantageUpper), Plain(s.VertusTab),   Plain(s.TraversTab),
-                Plain(s.CaracValue),   Plain(s.CaracMax),       Plain(s.CaracMin),    Plain(s.Points),
-                Plain(s.NationIndex),  Plain(s.IsPC),           Plain(s.RankMax),     Plain(s.MagieBlood),
-                Plain(s.ArcaneChosen), Plain(s.ArcaneIndex),    Plain(s.ArcanePoints)};
-    std::size_t n = kPlainMembers;
-    for (LanguageRec& lang : s.LanguageTab) {
-        parts[n++] = Text(lang.Name);
-        parts[n++] = Plain(lang.Cost);
-        parts[n++] = Plain(lang.Known);
-        parts[n++] = Plain(lang.ReadWrite);
-        parts[n++] = Plain(lang.LinguistCut);
+// The parts of a member: one block for anything plain (a whole table of plain records is one
+// block), one part for a text; a record or table that holds texts is taken member by member.
+template <typename T>
+constexpr std::size_t PartCount() {
+    if constexpr (std::is_trivially_copyable_v<T> || std::is_same_v<T, std::string>) {
+        return 1;
+    } else if constexpr (kIsTable<T>) {
+        return std::tuple_size_v<T> * PartCount<typename T::value_type>();
+    } else {
+        std::size_t count = 0;
+        Members<T>::Each([&](const char*, auto member) { count += PartCount<MemberType<decltype(member)>>(); });
+        return count;
     }
-    parts[n++] = Text(c.Name);
-    parts[n++] = Text(c.Player);
-    parts[n++] = Text(c.Arcane);
+}
+
+constexpr std::size_t kParts = PartCount<Character>();
+using Parts = std::array<Part, kParts>;
+
+class PartLister {
+public:
+    explicit PartLister(Parts& parts) : parts_(parts) {}
+
+    template <typename T>
+    void operator()(const char*, T& member) {
+        Add(member);
+    }
+
+private:
+    template <typename T>
+    void Add(T& member) {
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            parts_[n_++] = Plain(member);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            parts_[n_++] = Text(member);
+        } else if constexpr (kIsTable<T>) {
+            for (auto& element : member) Add(element);
+        } else {
+            VisitMembers(*this, member);
+        }
+    }
+
+    Parts& parts_;
+    std::size_t n_ = 0;
+};
+
+// Every member of the character, as model/character_members.h lists them.
+Parts PartsOf(Character& c) {
+    Parts parts;  // every one filled below
+    PartLister lister(parts);
+    VisitMembers(lister, c);
     return parts;
 }
 

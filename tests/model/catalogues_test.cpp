@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/catalogues.h"
+#include "support/state_differences.h"
 
 namespace corsavia {
 namespace {
@@ -110,7 +111,7 @@ TEST(BuildAdvantages, RebuildingForgetsPurchasesAndPrices) {
     s.AdvantageTab[5].Opt[1].Bought = kTrue;
     s.AdvantageTab[15].Opt[0].Cost = 3;
     BuildAdvantages(s);
-    EXPECT_EQ(s, fresh);
+    EXPECT_TRUE(testing::Same(fresh, s));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "model/character_state.h"
+#include "support/state_differences.h"
 
 namespace corsavia {
 namespace {
@@ -36,11 +37,11 @@ TEST(CharacterStateValue, ACopyComparesEqualUntilOneOfThemChanges) {
     live.Points = 40;
     live.SkillTab[3].Bought = kTrue;
     CharacterState copy = live;
-    EXPECT_EQ(copy, live);
+    EXPECT_TRUE(testing::Same(live, copy));
     copy.KnackTab[300].Rank = 1;
     EXPECT_NE(copy, live);
     live = copy;
-    EXPECT_EQ(live, copy);
+    EXPECT_TRUE(testing::Same(copy, live));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "model/catalogues.h"
 #include "model/rules_file.h"
+#include "support/state_differences.h"
 
 namespace corsavia {
 namespace {
@@ -126,8 +127,8 @@ TEST(ReadRulesText, LineEndConventionsAndCommasReadAlike) {
         if (c == '\n') c = '\r';
     }
     ASSERT_TRUE(ReadRulesText(cr, crOnly, "x").Ok());
-    EXPECT_EQ(lf, crlf);
-    EXPECT_EQ(lf, cr);
+    EXPECT_TRUE(testing::Same(crlf, lf));
+    EXPECT_TRUE(testing::Same(cr, lf));
 
     CharacterState commas = WithNations();
     const char* packed =
@@ -136,9 +137,9 @@ TEST(ReadRulesText, LineEndConventionsAndCommasReadAlike) {
         "[SKILL],Salon Manners,C,2,Bowing,Small Talk,Oils,Toasting,[AKNACK],\n"
         "[SSCHOOL],Tollbridge,Norrvik,Pike Drill,Lamplighting,Brace,Wheel,Stand Fast,Overhand\n";
     ASSERT_TRUE(ReadRulesText(commas, packed, "x").Ok());
-    EXPECT_EQ(commas.SkillTab, lf.SkillTab);
-    EXPECT_EQ(commas.KnackTab, lf.KnackTab);
-    EXPECT_EQ(commas.SchoolTab, lf.SchoolTab);
+    EXPECT_TRUE(testing::Same(lf.SkillTab, commas.SkillTab));
+    EXPECT_TRUE(testing::Same(lf.KnackTab, commas.KnackTab));
+    EXPECT_TRUE(testing::Same(lf.SchoolTab, commas.SchoolTab));
 }
 
 TEST(SplitItems, QuotesBlanksAndEmptyItems) {
@@ -304,7 +305,7 @@ TEST_P(MalformedRules, IsRefusedWithItsLineAndTheStateIsUntouched) {
     EXPECT_EQ(report.Line, GetParam().line) << report.Error;
     EXPECT_NE(report.Error.find(GetParam().says), std::string::npos) << report.Error;
     EXPECT_EQ(report.MessageText().rfind("bad.ini, line " + std::to_string(GetParam().line) + ": ", 0), 0u);
-    EXPECT_EQ(s, before);
+    EXPECT_TRUE(testing::Same(before, s));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -381,7 +382,7 @@ TEST(LoadRulesFile, MissingFileNamesThePath) {
     const RulesReport report = LoadRulesFile(s, path);
     EXPECT_EQ(report.Result, RulesReport::Outcome::Missing);
     EXPECT_EQ(report.MessageText(), "Attention manque le fichier : " + path);
-    EXPECT_EQ(s, before);
+    EXPECT_TRUE(testing::Same(before, s));
 }
 
 // A rules data file is about 42 kB when every table is full: anything above the limit, or

@@ -3,6 +3,7 @@
 #include "rules/rules.h"
 #include "rules/scripted_host.h"
 #include "rules_test_support.h"
+#include "support/state_differences.h"
 
 namespace corsavia {
 namespace {
@@ -58,7 +59,7 @@ TEST_P(RestrictedAdvantage, IsKeptOnlyByItsNation) {
         EXPECT_FALSE(kept);
         EXPECT_EQ(host.Messages(), std::vector<std::string>{c.warning});
         EXPECT_EQ(NationRestriction(state, a), std::optional<std::string>(c.warning));
-        EXPECT_EQ(state, before);
+        EXPECT_TRUE(testing::Same(before, state));
     }
 }
 
@@ -131,7 +132,7 @@ TEST(Advantages, LegendaryTraitGivesAPlayerCharacterNothingButItsPrice) {
     BuyAdvantage(state, AdvantageNamed(state, "Legendary Trait"), 2, host);
     expected.Points = 97;
     expected.AdvantageTab[AdvantageNamed(state, "Legendary Trait")].Opt[2].Bought = kTrue;
-    EXPECT_EQ(state, expected);
+    EXPECT_TRUE(testing::Same(expected, state));
 }
 
 TEST(Advantages, BuyingAHeldOptionAgainChangesNothing) {
@@ -143,11 +144,11 @@ TEST(Advantages, BuyingAHeldOptionAgainChangesNothing) {
     const CharacterState held = state;
     BuyAdvantage(state, university, 0, host);
     EXPECT_TRUE(BuyAdvantageChecked(state, university, 0, host));
-    EXPECT_EQ(state, held);
+    EXPECT_TRUE(testing::Same(held, state));
     DropAdvantage(state, university, 0, host);
     const CharacterState dropped = state;
     DropAdvantage(state, university, 0, host);
-    EXPECT_EQ(state, dropped);
+    EXPECT_TRUE(testing::Same(dropped, state));
     EXPECT_EQ(state.Points, 98);
 }
 

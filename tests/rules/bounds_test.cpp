@@ -8,6 +8,7 @@
 #include "rules/rules.h"
 #include "rules/scripted_host.h"
 #include "rules_test_support.h"
+#include "support/state_differences.h"
 
 namespace corsavia {
 namespace {
@@ -43,7 +44,7 @@ TEST_P(OutOfRange, ChangesNothing) {
     const CharacterState before = state;
     ScriptedHost host({"Brace", "Tapers"});
     GetParam().call(state, host);
-    EXPECT_EQ(state, before);
+    EXPECT_TRUE(testing::Same(before, state));
     EXPECT_TRUE(host.Messages().empty());
     EXPECT_TRUE(host.Openings().empty());
 }
@@ -171,7 +172,7 @@ TEST(OutOfRange, UppersAndReferencesPastTheCapacitiesStayInsideTheTables) {
     RaiseKnack(state, 0, kSkillSlotCapacity, host);
     BuyAdvantage(state, 0, kOptionCapacity, host);
     BuySchool(state, kSchoolCapacity, host);
-    EXPECT_EQ(state, before);
+    EXPECT_TRUE(testing::Same(before, state));
 
     // With in-range indexes the operations still meet the broken references and must skip them
     // (the sanitizer build checks that nothing outside a table is touched).
@@ -191,7 +192,7 @@ TEST(OutOfRange, UppersAndReferencesPastTheCapacitiesStayInsideTheTables) {
     BuySchool(state, 0, host);
     DropSchool(state, 0, host);
     ApplyNationPrice(state);
-    EXPECT_EQ(state.AdvantageTab, before.AdvantageTab);
+    EXPECT_TRUE(testing::Same(before.AdvantageTab, state.AdvantageTab));
 }
 
 }  // namespace

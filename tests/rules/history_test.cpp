@@ -132,7 +132,7 @@ TEST(History, BytesBetweenMembersMakeNoStep) {
     after.State.SkillTab[0].Cost = static_cast<std::int16_t>(after.State.SkillTab[0].Cost + 1);
     ASSERT_TRUE(history.Record(before, after, "cost"));
     ASSERT_TRUE(history.Undo(after));
-    EXPECT_EQ(after, before);
+    EXPECT_TRUE(testing::Same(before, after));
 }
 
 TEST(History, ANewStepAfterAnUndoForgetsWhatCouldBeRedone) {

@@ -7,6 +7,7 @@
 #include "rules/rules.h"
 #include "rules/scripted_host.h"
 #include "rules_test_support.h"
+#include "support/state_differences.h"
 
 namespace corsavia {
 namespace {
@@ -156,7 +157,7 @@ TEST_P(NewCharacterBrokenRules, LeavesTheCharacterAsItWas) {
     if (c.outcome == RulesReport::Outcome::Missing) {
         EXPECT_EQ(report.MessageText(), "Attention manque le fichier : " + path);
     }
-    EXPECT_EQ(state, before);
+    EXPECT_TRUE(testing::Same(before, state));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,7 +193,7 @@ TEST(Traits, MinusStopsAtTheStartingValue) {
     const CharacterState before = state;
     LowerTrait(state, 3, host);  // favoured, at 2
     LowerTrait(state, 0, host);  // at 1
-    EXPECT_EQ(state, before);
+    EXPECT_TRUE(testing::Same(before, state));
 }
 
 TEST(Traits, RaisingPastTheBalanceGoesNegativeAndComesBack) {

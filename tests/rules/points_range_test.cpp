@@ -13,6 +13,7 @@
 #include "rules/rules.h"
 #include "rules/scripted_host.h"
 #include "rules_test_support.h"
+#include "support/state_differences.h"
 
 namespace corsavia {
 namespace {
@@ -237,7 +238,7 @@ TEST(PointsRange, ALentCopyIsTakenOnceAndOnlyForItsOwnState) {
     {
         const detail::PointsGuard::Loan loan(state, top);
         LowerTrait(state, 0, host);
-        EXPECT_EQ(state, top);
+        EXPECT_TRUE(testing::Same(top, state));
     }
 
     // One refund fits, a second does not.
@@ -254,7 +255,7 @@ TEST(PointsRange, ALentCopyIsTakenOnceAndOnlyForItsOwnState) {
         EXPECT_EQ(state.CaracValue[0], start.CaracValue[0] - 1);
         const CharacterState afterFirst = state;
         LowerTrait(state, 1, host);
-        EXPECT_EQ(state, afterFirst) << "the second click went back past the first";
+        EXPECT_TRUE(testing::Same(afterFirst, state)) << "the second click went back past the first";
     }
     EXPECT_EQ(host.Messages(), std::vector<std::string>(3, kPointsRangeMessage));
 }

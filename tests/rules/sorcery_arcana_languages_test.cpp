@@ -3,6 +3,7 @@
 #include "rules/rules.h"
 #include "rules/scripted_host.h"
 #include "rules_test_support.h"
+#include "support/state_differences.h"
 
 namespace corsavia {
 namespace {
@@ -49,7 +50,7 @@ TEST(Sorcery, ANationWithoutMagicGetsTheMessageWithTheFullName) {
         const CharacterState before = state;
         ScriptedHost host;
         EXPECT_FALSE(BuySorcery(state, 0, host));
-        EXPECT_EQ(state, before);
+        EXPECT_TRUE(testing::Same(before, state));
         EXPECT_EQ(host.Messages(),
                   std::vector<std::string>{"No magic in " + Padded(nation == 1 ? "Solmera" : "Dravenn", 20)});
     }
@@ -84,7 +85,7 @@ TEST(Arcana, VirtueThenHubrisThenNone) {
     EXPECT_EQ(state.ArcanePoints, 0);
     const CharacterState none = state;
     TakeNoArcane(state, host);
-    EXPECT_EQ(state, none);
+    EXPECT_TRUE(testing::Same(none, state));
 }
 
 TEST(Arcana, NoRowSelectedChangesNothing) {
@@ -94,7 +95,7 @@ TEST(Arcana, NoRowSelectedChangesNothing) {
     const CharacterState before = state;
     EXPECT_EQ(TakeArcane(state, ArcaneList::Vertus, -1, host), Padded("Lecherous", 20));
     EXPECT_EQ(TakeArcane(state, ArcaneList::Vertus, 22, host), Padded("Lecherous", 20));
-    EXPECT_EQ(state, before);
+    EXPECT_TRUE(testing::Same(before, state));
 }
 
 TEST(Arcana, ANewCharacterTakesAHubrisFromTheNewBudget) {
@@ -115,7 +116,7 @@ TEST(Languages, TheNativeLanguageCannotBeGivenUp) {
     EXPECT_EQ(state.LanguageTab[2].Cost, 0);
     const CharacterState before = state;
     ClickLanguage(state, 2, false, host);
-    EXPECT_EQ(state, before);
+    EXPECT_TRUE(testing::Same(before, state));
     EXPECT_TRUE(LanguageBoxTicked(state, 2));
 }
 
@@ -155,7 +156,7 @@ TEST(Languages, ForgettingALanguageGivesBackItsReadWritePoint) {
     ClickReadWrite(state, 8, true, host);
     EXPECT_EQ(state.Points, 95);
     ClickLanguage(state, 8, false, host);
-    EXPECT_EQ(state, before);
+    EXPECT_TRUE(testing::Same(before, state));
     EXPECT_FALSE(ReadWriteBoxTicked(state, 8));
     // Learning it again does not bring the reading and writing back for free or charge it twice.
     ClickLanguage(state, 8, true, host);
