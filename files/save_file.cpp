@@ -146,76 +146,184 @@ Desc DescOf(Field field, int record, int slot) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Writer.
+// The file, item by item in file order: what each item carries and what a message calls it. The
+// checker, the writer and the reader below are its three visitors; C is a const Character for the
+// first two and the scratch character being filled for the reader. A visitor's item functions:
+//   SheetText  a free text of the sheet (name, player, arcane), at most kMaxSheetTextLength long
+//   Name       a text of its own length (a language's name)
+//   Fixed      a fixed-width text field, written with its padding
+//   Int, Bool  a number, a flag
+//   Checked    a number whose bounds are known when it is read; returns the value the walk goes
+//              on with (a refused count gives its lowest bound, which keeps every loop inside
+//              its table)
+//   Deferred   an index into a table whose size the file gives later
+//   ClearedKnack  the cleared record that always follows the last knack
+//   End        the end of a line
+
+constexpr const char* kSkillName = "the name of skill %1";
+constexpr const char* kSkillKind = "the kind of skill %1";
+
+template <class W, class C>
+void WalkSave(W& w, C& character) {
+    auto& s = character.State;
+    w.SheetText(character.Name, {"the character name"});
+    w.SheetText(character.Player, {"the player name"});
+    w.End();
+
+    w.Checked(s.NationIndex, Field::NationIndex, 0, 0);
+    w.Bool(s.IsPC, {"the type (#TRUE# for a player character)"});
+    w.Int(s.Points, {"the points"});
+    w.End();
+
+    for (int t = 0; t < kTraitCount; ++t) {
+        w.Int(s.CaracMax[t], {"the maximum of %w", 0, 0, kTraitNames[t]});
+        w.Int(s.CaracMin[t], {"the minimum of %w", 0, 0, kTraitNames[t]});
+        w.Int(s.CaracValue[t], {"the value of %w", 0, 0, kTraitNames[t]});
+        w.End();
+    }
+
+    for (int l = kFirstLanguage; l <= kLastLanguage; ++l) {
+        auto& lang = s.LanguageTab[l];
+        w.Bool(lang.Known, {"whether language %1 is known", l});
+        w.Int(lang.Cost, {"the cost of language %1", l});
+        w.Bool(lang.LinguistCut, {"the Linguist mark of language %1", l});
+        w.Name(lang.Name, {"the name of language %1", l});
+        w.Bool(lang.ReadWrite, {"whether language %1 is read and written", l});
+        w.End();
+    }
+
+    w.Checked(s.MagieBlood, Field::MagieBlood, 0, 0);
+    w.End();
+
+    w.SheetText(character.Arcane, {"the arcane text"});
+    w.Bool(s.ArcaneChosen, {"whether an arcane is chosen"});
+    w.Int(s.ArcanePoints, {"the arcane points"});
+    w.Checked(s.ArcaneIndex, Field::ArcaneIndex, 0, 0);
+    w.End();
+
+    const int schools = w.Checked(s.SchoolUpper, Field::SchoolUpper, 0, 0);
+    w.End();
+    for (int c = 0; c <= schools; ++c) {
+        auto& school = s.SchoolTab[c];
+        w.Fixed(school.Name, {"the name of school %1", c});
+        w.Bool(school.Bought, {"whether school %1 is bought", c});
+        w.Checked(school.Nation, Field::SchoolNation, c, 0);
+        for (int j = 0; j < kSchoolSkillSlots; ++j) w.Deferred(school.SkillIdx[j], Field::SchoolSkill, c, j);
+        w.End();
+        // A school slot holds the knack first and the rank second, the other way round from a skill slot.
+        for (int j = 0; j < kSchoolKnackSlots; ++j) {
+            w.Deferred(school.KnackIdx[j], Field::SchoolKnack, c, j);
+            w.Int(school.KnackRank[j], {"the rank of slot %2 of school %1", c, j});
+            w.End();
+        }
+    }
+
+    const int advantages = w.Checked(s.AdvantageUpper, Field::AdvantageUpper, 0, 0);
+    w.End();
+    for (int a = 0; a <= advantages; ++a) {
+        auto& adv = s.AdvantageTab[a];
+        w.Fixed(adv.Name, {"the name of advantage %1", a});
+        const int options = w.Checked(adv.OptUpper, Field::OptUpper, a, 0);
+        w.End();
+        for (int o = 0; o <= options; ++o) {
+            auto& opt = adv.Opt[o];
+            w.Bool(opt.Bought, {"whether option %2 of advantage %1 is bought", a, o});
+            w.Int(opt.Cost, {"the cost of option %2 of advantage %1", a, o});
+            w.Fixed(opt.Text, {"the text of option %2 of advantage %1", a, o});
+            w.End();
+        }
+    }
+
+    const int skills = w.Checked(s.SkillUpper, Field::SkillUpper, 0, 0);
+    w.End();
+    for (int k = 0; k <= skills; ++k) {
+        auto& skill = s.SkillTab[k];
+        w.Bool(skill.Bought, {"whether skill %1 is bought", k});
+        w.Int(skill.Cost, {"the cost of skill %1", k});
+        const int slots = w.Checked(skill.KnackUpper, Field::KnackUpper, k, 0);
+        w.End();
+        for (int j = 0; j <= slots; ++j) {
+            w.Int(skill.KnackRank[j], {"the rank of slot %2 of skill %1", k, j});
+            w.Deferred(skill.KnackIdx[j], Field::SkillKnack, k, j);
+            w.End();
+        }
+        w.Fixed(skill.Name, {kSkillName, k});
+        w.Int(skill.BuyMode, {"the buy mode of skill %1", k});
+        w.End();
+        for (int j = 0; j < 3; ++j) w.Deferred(skill.Pick[j], Field::SkillPick, k, j);
+        w.End();
+        w.Fixed(skill.Kind, {kSkillKind, k});
+        w.End();
+    }
+
+    // KnackCount is a count, not a highest index: the records of the knacks in use are followed
+    // by one cleared record, also for a full table.
+    const int knacks = w.Checked(s.KnackCount, Field::KnackCount, 0, 0);
+    w.End();
+    for (int k = 0; k < knacks; ++k) {
+        auto& knack = s.KnackTab[k];
+        w.Int(knack.RankCost, {"the rank cost of knack %1", k});
+        w.Int(knack.Rank, {"the rank of knack %1", k});
+        w.Fixed(knack.Name, {"the name of knack %1", k});
+        w.Fixed(knack.Kind, {"the kind of knack %1", k});
+        w.End();
+    }
+    w.ClearedKnack({"the record after the last knack"});
+    w.End();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checker.
 
 bool HoldsQuote(std::string_view text) { return text.find('"') != std::string_view::npos; }
 
 constexpr std::string_view kCannotCarry =
     " holds a double quote, which the save file cannot carry; remove it and save again";
 
-// The first value of `s` that the reader would refuse, as a message; every loop bound it uses is
-// checked before the loop. A save checks some 9000 values and finds nothing wrong, so the checks
-// are kept to a comparison each and the messages are made only for a refusal.
+// The first value of the character that the reader would refuse, as a message. A save checks
+// some 9000 values and finds nothing wrong, so the checks are kept to a comparison each and the
+// messages are made only for a refusal.
 class SaveChecker {
 public:
-    explicit SaveChecker(const CharacterState& s) : s_(s) {}
-
-    std::optional<std::string> Run(const Character& texts) {
-        if (HoldsQuote(texts.Name)) return "The character name" + std::string(kCannotCarry);
-        if (HoldsQuote(texts.Player)) return "The player name" + std::string(kCannotCarry);
-        if (HoldsQuote(texts.Arcane)) return "The arcane text" + std::string(kCannotCarry);
-        // The reader refuses a longer text, so writing one would make a file that cannot be loaded.
-        if (auto problem = TooLong(texts.Name, "The character name")) return problem;
-        if (auto problem = TooLong(texts.Player, "The player name")) return problem;
-        if (auto problem = TooLong(texts.Arcane, "The arcane text")) return problem;
-
-        for (int l = kFirstLanguage; l <= kLastLanguage; ++l)
-            QuoteFree(s_.LanguageTab[l].Name, {"the name of language %1", l});
-        Check(Field::NationIndex, 0, 0, s_.NationIndex);
-        Check(Field::MagieBlood, 0, 0, s_.MagieBlood);
-        Check(Field::ArcaneIndex, 0, 0, s_.ArcaneIndex);
-        if (Check(Field::SchoolUpper, 0, 0, s_.SchoolUpper)) {
-            for (int c = 0; c <= s_.SchoolUpper; ++c) {
-                const SchoolRec& school = s_.SchoolTab[c];
-                QuoteFree(school.Name.View(), {"the name of school %1", c});
-                Check(Field::SchoolNation, c, 0, school.Nation);
-                for (int j = 0; j < kSchoolSkillSlots; ++j) Check(Field::SchoolSkill, c, j, school.SkillIdx[j]);
-                for (int j = 0; j < kSchoolKnackSlots; ++j) Check(Field::SchoolKnack, c, j, school.KnackIdx[j]);
-            }
-        }
-        if (Check(Field::AdvantageUpper, 0, 0, s_.AdvantageUpper)) {
-            for (int a = 0; a <= s_.AdvantageUpper; ++a) {
-                const AdvantageRec& adv = s_.AdvantageTab[a];
-                QuoteFree(adv.Name.View(), {"the name of advantage %1", a});
-                if (!Check(Field::OptUpper, a, 0, adv.OptUpper)) break;
-                for (int o = 0; o <= adv.OptUpper; ++o)
-                    QuoteFree(adv.Opt[o].Text.View(), {"option %2 of advantage %1", a, o});
-            }
-        }
-        if (Check(Field::SkillUpper, 0, 0, s_.SkillUpper)) {
-            const Bounds knack = BoundsOf(Field::SkillKnack, s_);
-            const Bounds pick = BoundsOf(Field::SkillPick, s_);
-            for (int k = 0; k <= s_.SkillUpper; ++k) {
-                const SkillRec& skill = s_.SkillTab[k];
-                QuoteFree(skill.Name.View(), {"the name of skill %1", k});
-                QuoteFree(skill.Kind.View(), {"the kind of skill %1", k});
-                if (!Check(Field::KnackUpper, k, 0, skill.KnackUpper)) break;
-                for (int j = 0; j <= skill.KnackUpper; ++j) {
-                    if (!Within(knack, skill.KnackIdx[j])) Refuse(Field::SkillKnack, k, j, skill.KnackIdx[j]);
-                }
-                for (int j = 0; j < 3; ++j) {
-                    if (!Within(pick, skill.Pick[j])) Refuse(Field::SkillPick, k, j, skill.Pick[j]);
-                }
-            }
-        }
-        if (Check(Field::KnackCount, 0, 0, s_.KnackCount)) {
-            for (int k = 0; k < s_.KnackCount; ++k) {
-                QuoteFree(s_.KnackTab[k].Name.View(), {"the name of knack %1", k});
-                QuoteFree(s_.KnackTab[k].Kind.View(), {"the kind of knack %1", k});
-            }
-        }
-        return std::move(problem_);
+    explicit SaveChecker(const CharacterState& s) {
+        for (std::size_t f = 0; f < bounds_.size(); ++f) bounds_[f] = BoundsOf(static_cast<Field>(f), s);
     }
+
+    std::optional<std::string> Run(const Character& character) {
+        // The sheet's texts first, whatever their place in the file: they are the ones the user
+        // typed and can mend.
+        if (HoldsQuote(character.Name)) return "The character name" + std::string(kCannotCarry);
+        if (HoldsQuote(character.Player)) return "The player name" + std::string(kCannotCarry);
+        if (HoldsQuote(character.Arcane)) return "The arcane text" + std::string(kCannotCarry);
+        // The reader refuses a longer text, so writing one would make a file that cannot be loaded.
+        if (auto problem = TooLong(character.Name, "The character name")) return problem;
+        if (auto problem = TooLong(character.Player, "The player name")) return problem;
+        if (auto problem = TooLong(character.Arcane, "The arcane text")) return problem;
+        WalkSave(*this, character);
+        return languageProblem_ ? std::move(languageProblem_) : std::move(problem_);
+    }
+
+    // The walk's items. The first refusal in the file is kept, with two exceptions that keep the
+    // messages as they always were: a double quote in a language's name comes before any other
+    // fault, and one in a skill's name or kind before a fault in that skill's numbers.
+    void SheetText(const std::string&, const Desc&) {}
+    void Name(const std::string& text, const Desc& what) {
+        if (HoldsQuote(text) && !languageProblem_) languageProblem_ = TextProblem(text, what);
+    }
+    template <std::size_t N>
+    void Fixed(const FixedText<N>& field, const Desc& what) {
+        QuoteFree(field.View(), what);
+    }
+    void Int(std::int16_t, const Desc&) {}
+    void Bool(std::int16_t, const Desc&) {}
+    int Checked(std::int16_t value, Field field, int record, int slot) {
+        if (Within(bounds_[static_cast<std::size_t>(field)], value)) return value;
+        Refuse(field, record, slot, value);
+        return bounds_[static_cast<std::size_t>(field)].lo;
+    }
+    void Deferred(std::int16_t value, Field field, int record, int slot) { Checked(value, field, record, slot); }
+    void ClearedKnack(const Desc&) {}
+    void End() {}
 
 private:
     static std::optional<std::string> TooLong(const std::string& text, const char* what) {
@@ -223,31 +331,40 @@ private:
         return std::string(what) + " is " + std::to_string(text.size()) + " characters long, more than the " +
                std::to_string(kMaxSheetTextLength) + " a save file carries; shorten it and save again";
     }
-    bool Check(Field field, int record, int slot, int value) {
-        if (Within(BoundsOf(field, s_), value)) return true;
-        Refuse(field, record, slot, value);
-        return false;
-    }
     void QuoteFree(std::string_view text, const Desc& what) {
         if (HoldsQuote(text)) RefuseText(text, what);
     }
 
-    // Only the first refusal is kept: it is the one the reader would meet first.
     [[gnu::cold]] void Refuse(Field field, int record, int slot, int value) {
         if (problem_) return;
-        const Bounds b = BoundsOf(field, s_);
+        const Bounds b = bounds_[static_cast<std::size_t>(field)];
         problem_ = "The character cannot be saved: " + DescOf(field, record, slot).Text() + " is " +
                    std::to_string(value) + ", outside " + std::to_string(b.lo) + ".." + std::to_string(b.hi);
+        const bool inSkill = field == Field::KnackUpper || field == Field::SkillKnack || field == Field::SkillPick;
+        problemSkill_ = inSkill ? record : -1;
     }
     [[gnu::cold]] void RefuseText(std::string_view text, const Desc& what) {
-        if (problem_) return;
-        problem_ = "The character cannot be saved: " + what.Text() + " (" + std::string(TrimBlanks(text)) + ")" +
-                   std::string(kCannotCarry);
+        const bool skillText = what.pattern == kSkillName || what.pattern == kSkillKind;
+        if (problem_ && !(skillText && what.a == problemSkill_)) return;
+        problem_ = TextProblem(text, what);
+        problemSkill_ = -1;
+    }
+    [[gnu::cold]] static std::string TextProblem(std::string_view text, const Desc& what) {
+        // An option's text is "option 2 of advantage 5" here, not "the text of ...".
+        std::string field = what.Text();
+        if (field.rfind("the text of ", 0) == 0) field.erase(0, std::string_view("the text of ").size());
+        return "The character cannot be saved: " + field + " (" + std::string(TrimBlanks(text)) + ")" +
+               std::string(kCannotCarry);
     }
 
-    const CharacterState& s_;
+    std::array<Bounds, static_cast<std::size_t>(Field::KnackCount) + 1> bounds_{};
     std::optional<std::string> problem_;
+    int problemSkill_ = -1;  // the skill whose numbers gave problem_, if they did
+    std::optional<std::string> languageProblem_;
 };
+
+// ---------------------------------------------------------------------------------------------
+// Writer.
 
 // One line of items: a comma between them, CRLF at the end. The file is built in one buffer that
 // is grown ahead of each item, so an item is copied once and a number is formatted in place.
@@ -324,6 +441,35 @@ private:
     bool first_ = true;
 };
 
+// The walk's items as bytes; the character has passed the checker.
+class SaveWriter {
+public:
+    explicit SaveWriter(std::string& out) : w_(out) {}
+
+    void SheetText(const std::string& text, const Desc&) { w_.Text(text); }
+    void Name(const std::string& text, const Desc&) { w_.Text(text); }
+    template <std::size_t N>
+    void Fixed(const FixedText<N>& field, const Desc&) {
+        w_.Text(field.View());
+    }
+    void Int(std::int16_t value, const Desc&) { w_.Int(value); }
+    void Bool(std::int16_t flag, const Desc&) { w_.Bool(flag); }
+    int Checked(std::int16_t value, Field, int, int) {
+        w_.Int(value);
+        return value;
+    }
+    void Deferred(std::int16_t value, Field, int, int) { w_.Int(value); }
+    void ClearedKnack(const Desc&) {
+        const KnackRec cleared;
+        w_.Int(cleared.RankCost).Int(cleared.Rank).Text(cleared.Name.View()).Text(cleared.Kind.View());
+    }
+    void End() { w_.End(); }
+    void Finish() { w_.Finish(); }
+
+private:
+    LineWriter w_;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Reader.
 
@@ -365,99 +511,46 @@ class SaveReader {
 public:
     explicit SaveReader(std::string_view bytes) : bytes_(bytes) {}
 
-    // Fills `s` (tables already cleared) and the three sheet texts; the first fault is kept.
-    std::optional<ReadFailure> Read(CharacterState& s, std::string& name, std::string& player, std::string& arcane) {
-        SheetText(name, {"the character name"});
-        SheetText(player, {"the player name"});
-
-        s.NationIndex = Checked(s, Field::NationIndex, 0, 0);
-        s.IsPC = Bool({"the type (#TRUE# for a player character)"});
-        s.Points = Int({"the points"});
-
-        for (int t = 0; t < kTraitCount; ++t) {
-            s.CaracMax[t] = Int({"the maximum of %w", 0, 0, kTraitNames[t]});
-            s.CaracMin[t] = Int({"the minimum of %w", 0, 0, kTraitNames[t]});
-            s.CaracValue[t] = Int({"the value of %w", 0, 0, kTraitNames[t]});
-        }
-
-        for (int l = kFirstLanguage; l <= kLastLanguage; ++l) {
-            LanguageRec& lang = s.LanguageTab[l];
-            lang.Known = Bool({"whether language %1 is known", l});
-            lang.Cost = Int({"the cost of language %1", l});
-            lang.LinguistCut = Bool({"the Linguist mark of language %1", l});
-            Text(lang.Name, {"the name of language %1", l});
-            lang.ReadWrite = Bool({"whether language %1 is read and written", l});
-        }
-
-        s.MagieBlood = Checked(s, Field::MagieBlood, 0, 0);
-
-        SheetText(arcane, {"the arcane text"});
-        s.ArcaneChosen = Bool({"whether an arcane is chosen"});
-        s.ArcanePoints = Int({"the arcane points"});
-        s.ArcaneIndex = Checked(s, Field::ArcaneIndex, 0, 0);
-
-        s.SchoolUpper = Checked(s, Field::SchoolUpper, 0, 0);
-        for (int c = 0; c <= s.SchoolUpper; ++c) {
-            SchoolRec& school = s.SchoolTab[c];
-            Fixed(school.Name, {"the name of school %1", c});
-            school.Bought = Bool({"whether school %1 is bought", c});
-            school.Nation = Checked(s, Field::SchoolNation, c, 0);
-            for (int j = 0; j < kSchoolSkillSlots; ++j) school.SkillIdx[j] = Deferred(Field::SchoolSkill, c, j);
-            for (int j = 0; j < kSchoolKnackSlots; ++j) {
-                school.KnackIdx[j] = Deferred(Field::SchoolKnack, c, j);
-                school.KnackRank[j] = Int({"the rank of slot %2 of school %1", c, j});
-            }
-        }
-
-        s.AdvantageUpper = Checked(s, Field::AdvantageUpper, 0, 0);
-        for (int a = 0; a <= s.AdvantageUpper; ++a) {
-            AdvantageRec& adv = s.AdvantageTab[a];
-            Fixed(adv.Name, {"the name of advantage %1", a});
-            adv.OptUpper = Checked(s, Field::OptUpper, a, 0);
-            for (int o = 0; o <= adv.OptUpper; ++o) {
-                AdvantageOpt& opt = adv.Opt[o];
-                opt.Bought = Bool({"whether option %2 of advantage %1 is bought", a, o});
-                opt.Cost = Int({"the cost of option %2 of advantage %1", a, o});
-                Fixed(opt.Text, {"the text of option %2 of advantage %1", a, o});
-            }
-        }
-
-        s.SkillUpper = Checked(s, Field::SkillUpper, 0, 0);
-        for (int k = 0; k <= s.SkillUpper; ++k) {
-            SkillRec& skill = s.SkillTab[k];
-            skill.Bought = Bool({"whether skill %1 is bought", k});
-            skill.Cost = Int({"the cost of skill %1", k});
-            skill.KnackUpper = Checked(s, Field::KnackUpper, k, 0);
-            for (int j = 0; j <= skill.KnackUpper; ++j) {
-                skill.KnackRank[j] = Int({"the rank of slot %2 of skill %1", k, j});
-                skill.KnackIdx[j] = Deferred(Field::SkillKnack, k, j);
-            }
-            Fixed(skill.Name, {"the name of skill %1", k});
-            skill.BuyMode = Int({"the buy mode of skill %1", k});
-            for (int j = 0; j < 3; ++j) skill.Pick[j] = Deferred(Field::SkillPick, k, j);
-            Fixed(skill.Kind, {"the kind of skill %1", k});
-        }
-
-        s.KnackCount = Checked(s, Field::KnackCount, 0, 0);
-        for (int k = 0; k < s.KnackCount; ++k) {
-            KnackRec& knack = s.KnackTab[k];
-            knack.RankCost = Int({"the rank cost of knack %1", k});
-            knack.Rank = Int({"the rank of knack %1", k});
-            Fixed(knack.Name, {"the name of knack %1", k});
-            Fixed(knack.Kind, {"the kind of knack %1", k});
-        }
-        // The cleared record that always follows the last knack: its content means nothing, and
-        // a full table has no slot for it.
-        std::string_view ignored;
-        Int({"the record after the last knack"});
-        Int({"the record after the last knack"});
-        Quoted(ignored, {"the record after the last knack"});
-        Quoted(ignored, {"the record after the last knack"});
-
+    // Fills `character` (its tables already cleared); the first fault is kept.
+    std::optional<ReadFailure> Read(Character& character) {
+        s_ = &character.State;
+        WalkSave(*this, character);
         NothingAfter();
-        CheckDeferred(s);
+        CheckDeferred(character.State);
         return failure_;
     }
+
+    // The walk's items.
+    // The sheet's boxes take at most kMaxSheetTextLength characters, and the writer no more.
+    void SheetText(std::string& out, const Desc& desc) {
+        const int line = line_;
+        if (Text(out, desc) && out.size() > kMaxSheetTextLength) {
+            Fail(line, desc.Text() + " is longer than " + std::to_string(kMaxSheetTextLength) + " characters");
+        }
+    }
+    void Name(std::string& out, const Desc& desc) { Text(out, desc); }
+    template <std::size_t N>
+    void Fixed(FixedText<N>& field, const Desc& desc) {
+        std::string_view text;
+        if (Quoted(text, desc)) field.Set(text);
+    }
+    void Int(std::int16_t& out, const Desc& desc) { out = Int(desc); }
+    void Bool(std::int16_t& out, const Desc& desc) { out = Bool(desc); }
+    int Checked(std::int16_t& out, Field field, int record, int slot) {
+        out = Checked(*s_, field, record, slot);
+        return out;
+    }
+    void Deferred(std::int16_t& out, Field field, int record, int slot) { out = Deferred(field, record, slot); }
+    // Its content means nothing, and a full table has no slot for it.
+    void ClearedKnack(const Desc& desc) {
+        std::string_view ignored;
+        Int(desc);
+        Int(desc);
+        Quoted(ignored, desc);
+        Quoted(ignored, desc);
+    }
+    // A line end reads like a comma.
+    void End() {}
 
 private:
     struct Token {
@@ -643,20 +736,6 @@ private:
         return true;
     }
 
-    // The sheet's boxes take at most kMaxSheetTextLength characters, and the writer no more.
-    void SheetText(std::string& out, const Desc& desc) {
-        const int line = line_;
-        if (Text(out, desc) && out.size() > kMaxSheetTextLength) {
-            Fail(line, desc.Text() + " is longer than " + std::to_string(kMaxSheetTextLength) + " characters");
-        }
-    }
-
-    template <std::size_t N>
-    void Fixed(FixedText<N>& field, const Desc& desc) {
-        std::string_view text;
-        if (Quoted(text, desc)) field.Set(text);
-    }
-
     // A number whose bounds are known when it is read; a count among them, so a refused value
     // gives the lowest bound, which keeps every loop over it inside its table.
     std::int16_t Checked(const CharacterState& s, Field field, int record, int slot) {
@@ -725,6 +804,7 @@ private:
     }
 
     std::string_view bytes_;
+    const CharacterState* s_ = nullptr;
     std::size_t pos_ = 0;
     std::size_t itemEnd_ = 0;
     int itemEndLine_ = 1;
@@ -762,58 +842,8 @@ bool WriteSaveBytes(const Character& character, std::string& bytes, FileError& e
     std::string out;
     // A full-capacity character takes 39 kB; the free texts come on top.
     out.reserve(40 * 1024 + character.Name.size() + character.Player.size() + character.Arcane.size());
-    LineWriter w(out);
-
-    w.Text(character.Name).Text(character.Player).End();
-    w.Int(s.NationIndex).Bool(s.IsPC).Int(s.Points).End();
-    for (int t = 0; t < kTraitCount; ++t) w.Int(s.CaracMax[t]).Int(s.CaracMin[t]).Int(s.CaracValue[t]).End();
-    for (int l = kFirstLanguage; l <= kLastLanguage; ++l) {
-        const LanguageRec& lang = s.LanguageTab[l];
-        w.Bool(lang.Known).Int(lang.Cost).Bool(lang.LinguistCut).Text(lang.Name).Bool(lang.ReadWrite).End();
-    }
-    w.Int(s.MagieBlood).End();
-    w.Text(character.Arcane).Bool(s.ArcaneChosen).Int(s.ArcanePoints).Int(s.ArcaneIndex).End();
-
-    w.Int(s.SchoolUpper).End();
-    for (int c = 0; c <= s.SchoolUpper; ++c) {
-        const SchoolRec& school = s.SchoolTab[c];
-        w.Text(school.Name.View())
-            .Bool(school.Bought)
-            .Int(school.Nation)
-            .Int(school.SkillIdx[0])
-            .Int(school.SkillIdx[1])
-            .End();
-        // A school slot holds the knack first and the rank second, the other way round from a skill slot.
-        for (int j = 0; j < kSchoolKnackSlots; ++j) w.Int(school.KnackIdx[j]).Int(school.KnackRank[j]).End();
-    }
-
-    w.Int(s.AdvantageUpper).End();
-    for (int a = 0; a <= s.AdvantageUpper; ++a) {
-        const AdvantageRec& adv = s.AdvantageTab[a];
-        w.Text(adv.Name.View()).Int(adv.OptUpper).End();
-        for (int o = 0; o <= adv.OptUpper; ++o)
-            w.Bool(adv.Opt[o].Bought).Int(adv.Opt[o].Cost).Text(adv.Opt[o].Text.View()).End();
-    }
-
-    w.Int(s.SkillUpper).End();
-    for (int k = 0; k <= s.SkillUpper; ++k) {
-        const SkillRec& skill = s.SkillTab[k];
-        w.Bool(skill.Bought).Int(skill.Cost).Int(skill.KnackUpper).End();
-        for (int j = 0; j <= skill.KnackUpper; ++j) w.Int(skill.KnackRank[j]).Int(skill.KnackIdx[j]).End();
-        w.Text(skill.Name.View()).Int(skill.BuyMode).End();
-        w.Int(skill.Pick[0]).Int(skill.Pick[1]).Int(skill.Pick[2]).End();
-        w.Text(skill.Kind.View()).End();
-    }
-
-    // KnackCount is a count, not a highest index: the records of the knacks in use are followed
-    // by one cleared record, also for a full table.
-    w.Int(s.KnackCount).End();
-    for (int k = 0; k < s.KnackCount; ++k) {
-        const KnackRec& knack = s.KnackTab[k];
-        w.Int(knack.RankCost).Int(knack.Rank).Text(knack.Name.View()).Text(knack.Kind.View()).End();
-    }
-    const KnackRec cleared;
-    w.Int(cleared.RankCost).Int(cleared.Rank).Text(cleared.Name.View()).Text(cleared.Kind.View()).End();
+    SaveWriter w(out);
+    WalkSave(w, character);
     w.Finish();
 
     bytes = std::move(out);
@@ -829,7 +859,7 @@ bool ReadSaveBytes(Character& character, std::string_view bytes, const std::stri
     state.AdvantageTab.fill(AdvantageRec{});
 
     SaveReader reader(bytes);
-    if (auto failure = reader.Read(state, scratch.Name, scratch.Player, scratch.Arcane)) {
+    if (auto failure = reader.Read(scratch)) {
         error = FileError{path, failure->line, failure->what};
         return false;
     }
