@@ -368,66 +368,89 @@ private:
 
 // One line of items: a comma between them, CRLF at the end. The file is built in one buffer that
 // is grown ahead of each item, so an item is copied once and a number is formatted in place.
+// Every item is written with a comma behind it, and the line end takes the place of the last.
 class LineWriter {
 public:
     explicit LineWriter(std::string& out) : out_(out) {
         out_.resize(out_.capacity());
         at_ = out_.data();
+        lineStart_ = at_;
         end_ = at_ + out_.size();
     }
 
     LineWriter& Int(std::int16_t value) {
-        // "-32768" and the comma before it.
+        // "-32768" and its comma.
         Room(7);
-        Separate();
-        // Nearly every number of a save is a rank, a cost or an index below 1000.
+        // Nearly every number of a save is a rank, a cost or an index below 1000: its digits and
+        // comma come from a table, four bytes copied whatever their count, with no branch on it
+        // (the counts follow no pattern a processor could guess).
         if (value >= 0 && value < 1000) {
-            const int v = value;
-            if (v >= 100) *at_++ = static_cast<char>('0' + v / 100);
-            if (v >= 10) *at_++ = static_cast<char>('0' + v / 10 % 10);
-            *at_++ = static_cast<char>('0' + v % 10);
+            const SmallNumber& item = kSmallNumbers[static_cast<std::size_t>(value)];
+            std::memcpy(at_, item.bytes, 4);
+            at_ += item.size;
         } else {
             at_ = std::to_chars(at_, end_, value).ptr;
+            *at_++ = ',';
         }
         return *this;
     }
     LineWriter& Bool(std::int16_t flag) {
         const std::string_view item = IsSet(flag) ? kTrueItem : kFalseItem;
         Room(item.size() + 1);
-        Separate();
         Copy(item);
+        *at_++ = ',';
         return *this;
     }
     LineWriter& Text(std::string_view text) {
         Room(text.size() + 3);
-        Separate();
         *at_++ = '"';
         Copy(text);
         *at_++ = '"';
+        *at_++ = ',';
         return *this;
     }
     void End() {
         Room(2);
-        *at_++ = '\r';
+        if (at_ == lineStart_) {
+            *at_++ = '\r';
+        } else {
+            at_[-1] = '\r';
+        }
         *at_++ = '\n';
-        first_ = true;
+        lineStart_ = at_;
     }
     // Cuts the buffer to what was written.
     void Finish() { out_.resize(static_cast<std::size_t>(at_ - out_.data())); }
 
 private:
+    struct SmallNumber {
+        char bytes[4];
+        unsigned char size;
+    };
+    static constexpr std::array<SmallNumber, 1000> kSmallNumbers = [] {
+        std::array<SmallNumber, 1000> table{};
+        for (unsigned v = 0; v < 1000; ++v) {
+            SmallNumber& item = table[v];
+            unsigned n = 0;
+            if (v >= 100) item.bytes[n++] = static_cast<char>('0' + v / 100);
+            if (v >= 10) item.bytes[n++] = static_cast<char>('0' + v / 10 % 10);
+            item.bytes[n++] = static_cast<char>('0' + v % 10);
+            item.bytes[n++] = ',';
+            item.size = static_cast<unsigned char>(n);
+        }
+        return table;
+    }();
+
     void Room(std::size_t size) {
         if (static_cast<std::size_t>(end_ - at_) < size) Grow(size);
     }
     [[gnu::noinline]] void Grow(std::size_t size) {
         const std::size_t used = static_cast<std::size_t>(at_ - out_.data());
+        const std::size_t line = static_cast<std::size_t>(lineStart_ - out_.data());
         out_.resize(std::max(2 * out_.size(), used + size));
         at_ = out_.data() + used;
+        lineStart_ = out_.data() + line;
         end_ = out_.data() + out_.size();
-    }
-    void Separate() {
-        if (!first_) *at_++ = ',';
-        first_ = false;
     }
     void Copy(std::string_view text) {
         if (text.empty()) return;
@@ -437,8 +460,8 @@ private:
 
     std::string& out_;
     char* at_ = nullptr;
+    char* lineStart_ = nullptr;
     char* end_ = nullptr;
-    bool first_ = true;
 };
 
 // The walk's items as bytes; the character has passed the checker.
@@ -509,7 +532,8 @@ struct ReadFailure {
 
 class SaveReader {
 public:
-    explicit SaveReader(std::string_view bytes) : bytes_(bytes) {}
+    explicit SaveReader(std::string_view bytes)
+        : bytes_(bytes), quickLimit_(bytes.size() >= kQuickRoom ? bytes.size() - kQuickRoom + 1 : 0) {}
 
     // Fills `character` (its tables already cleared); the first fault is kept.
     std::optional<ReadFailure> Read(Character& character) {
@@ -531,6 +555,24 @@ public:
     void Name(std::string& out, const Desc& desc) { Text(out, desc); }
     template <std::size_t N>
     void Fixed(FixedText<N>& field, const Desc& desc) {
+        // A field the program wrote fills its width: a quote, N bytes that hold no quote and no
+        // line end, a quote and a separator. That is checked in one pass over bytes known to be
+        // there; anything else goes the long way.
+        if (pos_ + N + 3 <= bytes_.size()) {
+            const char* const p = bytes_.data() + pos_;
+            if (p[0] == '"' && p[N + 1] == '"' && IsSeparator(p[N + 2])) {
+                unsigned odd = 0;
+                for (std::size_t i = 1; i <= N; ++i) {
+                    odd |= static_cast<unsigned>(p[i] == '"') | static_cast<unsigned>(p[i] == '\r') |
+                           static_cast<unsigned>(p[i] == '\n');
+                }
+                if (odd == 0) {
+                    field.Set(std::string_view(p + 1, N));
+                    EndItem(pos_ + N + 2);
+                    return;
+                }
+            }
+        }
         std::string_view text;
         if (Quoted(text, desc)) field.Set(text);
     }
@@ -570,6 +612,7 @@ private:
 
     void Fail(int line, std::string what) {
         if (!failure_) failure_ = ReadFailure{line, std::move(what)};
+        pos_ = bytes_.size();
     }
 
     static std::string Found(const Token& t) {
@@ -659,30 +702,40 @@ private:
 
     std::int16_t Int(const Desc& desc) {
         std::int16_t value = 0;
-        if (!failure_ && QuickInt(value)) return value;
+        if (QuickInt(value)) return value;
         return SlowInt(desc);
     }
 
-    // Nearly every number is a few digits and its separator: read in place. Anything else,
-    // sound or not, goes the long way, which also words the refusals.
+    // Nearly every number is a few digits and its separator, more than kQuickRoom bytes before
+    // the end of the file: read in place, with no bound to check past the first. Anything else,
+    // sound or not, goes the long way, which also words the refusals; so does everything after
+    // a fault, which moves the position to the end.
+    static constexpr std::size_t kQuickRoom = 8;  // "-32768" and a CRLF
     bool QuickInt(std::int16_t& out) {
-        const char* const data = bytes_.data();
-        const std::size_t size = bytes_.size();
-        std::size_t p = pos_;
-        const bool negative = p < size && data[p] == '-';
-        if (negative) ++p;
-        const std::size_t digits = p;
-        const std::size_t stop = std::min(size, digits + 6);
-        int value = 0;
-        while (p < stop && static_cast<unsigned>(data[p] - '0') < 10u) {
-            value = value * 10 + (data[p] - '0');
-            ++p;
+        if (pos_ >= quickLimit_) return false;
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data()) + pos_;
+        const unsigned negative = *p == '-' ? 1 : 0;
+        p += negative;
+        unsigned value = p[0] - unsigned{'0'};
+        if (value > 9) return false;
+        std::size_t n = 1;
+        for (; n < 5; ++n) {
+            const unsigned d = p[n] - unsigned{'0'};
+            if (d > 9) break;
+            value = value * 10 + d;
         }
-        if (negative) value = -value;
-        if (p == digits || (p < size && !IsSeparator(data[p])) || value < -32768 || value > 32767) return false;
-        lastLine_ = line_;
-        EndItem(p);
-        out = static_cast<std::int16_t>(value);
+        if (value > 32767 + negative) return false;
+        std::size_t next = pos_ + negative + n + 1;
+        if (const unsigned char c = p[n]; c != ',') {
+            if (c == '\r') {
+                next += p[n + 1] == '\n' ? 1 : 0;
+            } else if (c != '\n') {
+                return false;
+            }
+            ++line_;
+        }
+        pos_ = next;
+        out = static_cast<std::int16_t>(negative != 0 ? -static_cast<int>(value) : static_cast<int>(value));
         return true;
     }
 
@@ -695,7 +748,6 @@ private:
             Expected(t, "a whole number (16 bits)", desc);
             return 0;
         }
-        lastLine_ = t.line;
         return *value;
     }
 
@@ -741,11 +793,12 @@ private:
     std::int16_t Checked(const CharacterState& s, Field field, int record, int slot) {
         const Bounds b = BoundsOf(field, s);
         const Desc desc = DescOf(field, record, slot);
+        const int line = line_;  // a number holds no line end
         const std::int16_t value = Int(desc);
         if (failure_) return static_cast<std::int16_t>(b.lo);
         if (!Within(b, value)) {
-            Fail(lastLine_, "expected a number from " + std::to_string(b.lo) + " to " + std::to_string(b.hi) + " for " +
-                                desc.Text() + ", found \"" + std::to_string(value) + "\"");
+            Fail(line, "expected a number from " + std::to_string(b.lo) + " to " + std::to_string(b.hi) + " for " +
+                           desc.Text() + ", found \"" + std::to_string(value) + "\"");
             return static_cast<std::int16_t>(b.lo);
         }
         return value;
@@ -756,13 +809,14 @@ private:
     // field above its bound, or below it, is also above, or below, every earlier value of that
     // field. A full file keeps a few dozen of its 2700 indexes.
     std::int16_t Deferred(Field field, int record, int slot) {
+        const int line = line_;
         const std::int16_t value = Int(DescOf(field, record, slot));
         if (failure_) return value;
         Extremes& seen = extremes_[static_cast<std::size_t>(field)];
         if (value > seen.highest || value < seen.lowest) {
             seen.highest = std::max(seen.highest, value);
             seen.lowest = std::min(seen.lowest, value);
-            pending_.push_back({field, record, slot, value, lastLine_});
+            pending_.push_back({field, record, slot, value, line});
         }
         return value;
     }
@@ -789,7 +843,8 @@ private:
     }
 
     // After the last record only line ends and blanks may follow (a trailing comma would be one
-    // more item).
+    // more item). The last item, the kind of the cleared record, is a quoted text: Next noted
+    // where it ended.
     void NothingAfter() {
         if (failure_) return;
         int line = itemEndLine_;
@@ -809,7 +864,8 @@ private:
     std::size_t itemEnd_ = 0;
     int itemEndLine_ = 1;
     int line_ = 1;
-    int lastLine_ = 1;
+    // Where the quick read of a number stops: kQuickRoom bytes before the end.
+    std::size_t quickLimit_ = 0;
     struct Extremes {
         std::int16_t highest = std::numeric_limits<std::int16_t>::min();
         std::int16_t lowest = std::numeric_limits<std::int16_t>::max();
@@ -851,12 +907,11 @@ bool WriteSaveBytes(const Character& character, std::string& bytes, FileError& e
 }
 
 bool ReadSaveBytes(Character& character, std::string_view bytes, const std::string& path, FileError& error) {
-    Character scratch{character.State, {}, {}, {}};
+    // A load clears the tables before it fills them, and every member that the file does not
+    // carry is rebuilt below, but for language 0, which no file holds and a load keeps.
+    Character scratch;
     CharacterState& state = scratch.State;
-    state.SkillTab.fill(SkillRec{});
-    state.SchoolTab.fill(SchoolRec{});
-    state.KnackTab.fill(KnackRec{});
-    state.AdvantageTab.fill(AdvantageRec{});
+    state.LanguageTab[0] = character.State.LanguageTab[0];
 
     SaveReader reader(bytes);
     if (auto failure = reader.Read(scratch)) {

@@ -28,7 +28,12 @@ public:
     FixedText(std::string_view value) { Set(value); }  // NOLINT: a name converts naturally
 
     void Set(std::string_view value) {
-        const std::size_t kept = value.size() < N ? value.size() : N;
+        // A value that fills the field (every name a save file holds) is one copy of known size.
+        if (value.size() >= N) {
+            std::memcpy(bytes_.data(), value.data(), N);
+            return;
+        }
+        const std::size_t kept = value.size();
         if (kept != 0) std::memcpy(bytes_.data(), value.data(), kept);
         std::memset(bytes_.data() + kept, ' ', N - kept);
     }
