@@ -30,6 +30,18 @@ int BandRows(const QPainter* painter) {
     return std::max(4, static_cast<int>(std::floor(kSpans / (kSpansPerRow * clipRects) / std::max<qreal>(scale, 1.0))));
 }
 
+// Whether anything drawn in `onDevice` (device pixels) can reach the window: a repaint of a few
+// rows or buttons clips to them, and a band outside that clip would be drawn for nothing.
+bool ReachesClip(const QPainter* painter, const QRect& onDevice) {
+    const QPaintEngine* engine = painter->paintEngine();
+    if (engine != nullptr) {
+        const QRegion clip = engine->systemClip();
+        if (!clip.isEmpty() && !clip.intersects(onDevice)) return false;
+    }
+    return !painter->hasClipping() ||
+           painter->deviceTransform().mapRect(painter->clipBoundingRect()).toAlignedRect().intersects(onDevice);
+}
+
 // Calls draw() once per band of `whole`, clipped to it. Only for drawing that keeps the clip it
 // is given.
 template <typename Draw>
@@ -39,7 +51,9 @@ void InBands(QPainter* painter, const QRect& whole, Draw draw) {
         draw();
         return;
     }
+    const QTransform toDevice = painter->deviceTransform();
     for (int top = whole.top(); top <= whole.bottom(); top += band) {
+        if (!ReachesClip(painter, toDevice.mapRect(QRect(whole.left(), top, whole.width(), band)))) continue;
         painter->save();
         painter->setClipRect(QRect(whole.left(), top, whole.width(), band), Qt::IntersectClip);
         draw();
@@ -174,6 +188,7 @@ void BandedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
     const QRect onDevice = toDevice.mapRect(option->rect).intersected(target->rect());
     for (int top = onDevice.top(); top <= onDevice.bottom(); top += band) {
         const QRect strip(onDevice.left(), top, onDevice.width(), std::min(band, onDevice.bottom() - top + 1));
+        if (!ReachesClip(painter, strip)) continue;
         QImage copy = target->copy(strip);
         {
             QPainter onCopy(&copy);

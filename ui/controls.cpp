@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStaticText>
 #include <QStyle>
 
 #include "ui/app.h"
@@ -26,7 +27,9 @@ namespace {
 // Rows of the fixed-width lists are one line of plain text that always fits. The style's item
 // painting shapes a row's text three times on every paint (for its size, its elision and its
 // drawing), which on a full-capacity sheet is most of what a click costs. This delegate lets the
-// style draw the row's background, selection and focus, and draws the text once.
+// style draw the row's background, selection and focus, and draws the text once. Each row's text
+// is laid out once and kept (QStaticText): a repaint of an unchanged row only puts its glyphs
+// down, where drawing the text anew would lay out the line again at every paint.
 class FixedRowDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -47,13 +50,41 @@ public:
                                                                                 : QPalette::Inactive;
         const QPalette::ColorRole role =
             (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+        const QRect box = textRect.adjusted(margin, 0, -margin, 0);
         painter->save();
         painter->setFont(opt.font);
         painter->setPen(opt.palette.color(group, role));
-        painter->drawText(textRect.adjusted(margin, 0, -margin, 0),
-                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        const QStaticText* laid = LaidOut(text, opt.font);
+        // Left and centred in the height, where drawText puts a line that fits; one that does not
+        // fit (a row wider than its list) is drawn as drawText draws it, clipped to the box.
+        if (laid != nullptr && laid->size().width() <= box.width() && laid->size().height() <= box.height()) {
+            painter->drawStaticText(QPointF(box.x(), box.y() + (box.height() - laid->size().height()) / 2), *laid);
+        } else {
+            painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        }
         painter->restore();
     }
+
+private:
+    // The row's text laid out in `font`, or none for a text that is not one plain line.
+    const QStaticText* LaidOut(const QString& text, const QFont& font) const {
+        if (text.isEmpty() || text.contains(QLatin1Char('\n')) || text.contains(QChar::LineSeparator)) return nullptr;
+        if (font != font_) {
+            laid_.clear();
+            font_ = font;
+        }
+        if (const auto kept = laid_.constFind(text); kept != laid_.cend()) return &*kept;
+        // A list's rows change a few at a time; a bound keeps what many refills leave behind small.
+        if (laid_.size() >= 1024) laid_.clear();
+        QStaticText row(text);
+        row.setTextFormat(Qt::PlainText);
+        row.setTextWidth(-1);
+        row.prepare(QTransform(), font);
+        return &*laid_.insert(text, row);
+    }
+
+    mutable QFont font_;
+    mutable QHash<QString, QStaticText> laid_;
 };
 
 }  // namespace
