@@ -118,8 +118,8 @@ void SelectRowQuietly(QListWidget* list, int row) {
         list->setCurrentRow(row);
         list->scrollToItem(list->item(row));
     }
-    // The view repaints from the selection model, whose signals were blocked with the list's.
-    list->viewport()->update();
+    // The view repaints the rows whose selection changed itself: only the list's own signals
+    // are blocked, not its selection model's.
 }
 
 bool FitsCp1252(char32_t c) {
@@ -166,7 +166,12 @@ QString SheetTextRule() {
         "the files cannot keep the others.");
 }
 
-MarkedList::MarkedList(int markerWidth, QWidget* parent) : QListWidget(parent), markerWidth_(markerWidth) {}
+void RowList::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+    // The view's own update of the rows, without the list's new layout of them all.
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
+MarkedList::MarkedList(int markerWidth, QWidget* parent) : RowList(parent), markerWidth_(markerWidth) {}
 
 void MarkedList::keyboardSearch(const QString& search) {
     if (search.isEmpty() || count() == 0) return;

@@ -62,6 +62,14 @@ void Redraw() {
 class PaintLog : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+            event->type() == QEvent::LayoutRequest) {
+            qInfo("    %s %s %s",
+                  event->type() == QEvent::Resize ? "resize"
+                  : event->type() == QEvent::Move ? "move"
+                                                  : "layout",
+                  watched->metaObject()->className(), qPrintable(watched->objectName()));
+        }
         if (event->type() == QEvent::Paint) {
             QObject* named = watched;
             while (named != nullptr && (named->objectName().isEmpty() || named->objectName().startsWith("qt_")))
