@@ -204,6 +204,41 @@ void BandedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
     }
 }
 
+QRect BandedStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                                  const QWidget* widget) const {
+    const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+    if (control != CC_GroupBox || box == nullptr || widget == nullptr) {
+        return QProxyStyle::subControlRect(control, option, part, widget);
+    }
+    // What Fusion's measure reads: the box's rectangle and look, its title, and the font.
+    const QFontMetrics& metrics = box->fontMetrics;
+    const qint64 facts[] = {part,
+                            box->rect.x(),
+                            box->rect.y(),
+                            box->rect.width(),
+                            box->rect.height(),
+                            box->direction,
+                            static_cast<qint64>(box->state),
+                            static_cast<qint64>(box->features),
+                            static_cast<qint64>(box->subControls),
+                            static_cast<qint64>(box->textAlignment),
+                            box->lineWidth,
+                            box->midLineWidth,
+                            metrics.height(),
+                            metrics.ascent(),
+                            metrics.leading(),
+                            metrics.averageCharWidth()};
+    QByteArray key(reinterpret_cast<const char*>(facts), sizeof facts);
+    key.append(widget->font().key().toUtf8());
+    key.append('\0');
+    key.append(box->text.toUtf8());
+    if (const auto kept = groupBoxParts_.constFind(key); kept != groupBoxParts_.cend()) return *kept;
+    const QRect measured = QProxyStyle::subControlRect(control, option, part, widget);
+    if (groupBoxParts_.size() >= 256) groupBoxParts_.clear();
+    groupBoxParts_.insert(key, measured);
+    return measured;
+}
+
 void UseProgramStyle() { QApplication::setStyle(new BandedStyle); }
 
 }  // namespace corsavia
