@@ -14,6 +14,7 @@
 #include <QStyledItemDelegate>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QStaticText>
 #include <QStyle>
@@ -27,9 +28,10 @@ namespace {
 // Rows of the fixed-width lists are one line of plain text that always fits. The style's item
 // painting shapes a row's text three times on every paint (for its size, its elision and its
 // drawing), which on a full-capacity sheet is most of what a click costs. This delegate lets the
-// style draw the row's background, selection and focus, and draws the text once. Each row's text
-// is laid out once and kept (QStaticText): a repaint of an unchanged row only puts its glyphs
-// down, where drawing the text anew would lay out the line again at every paint.
+// style draw the row's background, selection and focus, and draws the text once. A row's text
+// painted a second time is laid out once and kept (QStaticText): a repaint of an unchanged row
+// then only puts its glyphs down, where drawing the text anew lays out the line at every paint.
+// (Laying out a text to keep costs more than drawing it once, so a row seen once is drawn.)
 class FixedRowDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -66,16 +68,24 @@ public:
     }
 
 private:
-    // The row's text laid out in `font`, or none for a text that is not one plain line.
+    // The row's text laid out in `font`; none for a text that is not one plain line, or painted
+    // for the first time.
     const QStaticText* LaidOut(const QString& text, const QFont& font) const {
         if (text.isEmpty() || text.contains(QLatin1Char('\n')) || text.contains(QChar::LineSeparator)) return nullptr;
         if (font != font_) {
             laid_.clear();
+            seenOnce_.clear();
             font_ = font;
         }
         if (const auto kept = laid_.constFind(text); kept != laid_.cend()) return &*kept;
         // A list's rows change a few at a time; a bound keeps what many refills leave behind small.
         if (laid_.size() >= 1024) laid_.clear();
+        if (seenOnce_.size() >= 1024) seenOnce_.clear();
+        if (!seenOnce_.contains(text)) {
+            seenOnce_.insert(text);
+            return nullptr;
+        }
+        seenOnce_.remove(text);
         QStaticText row(text);
         row.setTextFormat(Qt::PlainText);
         row.setTextWidth(-1);
@@ -85,6 +95,7 @@ private:
 
     mutable QFont font_;
     mutable QHash<QString, QStaticText> laid_;
+    mutable QSet<QString> seenOnce_;
 };
 
 }  // namespace

@@ -104,20 +104,23 @@ private slots:
         if (focused) list->setFocus();
         QApplication::processEvents();
 
-        // Twice: the first paint lays the rows out, the second paints what was kept.
+        // Three times: a row's first paint draws it, the second lays it out to keep, the third
+        // paints what was kept.
         QAbstractItemDelegate* kept = list->itemDelegate();
+        const QImage first = Picture(list->viewport());
         Picture(list->viewport());
         const QImage fromKept = Picture(list->viewport());
         list->setItemDelegate(new DrawnEachTime(list));
         const QImage drawn = Picture(list->viewport());
         QCOMPARE(Differing(fromKept, drawn), 0);
+        QCOMPARE(Differing(first, drawn), 0);
 
         // A row whose text changed is laid out anew, not painted as it was.
         list->item(0)->setText(QStringLiteral("(\u00A4) Fencing"));
         const QImage changedDrawn = Picture(list->viewport());
         QVERIFY(Differing(changedDrawn, drawn) > 0);
         list->setItemDelegate(kept);
-        QCOMPARE(Differing(Picture(list->viewport()), changedDrawn), 0);
+        for (int paint = 1; paint <= 3; ++paint) QCOMPARE(Differing(Picture(list->viewport()), changedDrawn), 0);
     }
 };
 
