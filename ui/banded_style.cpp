@@ -30,19 +30,20 @@ int BandRows(const QPainter* painter) {
     return std::max(4, static_cast<int>(std::floor(kSpans / (kSpansPerRow * clipRects) / std::max<qreal>(scale, 1.0))));
 }
 
-// Calls draw() once per band of `whole`, clipped to it. Only for drawing that keeps the clip it
-// is given.
+// Calls draw(band) once per band of `whole`, clipped to it. Only for drawing that keeps the clip
+// it is given.
 template <typename Draw>
 void InBands(QPainter* painter, const QRect& whole, Draw draw) {
     const int band = BandRows(painter);
     if (whole.height() <= band) {
-        draw();
+        draw(whole);
         return;
     }
     for (int top = whole.top(); top <= whole.bottom(); top += band) {
         painter->save();
-        painter->setClipRect(QRect(whole.left(), top, whole.width(), band), Qt::IntersectClip);
-        draw();
+        const QRect strip(whole.left(), top, whole.width(), band);
+        painter->setClipRect(strip, Qt::IntersectClip);
+        draw(strip);
         painter->restore();
     }
 }
@@ -54,6 +55,63 @@ const QPixmap& GroupBoxFrame() {
     static const QPixmap frame = QPixmap::fromImage(
         CompiledPicture(kGroupBoxFramePixels, kGroupBoxFrameWidth, kGroupBoxFrameHeight, QImage::Format_ARGB32));
     return frame;
+}
+
+// The width of the frame picture's corners and edges.
+constexpr int kFrameMargin = 6;
+
+// Is every row (along x) or every column (along y) of `part` of the frame picture the same?
+bool SameAlong(const QRect& part, bool alongX) {
+    const auto pixel = [](int x, int y) { return kGroupBoxFramePixels[y * kGroupBoxFrameWidth + x]; };
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        for (int x = part.left(); x <= part.right(); ++x) {
+            if (pixel(x, y) != (alongX ? pixel(part.left(), y) : pixel(x, part.top()))) return false;
+        }
+    }
+    return true;
+}
+
+// Fusion draws the frame picture stretched over the box, its middle, which is most of the box's
+// pixels, resampled through a scaling. When the middle is one colour, as in Qt's own picture,
+// repeating it unscaled gives the same pixels, copied: the middle is drawn so, and the edges and
+// corners around it stretched as Fusion stretches them, each edge with its two corners or alone,
+// at the same places and scales.
+const QPixmap& GroupBoxFrameMiddle() {
+    static const QPixmap middle = [] {
+        const int m = kFrameMargin;
+        const QRect part(m, m, kGroupBoxFrameWidth - 2 * m, kGroupBoxFrameHeight - 2 * m);
+        return part.isValid() && SameAlong(part, true) && SameAlong(part, false) ? GroupBoxFrame().copy(part)
+                                                                                 : QPixmap();
+    }();
+    return middle;
+}
+
+// Fusion's group box frame over `frame`, the same pixels as its stretched picture; only the parts
+// that cross `band` (the painter is clipped to it).
+void DrawGroupBoxFrame(QPainter* painter, const QRect& frame, const QRect& band) {
+    const QPixmap& whole = GroupBoxFrame();
+    const QPixmap& middle = GroupBoxFrameMiddle();
+    const int m = kFrameMargin;
+    if (middle.isNull() || frame.width() <= 2 * m || frame.height() <= 2 * m) {
+        qDrawBorderPixmap(painter, frame, QMargins(m, m, m, m), whole);
+        return;
+    }
+    const int w = whole.width();
+    const int h = whole.height();
+    const QMargins ends(m, 0, m, 0);
+    const QMargins none;
+    const QRect top(frame.left(), frame.top(), frame.width(), m);
+    const QRect bottom(frame.left(), frame.bottom() - m + 1, frame.width(), m);
+    const QRect left(frame.left(), frame.top() + m, m, frame.height() - 2 * m);
+    const QRect right(frame.right() - m + 1, frame.top() + m, m, frame.height() - 2 * m);
+    if (top.intersects(band)) qDrawBorderPixmap(painter, top, ends, whole, QRect(0, 0, w, m), ends);
+    if (bottom.intersects(band)) qDrawBorderPixmap(painter, bottom, ends, whole, QRect(0, h - m, w, m), ends);
+    if (left.intersects(band)) {
+        qDrawBorderPixmap(painter, left, none, whole, QRect(0, m, m, h - 2 * m), none);
+        qDrawBorderPixmap(painter, right, none, whole, QRect(w - m, m, m, h - 2 * m), none);
+    }
+    const QRect inside = QRect(left.topRight() + QPoint(1, 0), right.bottomLeft() - QPoint(1, 0)).intersected(band);
+    if (!inside.isEmpty()) painter->drawTiledPixmap(inside, middle);
 }
 
 // The window's pixels under `rect` (logical), when the painter draws straight onto them with
@@ -150,7 +208,7 @@ void BandedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
             std::max(proxy()->pixelMetric(PM_ExclusiveIndicatorHeight, option, widget), option->fontMetrics.height());
     }
     const QRect frame = option->rect.adjusted(0, topMargin, 0, 0);
-    InBands(painter, frame, [&] { qDrawBorderPixmap(painter, frame, QMargins(6, 6, 6, 6), GroupBoxFrame()); });
+    InBands(painter, frame, [&](const QRect& band) { DrawGroupBoxFrame(painter, frame, band); });
 }
 
 void BandedStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
