@@ -190,12 +190,69 @@ bool BandedStyle::DrawKeptIndicator(PrimitiveElement element, const QStyleOption
     return true;
 }
 
+// Fusion draws a push button's panel as rounded rectangles shaded from top to bottom, on a picture
+// as large as the button that it then puts on the screen. Past the few columns of each rounded
+// end, every column of that picture is the same. A panel of the same height and state is drawn
+// once on a narrow picture, transparent where Fusion leaves its picture transparent, and a wider
+// one made of its left end, its middle column repeated and its right end: the very picture Fusion
+// would have drawn, put on the screen as Fusion puts its own.
+bool BandedStyle::DrawWidenedButton(const QStyleOption* option, QPainter* painter, const QWidget* widget) const {
+    // The columns kept at each end: the rounded corners, their anti-aliasing and the outlines.
+    constexpr int kEnd = 8;
+    constexpr int kNarrow = 2 * kEnd + 1;
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    const qreal scale = painter->device() != nullptr ? painter->device()->devicePixelRatio() : 1.0;
+    if (button == nullptr || (button->features & QStyleOptionButton::Flat) || scale != 1.0 ||
+        painter->deviceTransform().type() > QTransform::TxTranslate ||
+        painter->worldTransform().type() > QTransform::TxTranslate || option->rect.width() <= kNarrow ||
+        option->rect.height() <= 0 || option->rect.height() > 256) {
+        return false;
+    }
+    const qint64 facts[] = {
+        static_cast<qint64>(option->state),    option->direction,     static_cast<qint64>(option->palette.cacheKey()),
+        static_cast<qint64>(button->features), option->rect.height(), option->rect.width()};
+    const QByteArray key(reinterpret_cast<const char*>(facts), sizeof facts);
+    // The narrow one's key leaves the width out.
+    const QByteArray narrowKey = key.left(static_cast<int>(sizeof facts - sizeof facts[0]));
+    auto widened = widened_.constFind(key);
+    if (widened == widened_.cend()) {
+        auto narrow = narrow_.constFind(narrowKey);
+        if (narrow == narrow_.cend()) {
+            QImage picture(kNarrow, option->rect.height(), QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            QStyleOptionButton narrowOption = *button;
+            narrowOption.rect = QRect(0, 0, kNarrow, option->rect.height());
+            {
+                QPainter onPicture(&picture);
+                QProxyStyle::drawPrimitive(PE_PanelButtonCommand, &narrowOption, &onPicture, widget);
+            }
+            if (narrow_.size() >= 64) narrow_.clear();
+            narrow = narrow_.insert(narrowKey, picture);
+        }
+        const QImage& from = *narrow;
+        QImage picture(option->rect.size(), QImage::Format_ARGB32_Premultiplied);
+        const int width = picture.width();
+        for (int y = 0; y < picture.height(); ++y) {
+            const auto* source = reinterpret_cast<const QRgb*>(from.constScanLine(y));
+            auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            std::copy(source, source + kEnd, row);
+            std::fill(row + kEnd, row + width - kEnd, source[kEnd]);
+            std::copy(source + kEnd + 1, source + kNarrow, row + width - kEnd);
+        }
+        if (widened_.size() >= 256) widened_.clear();
+        widened = widened_.insert(key, picture);
+    }
+    painter->drawImage(option->rect.topLeft(), *widened);
+    return true;
+}
+
 void BandedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                 const QWidget* widget) const {
     if ((element == PE_IndicatorRadioButton || element == PE_IndicatorCheckBox) &&
         DrawKeptIndicator(element, option, painter, widget)) {
         return;
     }
+    if (element == PE_PanelButtonCommand && DrawWidenedButton(option, painter, widget)) return;
     if (element != PE_FrameGroupBox) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
