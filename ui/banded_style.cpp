@@ -10,6 +10,7 @@
 #include <qdrawutil.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "ui/compiled_pictures.h"
@@ -73,9 +74,9 @@ bool SameAlong(const QRect& part, bool alongX) {
 
 // Fusion draws the frame picture stretched over the box, its middle, which is most of the box's
 // pixels, resampled through a scaling. When the middle is one colour, as in Qt's own picture,
-// repeating it unscaled gives the same pixels, copied: the middle is drawn so, and the edges and
-// corners around it stretched as Fusion stretches them, each edge with its two corners or alone,
-// at the same places and scales.
+// repeating it unscaled gives the same pixels, copied: the middle is drawn so, the top and bottom
+// edges with their corners stretched as Fusion stretches them, at the same places and scales, and
+// the sides repeated from a kept row of a stretched side.
 const QPixmap& GroupBoxFrameMiddle() {
     static const QPixmap middle = [] {
         const int m = kFrameMargin;
@@ -84,6 +85,35 @@ const QPixmap& GroupBoxFrameMiddle() {
                                                                                  : QPixmap();
     }();
     return middle;
+}
+
+// A side of the frame as Fusion's stretching leaves it. Each side of the picture is one colour
+// down its length, and so is every stretched side, a little blended across by the resampling: a
+// side is drawn stretched once, on a transparent picture, and one row of it kept, for each way
+// of resampling. Null when the picture's sides are not so.
+const QPixmap& GroupBoxFrameSide(bool right, bool smooth) {
+    static const std::array<QPixmap, 4> sides = [] {
+        std::array<QPixmap, 4> kept;
+        const int m = kFrameMargin;
+        const int w = kGroupBoxFrameWidth;
+        const int h = kGroupBoxFrameHeight;
+        const QRect parts[2] = {QRect(0, m, m, h - 2 * m), QRect(w - m, m, m, h - 2 * m)};
+        if (!parts[0].isValid() || !SameAlong(parts[0], false) || !SameAlong(parts[1], false)) return kept;
+        // Stretched as a box's side is, not copied as at the picture's own height.
+        const int tall = 2 * (h - 2 * m) + 1;
+        for (int i = 0; i < 4; ++i) {
+            QImage picture(m, tall, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            {
+                QPainter onPicture(&picture);
+                onPicture.setRenderHint(QPainter::SmoothPixmapTransform, i / 2 == 1);
+                qDrawBorderPixmap(&onPicture, picture.rect(), QMargins(), GroupBoxFrame(), parts[i % 2], QMargins());
+            }
+            kept[i] = QPixmap::fromImage(picture.copy(0, tall / 2, m, 1));
+        }
+        return kept;
+    }();
+    return sides[(smooth ? 2 : 0) + (right ? 1 : 0)];
 }
 
 // Fusion's group box frame over `frame`, the same pixels as its stretched picture; only the parts
@@ -106,9 +136,18 @@ void DrawGroupBoxFrame(QPainter* painter, const QRect& frame, const QRect& band)
     const QRect right(frame.right() - m + 1, frame.top() + m, m, frame.height() - 2 * m);
     if (top.intersects(band)) qDrawBorderPixmap(painter, top, ends, whole, QRect(0, 0, w, m), ends);
     if (bottom.intersects(band)) qDrawBorderPixmap(painter, bottom, ends, whole, QRect(0, h - m, w, m), ends);
-    if (left.intersects(band)) {
-        qDrawBorderPixmap(painter, left, none, whole, QRect(0, m, m, h - 2 * m), none);
-        qDrawBorderPixmap(painter, right, none, whole, QRect(w - m, m, m, h - 2 * m), none);
+    const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
+    const QPixmap& leftSide = GroupBoxFrameSide(false, smooth);
+    const QPixmap& rightSide = GroupBoxFrameSide(true, smooth);
+    // Only a side stretched longer than the picture's is resampled like the kept one.
+    if (leftSide.isNull() || left.height() <= h - 2 * m) {
+        if (left.intersects(band)) {
+            qDrawBorderPixmap(painter, left, none, whole, QRect(0, m, m, h - 2 * m), none);
+            qDrawBorderPixmap(painter, right, none, whole, QRect(w - m, m, m, h - 2 * m), none);
+        }
+    } else {
+        if (const QRect part = left.intersected(band); !part.isEmpty()) painter->drawTiledPixmap(part, leftSide);
+        if (const QRect part = right.intersected(band); !part.isEmpty()) painter->drawTiledPixmap(part, rightSide);
     }
     const QRect inside = QRect(left.topRight() + QPoint(1, 0), right.bottomLeft() - QPoint(1, 0)).intersected(band);
     if (!inside.isEmpty()) painter->drawTiledPixmap(inside, middle);

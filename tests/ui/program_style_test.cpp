@@ -83,6 +83,28 @@ private slots:
         QCOMPARE(Differing(fusion, program), 0);
     }
 
+    // Frames shorter than the frame picture, as tall (its sides copied rather than stretched),
+    // just taller, and tall; narrow, as wide and wide.
+    void groupBoxesLookAsInFusion() {
+        QList<int> heights;
+        for (int h = 28; h <= 64; ++h) heights << h;
+        heights << 90 << 260;
+        for (const bool titled : {true, false}) {
+            for (const int width : {60, 98, 99, 300}) {
+                for (const int height : heights) {
+                    QWidget window;
+                    window.resize(width + 20, height + 20);
+                    auto* box = new QGroupBox(titled ? QStringLiteral("Nationality") : QString(), &window);
+                    box->setGeometry(7, 5, width, height);
+                    const auto [fusion, program] = BothWays(&window);
+                    QVERIFY(!fusion.isNull());
+                    QVERIFY2(Differing(fusion, program) == 0,
+                             qPrintable(QStringLiteral("%1x%2, title %3").arg(width).arg(height).arg(titled)));
+                }
+            }
+        }
+    }
+
     // Every state a button is drawn in, at widths about the narrow one it is made from and wider.
     void buttonPanelsLookAsInFusion_data() {
         QTest::addColumn<int>("state");
