@@ -278,7 +278,9 @@ bool BandedStyle::DrawWidenedButton(const QStyleOption* option, QPainter* painte
             std::fill(row + kEnd, row + width - kEnd, source[kEnd]);
             std::copy(source + kEnd + 1, source + kNarrow, row + width - kEnd);
         }
-        if (widened_.size() >= 256) widened_.clear();
+        // A window has a few sizes of buttons; a window resized at length makes many, hence the
+        // bound, a few megabytes at most.
+        if (widened_.size() >= 32) widened_.clear();
         widened = widened_.insert(key, picture);
     }
     painter->drawImage(option->rect.topLeft(), *widened);
