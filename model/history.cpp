@@ -1,5 +1,6 @@
 #include "model/history.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <type_traits>
@@ -82,9 +83,43 @@ std::size_t NextDifference(const char* a, const char* b, std::size_t from, std::
     return size;
 }
 
+// Calls `window(from, to)` for each stretch [from, to) of a part's bytes, at `at` in the
+// character and `size` long, that lies outside the untouched stretches.
+template <typename Window>
+void OutsideUntouched(std::size_t at, std::size_t size, const Untouched& untouched, Window&& window) {
+    std::size_t from = 0;
+    std::size_t span = 0;
+    while (from < size) {
+        while (span < untouched.Count() && untouched[span].offset + untouched[span].size <= at + from) ++span;
+        std::size_t to = size;
+        if (span < untouched.Count() && untouched[span].offset < at + size) {
+            if (untouched[span].offset <= at + from) {
+                from = std::min(size, untouched[span].offset + untouched[span].size - at);
+                continue;
+            }
+            to = untouched[span].offset - at;
+        }
+        window(from, to);
+        from = to;
+    }
+}
+
+std::size_t OffsetIn(const Character& character, const char* bytes) {
+    return static_cast<std::size_t>(bytes - reinterpret_cast<const char*>(&character));
+}
+
 }  // namespace
 
 bool History::Record(const Character& before, const Character& after, std::string name) {
+    return Keep(before, after, std::move(name), Untouched{}, nullptr);
+}
+
+bool History::Advance(Character& before, const Character& after, std::string name, const Untouched& untouched) {
+    return Keep(before, after, std::move(name), untouched, &before);
+}
+
+bool History::Keep(const Character& before, const Character& after, std::string name, const Untouched& untouched,
+                   Character* follow) {
     // One pass over the bytes finds the runs; the two characters are equal exactly when no text
     // changed and no part with a run differs member by member (a run may lie in padding only).
     bool changed = false;
@@ -104,28 +139,33 @@ bool History::Record(const Character& before, const Character& after, std::strin
         const char* a = was[p].bytes;
         const char* b = is[p].bytes;
         const std::size_t size = was[p].size;
-        std::size_t i = NextDifference(a, b, 0, size);
-        if (i < size && !changed) changed = was[p].equal == nullptr || !was[p].equal(a, b);
-        while (i < size) {
-            // Extend the run over differing bytes and over short equal gaps between them.
-            std::size_t end = i + 1;
-            for (;;) {
-                while (end < size && a[end] != b[end]) ++end;
-                const std::size_t next = NextDifference(a, b, end, size);
-                if (next >= size || next - end >= kJoinGap) {
-                    break;
+        bool differs = false;
+        OutsideUntouched(OffsetIn(before, a), size, untouched, [&](std::size_t from, std::size_t to) {
+            std::size_t i = NextDifference(a, b, from, to);
+            differs = differs || i < to;
+            while (i < to) {
+                // Extend the run over differing bytes and over short equal gaps between them.
+                std::size_t end = i + 1;
+                for (;;) {
+                    while (end < to && a[end] != b[end]) ++end;
+                    const std::size_t next = NextDifference(a, b, end, to);
+                    if (next >= to || next - end >= kJoinGap) {
+                        break;
+                    }
+                    end = next;
                 }
-                end = next;
+                const Run run{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(end - i),
+                              static_cast<std::uint32_t>(step.pool.size()), static_cast<std::uint16_t>(p)};
+                step.pool.insert(step.pool.end(), a + i, a + end);
+                step.pool.insert(step.pool.end(), b + i, b + end);
+                step.runs.push_back(run);
+                i = NextDifference(a, b, end, to);
             }
-            const Run run{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(end - i),
-                          static_cast<std::uint32_t>(step.pool.size()), static_cast<std::uint16_t>(p)};
-            step.pool.insert(step.pool.end(), a + i, a + end);
-            step.pool.insert(step.pool.end(), b + i, b + end);
-            step.runs.push_back(run);
-            i = NextDifference(a, b, end, size);
-        }
+        });
+        if (differs && !changed) changed = was[p].equal == nullptr || !was[p].equal(a, b);
     }
     if (!changed) return false;
+    if (follow != nullptr) Apply(step, *follow, true);
     step.runs.shrink_to_fit();
     step.pool.shrink_to_fit();
     step.texts.shrink_to_fit();
@@ -167,6 +207,22 @@ void History::Apply(const Step& step, Character& character, bool forward) {
     for (const TextChange& change : step.texts) *parts[change.part].text = forward ? change.after : change.before;
 }
 
+void History::Restore(Character& copy, const Character& from, const Untouched& untouched) {
+    const Parts to = PartsOf(copy);
+    const Parts was = PartsOf(const_cast<Character&>(from));
+    for (std::size_t p = 0; p < kParts; ++p) {
+        if (to[p].text != nullptr) {
+            if (*to[p].text != *was[p].text) *to[p].text = *was[p].text;
+            continue;
+        }
+        char* const bytes = to[p].bytes;
+        const char* const source = was[p].bytes;
+        OutsideUntouched(OffsetIn(copy, bytes), to[p].size, untouched, [&](std::size_t begin, std::size_t end) {
+            std::memcpy(bytes + begin, source + begin, end - begin);
+        });
+    }
+}
+
 bool History::Undo(Character& character) {
     if (!CanUndo()) return false;
     --done_;
@@ -177,6 +233,22 @@ bool History::Undo(Character& character) {
 bool History::Redo(Character& character) {
     if (!CanRedo()) return false;
     Apply(steps_[done_], character, true);
+    ++done_;
+    return true;
+}
+
+bool History::Undo(Character& character, Character& copy) {
+    if (!CanUndo()) return false;
+    --done_;
+    Apply(steps_[done_], character, false);
+    Apply(steps_[done_], copy, false);
+    return true;
+}
+
+bool History::Redo(Character& character, Character& copy) {
+    if (!CanRedo()) return false;
+    Apply(steps_[done_], character, true);
+    Apply(steps_[done_], copy, true);
     ++done_;
     return true;
 }
