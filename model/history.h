@@ -138,6 +138,9 @@ private:
     void Trim();
 
     std::deque<Step> steps_;
+    // Where Record gathers a step's runs before the step takes them.
+    std::vector<Run> runs_;
+    std::vector<char> pool_;
     std::size_t done_ = 0;
     // What the steps' own buffers take, kept as they come and go.
     std::size_t stepBytes_ = 0;

@@ -186,8 +186,7 @@ const StepRow* RowOf(StepKind kind) {
 
 // The rows of the three large tables (skills, knacks, advantages) a click of this kind leaves as
 // they are, from the character it starts from: the history then compares only the rest. Each
-// case follows its operation in rules/: a kind not listed, or an operation that may reprice
-// anything (an advantage's rule), compares everything.
+// case follows its operation in rules/; a kind not listed compares everything.
 Untouched UntouchedBy(const Character& c, const Action& a) {
     const CharacterState& s = c.State;
     Untouched u;
@@ -269,6 +268,12 @@ Untouched UntouchedBy(const Character& c, const Action& a) {
             rows(s.AdvantageTab, 0, 0);
             break;
         }
+        case StepKind::BuyAdvantage:
+        case StepKind::DropAdvantage:
+            // An advantage's rule may reprice skills, knacks, languages and traits anywhere; of
+            // the advantages, only the option bought or dropped changes.
+            rows(s.AdvantageTab, a.Index, a.Index + 1);
+            break;
         case StepKind::RaiseSchoolKnack:
             rows(s.SkillTab, 0, 0);
             oneKnack(ValidSchool(s, a.Index) && a.Sub >= 0 && a.Sub < kSchoolKnackSlots
