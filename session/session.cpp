@@ -337,6 +337,18 @@ bool Offered(const PickerShown& picker, const std::string& name) {
 
 constexpr const char* kNoCharacter = "No character is open";
 
+// Marks a click as playing while it is in scope.
+class Playing {
+public:
+    explicit Playing(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Playing() { flag_ = false; }
+    Playing(const Playing&) = delete;
+    Playing& operator=(const Playing&) = delete;
+
+private:
+    bool& flag_;
+};
+
 }  // namespace
 
 // ---- Opening a character --------------------------------------------------------------------
@@ -412,9 +424,12 @@ PlayResult Session::Play(const Action& action, Host& host) {
     PlayHost playHost(host, action.Picks);
     Selection left = result.Selected;
     try {
-        // Each row opens its operation first thing, on the state just copied: its points guard
-        // starts from that copy rather than making its own.
+        // Each row opens its operation first thing, on the state its copy equals: its points
+        // guard starts from that copy rather than making its own.
         const detail::PointsGuard::Loan loan(current_.State, before_.State);
+        // A price asked while the click plays (the driver's host shows a picker) must leave the
+        // copy alone.
+        const Playing playing(playing_);
         row->play(current_, action, playHost, left);
     } catch (...) {
         current_ = before_;
@@ -492,12 +507,20 @@ PlayResult Session::Play(const Action& action, Host& host) {
 
 std::optional<int> Session::Price(const Action& action) const {
     if (!CanPlay(action)) return std::nullopt;
+    TryHost host;
+    Selection ignored;
+    if (playing_) {
+        // `before_` holds what the click being played started from: the trial gets its own copy.
+        Character trial = current_;
+        const detail::PointsGuard::Loan loan(trial.State, current_.State);
+        RowOf(action.Kind)->play(trial, action, host, ignored);
+        if (host.spoke) return std::nullopt;
+        return current_.State.Points - trial.State.Points;
+    }
     // The trial plays on `before_`, a copy of the character already, and puts back what the
     // click may have written.
     Character& trial = before_;
     const Untouched untouched = UntouchedBy(current_, action);
-    TryHost host;
-    Selection ignored;
     try {
         // Its guard starts from the character itself.
         const detail::PointsGuard::Loan loan(trial.State, current_.State);

@@ -197,6 +197,8 @@ private:
     // playing started from, kept up to date by the history's steps rather than copied per click,
     // and the trial a price plays on (so a session is not to be priced from two threads at once).
     mutable Character before_;
+    // A click is being played (its host may ask for prices meanwhile).
+    bool playing_ = false;
     Character saved_;
     bool savedValid_ = false;
     std::optional<int> budget_;

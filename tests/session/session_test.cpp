@@ -545,6 +545,25 @@ Character NewWithShippedRules(int nation) {
 
 void PrintTo(const EveryClickCase& c, std::ostream* os) { *os << c.name; }
 
+// Answers the pickers with the knacks that stand lowest, and asks the session for prices while
+// they are open, as a sheet behind its picker could.
+class PricingHost final : public Host {
+public:
+    explicit PricingHost(const Session& session) : session_(session), picker_(session.State()) {}
+    void ShowMessage(const std::string& text) override { picker_.ShowMessage(text); }
+    void PickKnacks(KnackPicker& picker) override {
+        const CharacterState& s = session_.State();
+        for (int a = 0; detail::ValidAdvantage(s, a); a += 7) (void)session_.Price(A(StepKind::BuyAdvantage, a, 0));
+        (void)session_.Price(A(StepKind::RaiseKnack, 0, 0));
+        (void)session_.Price(A(StepKind::RaiseTrait, 0));
+        picker_.PickKnacks(picker);
+    }
+
+private:
+    const Session& session_;
+    bench::PickLowestHost picker_;
+};
+
 class EveryClickOfEveryKind : public ::testing::TestWithParam<EveryClickCase> {};
 
 // A click changes only what its kind's rules write; the step recorded must hold all of it, and the
@@ -553,7 +572,7 @@ class EveryClickOfEveryKind : public ::testing::TestWithParam<EveryClickCase> {}
 TEST_P(EveryClickOfEveryKind, UndoGivesBackTheCharacterBeforeAndRedoTheOneAfter) {
     Session session;
     session.Open(GetParam().character(), std::nullopt);
-    bench::PickLowestHost host(session.State());
+    PricingHost host(session);
     std::array<int, static_cast<int>(StepKind::NoReadWriteLanguage) + 1> changed{};
     int clicks = 0;
     for (const Action& click : EveryClick(session.State())) {
