@@ -36,13 +36,9 @@ public:
         std::size_t size;
     };
 
-    // The bytes of `member`, a member (or an element of one) of `character`'s plain tables.
-    template <typename T>
-    void Add(const Character& character, const T& member) {
-        AddBytes(reinterpret_cast<const char*>(&member) - reinterpret_cast<const char*>(&character), sizeof(T));
-    }
-    // The elements of `table` before `first` and from `last` on: what a step that writes only
-    // elements first..last-1 leaves.
+    // The elements of `table`, one of `character`'s plain tables, before `first` and from `last`
+    // on: what a step that writes only elements first..last-1 leaves. Tables are added in the
+    // order of their members.
     template <typename T, std::size_t N>
     void AddAllBut(const Character& character, const std::array<T, N>& table, std::size_t first, std::size_t last) {
         // Rows outside the table: the whole table may change, as far as this says.

@@ -914,6 +914,50 @@ TEST(History, AStepLargerThanTheBoundIsKeptAlone) {
     EXPECT_EQ(c, small);
 }
 
+TEST(History, AdvanceFindsWhatChangedOutsideTheUntouchedRowsAndBringsTheCopyAlong) {
+    const Character start = Opened().Current();
+    struct AdvanceCase {
+        const char* name;
+        std::size_t first, last;  // the skills that may change; the others are untouched
+        int row;                  // the skill changed
+    };
+    const AdvanceCase cases[] = {
+        {"the_row_said", 3, 4, 3},
+        {"a_stretch_of_rows", 2, 9, 8},
+        {"the_first_row", 0, 1, 0},
+        {"the_last_row", kSkillCapacity - 1, kSkillCapacity, kSkillCapacity - 1},
+        {"rows_past_the_table_compare_it_whole", kSkillCapacity, kSkillCapacity + 1, 10},
+        {"rows_backwards_compare_it_whole", 9, 2, 40},
+    };
+    for (const AdvanceCase& c : cases) {
+        Character after = start;
+        after.State.SkillTab[c.row].KnackRank[5] = 4;
+        after.State.Points = 77;
+        after.Player = "someone";
+        Untouched untouched;
+        untouched.AddAllBut(start, start.State.SkillTab, c.first, c.last);
+        untouched.AddAllBut(start, start.State.AdvantageTab, 0, 0);
+        History history;
+        Character copy = start;
+        ASSERT_TRUE(history.Advance(copy, after, "step", untouched)) << c.name;
+        EXPECT_EQ(copy, after) << c.name;
+        Character current = after;
+        ASSERT_TRUE(history.Undo(current, copy));
+        EXPECT_EQ(current, start) << c.name;
+        EXPECT_EQ(copy, start) << c.name;
+        ASSERT_TRUE(history.Redo(current, copy));
+        EXPECT_EQ(current, after) << c.name;
+        EXPECT_EQ(copy, after) << c.name;
+
+        // A trial on the copy, put back from the character outside the untouched rows.
+        copy.State.SkillTab[c.row].Cost = 9;
+        copy.State.Points = 1;
+        copy.Name = "trial";
+        History::Restore(copy, after, untouched);
+        EXPECT_EQ(copy, after) << c.name;
+    }
+}
+
 TEST(History, APersonsClicksAreNeverLost) {
     // Ten thousand clicks of the sheet on the session's own history: all of them kept.
     Session session = Opened();
