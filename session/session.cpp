@@ -416,6 +416,9 @@ PlayResult Session::Play(const Action& action, Host& host) {
         return result;
     }
 
+    // A price asked until the step is recorded (the driver's host shows a picker or a message)
+    // must leave `before_` alone.
+    const Playing playing(playing_);
     // Named from the character the step starts from: a drop's name is the thing dropped.
     std::string name = StepName(current_.State, action.Kind, action.Index, action.Sub);
     const Untouched untouched = UntouchedBy(current_, action);
@@ -427,9 +430,6 @@ PlayResult Session::Play(const Action& action, Host& host) {
         // Each row opens its operation first thing, on the state its copy equals: its points
         // guard starts from that copy rather than making its own.
         const detail::PointsGuard::Loan loan(current_.State, before_.State);
-        // A price asked while the click plays (the driver's host shows a picker) must leave the
-        // copy alone.
-        const Playing playing(playing_);
         row->play(current_, action, playHost, left);
     } catch (...) {
         current_ = before_;

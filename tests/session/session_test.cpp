@@ -546,20 +546,27 @@ Character NewWithShippedRules(int nation) {
 void PrintTo(const EveryClickCase& c, std::ostream* os) { *os << c.name; }
 
 // Answers the pickers with the knacks that stand lowest, and asks the session for prices while
-// they are open, as a sheet behind its picker could.
+// they or a message are open, as a sheet behind them could.
 class PricingHost final : public Host {
 public:
     explicit PricingHost(const Session& session) : session_(session), picker_(session.State()) {}
-    void ShowMessage(const std::string& text) override { picker_.ShowMessage(text); }
+    void ShowMessage(const std::string& text) override {
+        AskPrices();
+        picker_.ShowMessage(text);
+    }
     void PickKnacks(KnackPicker& picker) override {
-        const CharacterState& s = session_.State();
-        for (int a = 0; detail::ValidAdvantage(s, a); a += 7) (void)session_.Price(A(StepKind::BuyAdvantage, a, 0));
-        (void)session_.Price(A(StepKind::RaiseKnack, 0, 0));
-        (void)session_.Price(A(StepKind::RaiseTrait, 0));
+        AskPrices();
         picker_.PickKnacks(picker);
     }
 
 private:
+    void AskPrices() {
+        const CharacterState& s = session_.State();
+        for (int a = 0; detail::ValidAdvantage(s, a); a += 7) (void)session_.Price(A(StepKind::BuyAdvantage, a, 0));
+        (void)session_.Price(A(StepKind::RaiseKnack, 0, 0));
+        (void)session_.Price(A(StepKind::RaiseTrait, 0));
+    }
+
     const Session& session_;
     bench::PickLowestHost picker_;
 };
