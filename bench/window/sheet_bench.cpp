@@ -56,9 +56,7 @@ void Redraw() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-// The redraw after a measured click, on its own so that a profile can collect it alone
-// (valgrind --tool=callgrind --toggle-collect='*RedrawClicked*').
-// With CORSAVIA_BENCH_PAINTS set, it also lists what each paint event of that redraw painted.
+// Lists what each paint event painted, and the widgets moved, resized or laid out, as they come.
 class PaintLog : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -83,6 +81,9 @@ public:
     }
 };
 
+// The redraw after a measured click, on its own so that a profile can collect it alone
+// (valgrind --tool=callgrind --toggle-collect='*RedrawClicked*'). With CORSAVIA_BENCH_PAINTS set,
+// it also lists what that redraw painted.
 [[gnu::noinline]] void RedrawClicked() {
     static const bool logged = qEnvironmentVariableIsSet("CORSAVIA_BENCH_PAINTS");
     PaintLog log;
