@@ -656,6 +656,26 @@ bool GenerateCharacter(const NpcRequest& request, const ProfileBook& book, const
     return true;
 }
 
+namespace {
+
+// The trimmed names of one table, sorted once, so that each name of the profiles is a binary
+// search rather than a pass over the table trimming both sides of every comparison (a knack list
+// set against 300 knacks did that thousands of times).
+class NameSet {
+public:
+    void Add(std::string_view name) { names_.push_back(TrimBlanks(name)); }
+    void Seal() { std::sort(names_.begin(), names_.end()); }
+    // As FixedText::Matches: equal once both are trimmed.
+    bool Holds(std::string_view name) const {
+        return std::binary_search(names_.begin(), names_.end(), TrimBlanks(name));
+    }
+
+private:
+    std::vector<std::string_view> names_;
+};
+
+}  // namespace
+
 std::vector<ProfileError> UnknownProfileNames(const ProfileBook& book, const CharacterState& s,
                                               const std::string& path) {
     std::vector<ProfileError> unknown;
@@ -667,45 +687,34 @@ std::vector<ProfileError> UnknownProfileNames(const ProfileBook& book, const Cha
             }
         }
     };
+    NameSet kinds;
+    NameSet skills;
+    NameSet knacks;
+    NameSet schools;
+    NameSet advantages;
+    NameSet arcana;
+    for (int i = 0; detail::ValidSkill(s, i); ++i) {
+        kinds.Add(s.SkillTab[i].Kind.View());
+        skills.Add(s.SkillTab[i].Name.View());
+    }
+    for (int k = 0; detail::ValidKnack(s, k); ++k) knacks.Add(s.KnackTab[k].Name.View());
+    for (int c = 0; detail::ValidSchool(s, c); ++c) schools.Add(s.SchoolTab[c].Name.View());
+    for (int a = 0; detail::ValidAdvantage(s, a); ++a) advantages.Add(s.AdvantageTab[a].Name.View());
+    for (int r = 0; r < kArcanaCount; ++r) {
+        arcana.Add(s.VertusTab[r].View());
+        arcana.Add(s.TraversTab[r].View());
+    }
+    for (NameSet* set : {&kinds, &skills, &knacks, &schools, &advantages, &arcana}) set->Seal();
+
     for (const Profile& p : book.Profiles) {
-        check(p.Kinds, "skill kind", [&](const std::string& name) {
-            for (int i = 0; detail::ValidSkill(s, i); ++i) {
-                if (s.SkillTab[i].Kind.Matches(name)) return true;
-            }
-            return false;
-        });
-        check(p.Skills, "skill", [&](const std::string& name) {
-            for (int i = 0; detail::ValidSkill(s, i); ++i) {
-                if (s.SkillTab[i].Name.Matches(name)) return true;
-            }
-            return false;
-        });
-        check(p.Knacks, "knack", [&](const std::string& name) {
-            for (int k = 0; detail::ValidKnack(s, k); ++k) {
-                if (s.KnackTab[k].Name.Matches(name)) return true;
-            }
-            return false;
-        });
-        check(p.Schools, "school", [&](const std::string& name) {
-            if (name == "own" || name == "other") return true;
-            for (int c = 0; detail::ValidSchool(s, c); ++c) {
-                if (s.SchoolTab[c].Name.Matches(name)) return true;
-            }
-            return false;
-        });
-        check(p.Advantages, "advantage", [&](const std::string& name) {
-            for (int a = 0; detail::ValidAdvantage(s, a); ++a) {
-                if (s.AdvantageTab[a].Name.Matches(name)) return true;
-            }
-            return false;
-        });
-        check(p.Arcane, "arcane", [&](const std::string& name) {
-            if (name == "virtue" || name == "hubris") return true;
-            for (int r = 0; r < kArcanaCount; ++r) {
-                if (s.VertusTab[r].Matches(name) || s.TraversTab[r].Matches(name)) return true;
-            }
-            return false;
-        });
+        check(p.Kinds, "skill kind", [&](const std::string& name) { return kinds.Holds(name); });
+        check(p.Skills, "skill", [&](const std::string& name) { return skills.Holds(name); });
+        check(p.Knacks, "knack", [&](const std::string& name) { return knacks.Holds(name); });
+        check(p.Schools, "school",
+              [&](const std::string& name) { return name == "own" || name == "other" || schools.Holds(name); });
+        check(p.Advantages, "advantage", [&](const std::string& name) { return advantages.Holds(name); });
+        check(p.Arcane, "arcane",
+              [&](const std::string& name) { return name == "virtue" || name == "hubris" || arcana.Holds(name); });
         check(p.Languages, "language", [&](const std::string& name) {
             if (name == "learn" || name == "read") return true;
             for (int i = kFirstLanguage; i <= kLastLanguage; ++i) {

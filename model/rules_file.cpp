@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -154,20 +155,25 @@ bool IsTagAfterByteOrderMark(std::string_view item) {
     return item == "[VERSION]" || item == "[SKILL]" || item == "[SSCHOOL]";
 }
 
-// Reads the records of the item stream into the tables of `scratch`.
+// The three tables the file fills, read apart from the character so that a failure leaves it as
+// it was without a copy of the whole of it.
+struct RulesTables {
+    std::array<SkillRec, kSkillCapacity> SkillTab{};
+    std::int16_t SkillUpper = 0;
+    std::array<KnackRec, kKnackCapacity> KnackTab{};
+    std::int16_t KnackCount = 0;
+    std::array<SchoolRec, kSchoolCapacity> SchoolTab{};
+    std::int16_t SchoolUpper = 0;
+};
+
+// Reads the records of the item stream into fresh tables; `nations` gives the schools' nations.
 class RulesParser {
 public:
-    RulesParser(CharacterState& scratch, ItemStream& items, std::vector<RulesNotice>& notices)
-        : s_(scratch), items_(items), notices_(notices) {}
+    RulesParser(RulesTables& scratch, const CharacterState& nations, ItemStream& items,
+                std::vector<RulesNotice>& notices)
+        : s_(scratch), nations_(nations), items_(items), notices_(notices) {}
 
     std::optional<Failure> Run() {
-        s_.SkillUpper = 0;
-        s_.KnackCount = 0;
-        s_.SchoolUpper = 0;
-        s_.SkillTab.fill(SkillRec{});
-        s_.KnackTab.fill(KnackRec{});
-        s_.SchoolTab.fill(SchoolRec{});
-
         ItemView tag;
         while (items_.Next(tag)) {
             lastLine_ = tag.Line;
@@ -239,6 +245,7 @@ private:
         if (auto f = Take(record, mode)) return f;
         if (auto f = QuoteInName(name, "skill")) return f;
         skill.Name.Set(name.Text);
+        skillNames_[s_.SkillUpper] = TrimBlanks(skill.Name.View());
         skill.Kind.Set(kind.Text.substr(0, 1));
         const auto buyMode = ParseWholeNumber(mode.Text);
         if (!buyMode) {
@@ -293,8 +300,8 @@ private:
         school.Name.Set(name.Text);
         const std::string inSchool = "a [SSCHOOL] record (school \"" + std::string(name.Text) + "\")";
         if (auto f = Take(inSchool, nation)) return f;
-        for (int i = 0; i <= s_.NationUpper && i < kNationCapacity; ++i) {
-            if (s_.NationTab[i].Name.Matches(nation.Text)) {
+        for (int i = 0; i <= nations_.NationUpper && i < kNationCapacity; ++i) {
+            if (nations_.NationTab[i].Name.Matches(nation.Text)) {
                 school.Nation = static_cast<std::int16_t>(i);
                 break;
             }
@@ -304,8 +311,9 @@ private:
             if (auto f = Take(inSchool, skillName)) return f;
             school.SkillIdx[j] = 0;
             bool found = false;
+            const std::string_view wanted = TrimBlanks(skillName.Text);
             for (int i = 0; i < s_.SkillUpper; ++i) {
-                if (s_.SkillTab[i].Name.Matches(skillName.Text)) {
+                if (skillNames_[i] == wanted) {
                     school.SkillIdx[j] = static_cast<std::int16_t>(i);
                     found = true;
                     break;
@@ -326,7 +334,8 @@ private:
         return std::nullopt;
     }
 
-    CharacterState& s_;
+    RulesTables& s_;
+    const CharacterState& nations_;
     ItemStream& items_;
     std::vector<RulesNotice>& notices_;
     // The line of the last item taken: where a file that ends inside a record ends.
@@ -377,6 +386,8 @@ private:
         }();
     };
     KnackIndex knackByName_;
+    // The stored names of the skills read so far, trimmed once, for the schools to find theirs.
+    std::array<std::string_view, kSkillCapacity> skillNames_{};
 };
 
 }  // namespace
@@ -410,9 +421,10 @@ RulesReport ReadRulesText(CharacterState& state, std::string_view bytes, const s
         return report;
     };
     ItemStream items(bytes);
-    CharacterState scratch = state;
+    // Some 25 kB: on the heap, and out of the way of a caller's own deep stack.
+    const auto scratch = std::make_unique<RulesTables>();
     std::vector<RulesNotice> notices;
-    RulesParser parser(scratch, items, notices);
+    RulesParser parser(*scratch, state, items, notices);
     std::optional<Failure> failure = parser.Run();
     // A quote never closed is the fault of the whole file, named before any fault of a record
     // read before it: the items after a fault are split too, to find one.
@@ -423,12 +435,12 @@ RulesReport ReadRulesText(CharacterState& state, std::string_view bytes, const s
     }
     if (items.Failed()) return malformed(ItemStream::kNeverClosed, items.ErrorLine());
     if (failure) return malformed(failure->what, failure->line);
-    state.SkillTab = scratch.SkillTab;
-    state.SkillUpper = scratch.SkillUpper;
-    state.KnackTab = scratch.KnackTab;
-    state.KnackCount = scratch.KnackCount;
-    state.SchoolTab = scratch.SchoolTab;
-    state.SchoolUpper = scratch.SchoolUpper;
+    state.SkillTab = scratch->SkillTab;
+    state.SkillUpper = scratch->SkillUpper;
+    state.KnackTab = scratch->KnackTab;
+    state.KnackCount = scratch->KnackCount;
+    state.SchoolTab = scratch->SchoolTab;
+    state.SchoolUpper = scratch->SchoolUpper;
     report.Notices = std::move(notices);
     return report;
 }
