@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "model/catalogues.h"
 #include "rules/knack_picker.h"
@@ -658,20 +659,48 @@ bool GenerateCharacter(const NpcRequest& request, const ProfileBook& book, const
 
 namespace {
 
-// The trimmed names of one table, sorted once, so that each name of the profiles is a binary
-// search rather than a pass over the table trimming both sides of every comparison (a knack list
-// set against 300 knacks did that thousands of times).
+// The trimmed names of one table in a small hash table, so that each name of the profiles is a
+// probe or two rather than a pass over the table trimming both sides of every comparison (a knack
+// list set against 300 knacks did that thousands of times).
 class NameSet {
 public:
-    void Add(std::string_view name) { names_.push_back(TrimBlanks(name)); }
-    void Seal() { std::sort(names_.begin(), names_.end()); }
+    explicit NameSet(std::size_t capacity) {
+        std::size_t slots = 16;
+        while (slots < 2 * capacity) slots *= 2;
+        slots_.resize(slots);
+    }
+    // `name` is a whole fixed-width field, mostly padding: its blanks are dropped from the end
+    // eight at a time.
+    void Add(std::string_view name) {
+        static constexpr char kEightBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+        std::size_t size = name.size();
+        while (size >= 8 && std::memcmp(name.data() + size - 8, kEightBlanks, 8) == 0) size -= 8;
+        name = TrimBlanks(name.substr(0, size));
+        std::size_t at = Home(name);
+        while (slots_[at].data() != nullptr) {
+            if (slots_[at] == name) return;
+            at = (at + 1) & (slots_.size() - 1);
+        }
+        slots_[at] = name.data() == nullptr ? std::string_view("", 0) : name;
+    }
     // As FixedText::Matches: equal once both are trimmed.
     bool Holds(std::string_view name) const {
-        return std::binary_search(names_.begin(), names_.end(), TrimBlanks(name));
+        name = TrimBlanks(name);
+        for (std::size_t at = Home(name); slots_[at].data() != nullptr; at = (at + 1) & (slots_.size() - 1)) {
+            if (slots_[at] == name) return true;
+        }
+        return false;
     }
 
 private:
-    std::vector<std::string_view> names_;
+    std::size_t Home(std::string_view name) const {
+        std::uint32_t h = 2166136261u;
+        for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h & (slots_.size() - 1);
+    }
+
+    // An empty slot has no data; a name always has some (an empty one points at a literal).
+    std::vector<std::string_view> slots_;
 };
 
 }  // namespace
@@ -687,12 +716,12 @@ std::vector<ProfileError> UnknownProfileNames(const ProfileBook& book, const Cha
             }
         }
     };
-    NameSet kinds;
-    NameSet skills;
-    NameSet knacks;
-    NameSet schools;
-    NameSet advantages;
-    NameSet arcana;
+    NameSet kinds(kSkillCapacity);
+    NameSet skills(kSkillCapacity);
+    NameSet knacks(kKnackCapacity);
+    NameSet schools(kSchoolCapacity);
+    NameSet advantages(kAdvantageCapacity);
+    NameSet arcana(2 * kArcanaCount);
     for (int i = 0; detail::ValidSkill(s, i); ++i) {
         kinds.Add(s.SkillTab[i].Kind.View());
         skills.Add(s.SkillTab[i].Name.View());
@@ -704,7 +733,6 @@ std::vector<ProfileError> UnknownProfileNames(const ProfileBook& book, const Cha
         arcana.Add(s.VertusTab[r].View());
         arcana.Add(s.TraversTab[r].View());
     }
-    for (NameSet* set : {&kinds, &skills, &knacks, &schools, &advantages, &arcana}) set->Seal();
 
     for (const Profile& p : book.Profiles) {
         check(p.Kinds, "skill kind", [&](const std::string& name) { return kinds.Holds(name); });

@@ -166,6 +166,13 @@ struct RulesTables {
     std::int16_t SchoolUpper = 0;
 };
 
+// The trimmed name `field` holds once `text` is set in it, as a view into the field: the text
+// cut to the field's width, as the padding after it is all blanks.
+template <std::size_t N>
+std::string_view StoredName(const FixedText<N>& field, std::string_view text) {
+    return TrimBlanks(field.View().substr(0, text.size() < N ? text.size() : N));
+}
+
 // Reads the records of the item stream into fresh tables; `nations` gives the schools' nations.
 class RulesParser {
 public:
@@ -201,8 +208,8 @@ public:
 private:
     // The next item of a record, or a failure naming the record the file ends in (`inside`: "a
     // [SKILL] record (skill "Lunge")").
-    std::optional<Failure> Take(const std::string& inside, ItemView& item) {
-        if (!items_.Next(item)) return Failure{lastLine_, "the file ends inside " + inside};
+    std::optional<Failure> Take(std::string_view inside, ItemView& item) {
+        if (!items_.Next(item)) return Failure{lastLine_, "the file ends inside " + std::string(inside)};
         lastLine_ = item.Line;
         return std::nullopt;
     }
@@ -225,7 +232,7 @@ private:
         knack.Rank = 0;
         knack.RankCost = rankCost;
         index = s_.KnackCount;
-        knackByName_.Add(TrimBlanks(knack.Name.View()), index);
+        knackByName_.Add(StoredName(knack.Name, name.Text), index);
         s_.KnackCount = static_cast<std::int16_t>(s_.KnackCount + 1);
         return std::nullopt;
     }
@@ -235,7 +242,7 @@ private:
             return Failure{tagLine, "a " + Ordinal(s_.SkillUpper + 1) + " skill: the table holds at most " +
                                         std::to_string(kSkillCapacity) + " skills"};
         }
-        const std::string record = "a [SKILL] record";
+        const std::string_view record = "a [SKILL] record";
         SkillRec& skill = s_.SkillTab[s_.SkillUpper];
         ItemView name;
         ItemView kind;
@@ -245,7 +252,7 @@ private:
         if (auto f = Take(record, mode)) return f;
         if (auto f = QuoteInName(name, "skill")) return f;
         skill.Name.Set(name.Text);
-        skillNames_[s_.SkillUpper] = TrimBlanks(skill.Name.View());
+        skillNames_[s_.SkillUpper] = StoredName(skill.Name, name.Text);
         skill.Kind.Set(kind.Text.substr(0, 1));
         const auto buyMode = ParseWholeNumber(mode.Text);
         if (!buyMode) {
@@ -256,7 +263,7 @@ private:
         skill.Pick = {};
 
         // Made only when the file ends inside the record: a skill's name outlives its items.
-        auto inSkill = [&] { return record + " (skill \"" + std::string(name.Text) + "\")"; };
+        auto inSkill = [&] { return std::string(record) + " (skill \"" + std::string(name.Text) + "\")"; };
         int slot = 0;
         for (bool advanced : {false, true}) {
             while (true) {
