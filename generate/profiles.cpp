@@ -2,6 +2,8 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #include "model/catalogues.h"
 #include "model/plain_file.h"
@@ -35,7 +37,12 @@ bool IsLetter(unsigned char c) {
            c == 0x8C || c == 0x8E || c == 0x9A || c == 0x9C || c == 0x9E || c == 0x9F;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.append(1, '"').append(text).append(1, '"');
+    return quoted;
+}
 
 struct Fault {
     int line;
@@ -120,8 +127,29 @@ std::size_t LastBlank(std::string_view text) {
     return std::string_view::npos;
 }
 
-// Is `c` a control character a line may not hold (a tab it may)?
-bool IsControl(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
+// The first byte at or after `from` below 0x20 (a tab and the line ends included) or 0x7F, or the
+// end of `bytes`. Eight bytes are tested at a time: a word holds such a byte exactly when one of
+// the two bit tests says so (they may not say which, which the byte loop then finds).
+std::size_t NextControl(std::string_view bytes, std::size_t from) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    std::size_t at = from;
+    while (at + 8 <= bytes.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + at, 8);
+        const std::uint64_t below = (word - kOnes * 0x20) & ~word & kHighs;
+        const std::uint64_t del = word ^ (kOnes * 0x7F);
+        const std::uint64_t deleted = (del - kOnes) & ~del & kHighs;
+        if ((below | deleted) != 0) break;
+        at += 8;
+    }
+    while (at < bytes.size()) {
+        const auto c = static_cast<unsigned char>(bytes[at]);
+        if (c < 0x20 || c == 0x7F) break;
+        ++at;
+    }
+    return at;
+}
 
 class Parser {
 public:
@@ -419,11 +447,11 @@ bool ReadProfileText(std::string_view bytes, const std::string& path, ProfileBoo
         // One pass finds the line's end and its first control character.
         std::size_t end = pos;
         std::optional<unsigned char> control;
-        for (; end < bytes.size(); ++end) {
+        while ((end = NextControl(bytes, end)) < bytes.size()) {
             const auto c = static_cast<unsigned char>(bytes[end]);
-            if (!IsControl(c)) continue;
             if (c == '\n' || c == '\r') break;
-            if (!control) control = c;
+            if (c != '\t' && !control) control = c;
+            ++end;
         }
         if (auto fault = parser.Line(bytes.substr(pos, end - pos), number, control)) {
             error = ProfileError{path, fault->line, fault->what};

@@ -1,11 +1,13 @@
 #include "model/rules_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <type_traits>
 
 #include "model/locations.h"
 #include "model/plain_file.h"
@@ -442,11 +444,17 @@ RulesReport ReadRulesText(CharacterState& state, std::string_view bytes, const s
     }
     if (items.Failed()) return malformed(ItemStream::kNeverClosed, items.ErrorLine());
     if (failure) return malformed(failure->what, failure->line);
-    state.SkillTab = scratch->SkillTab;
+    // The records read are copied, the rest of each table cleared as the fresh tables have it.
+    const auto replace = [](auto& table, const auto& read, int used) {
+        using Record = typename std::decay_t<decltype(table)>::value_type;
+        std::copy_n(read.begin(), used, table.begin());
+        std::fill(table.begin() + used, table.end(), Record{});
+    };
+    replace(state.SkillTab, scratch->SkillTab, scratch->SkillUpper + 1);
     state.SkillUpper = scratch->SkillUpper;
-    state.KnackTab = scratch->KnackTab;
+    replace(state.KnackTab, scratch->KnackTab, scratch->KnackCount);
     state.KnackCount = scratch->KnackCount;
-    state.SchoolTab = scratch->SchoolTab;
+    replace(state.SchoolTab, scratch->SchoolTab, scratch->SchoolUpper + 1);
     state.SchoolUpper = scratch->SchoolUpper;
     report.Notices = std::move(notices);
     return report;
