@@ -207,11 +207,14 @@ TEST(ShippedProfiles, UnknownNamesAreFoundOnTheirLines) {
     std::vector<std::string> found;
     for (const ProfileError& unknown : UnknownProfileNames(book, state, "p.ini"))
         found.push_back(unknown.MessageText());
-    EXPECT_EQ(found, (std::vector<std::string>{
-                         "p.ini:2: no skill is named \"Rapier Plays\"",
-                         "p.ini:3: no school is named \"Nowhere School\"", "p.ini:4: no arcane is named \"Lucky\"",
-                         "p.ini:5: no language is named \"Elvish\"", "p.ini:6: no knack is named \"Rapier Thrusts\"",
-                         "p.ini:7: no skill kind is named \"Q\"", "p.ini:8: no advantage is named \"Left handed\""}));
+    EXPECT_EQ(found,
+              (std::vector<std::string>{
+                  // Profile by profile, in the order of the kinds: skill kinds, skills,
+                  // knacks, schools, advantages, arcana, languages.
+                  "p.ini:7: no skill kind is named \"Q\"", "p.ini:2: no skill is named \"Rapier Plays\"",
+                  "p.ini:6: no knack is named \"Rapier Thrusts\"", "p.ini:3: no school is named \"Nowhere School\"",
+                  "p.ini:8: no advantage is named \"Left handed\"", "p.ini:4: no arcane is named \"Lucky\"",
+                  "p.ini:5: no language is named \"Elvish\""}));
 }
 
 }  // namespace
