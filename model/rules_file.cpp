@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <type_traits>
+#include <vector>
 
 #include "model/locations.h"
 #include "model/plain_file.h"
@@ -158,13 +158,20 @@ bool IsTagAfterByteOrderMark(std::string_view item) {
 }
 
 // The three tables the file fills, read apart from the character so that a failure leaves it as
-// it was without a copy of the whole of it.
+// it was without a copy of the whole of it. Each holds the records read so far, made as they
+// are read: room for the full tables is taken first, so that no record moves (the parser keeps
+// views of their names) and none is cleared that the file does not fill.
 struct RulesTables {
-    std::array<SkillRec, kSkillCapacity> SkillTab{};
+    RulesTables() {
+        SkillTab.reserve(kSkillCapacity);
+        KnackTab.reserve(kKnackCapacity);
+        SchoolTab.reserve(kSchoolCapacity);
+    }
+    std::vector<SkillRec> SkillTab;
     std::int16_t SkillUpper = 0;
-    std::array<KnackRec, kKnackCapacity> KnackTab{};
+    std::vector<KnackRec> KnackTab;
     std::int16_t KnackCount = 0;
-    std::array<SchoolRec, kSchoolCapacity> SchoolTab{};
+    std::vector<SchoolRec> SchoolTab;
     std::int16_t SchoolUpper = 0;
 };
 
@@ -228,7 +235,7 @@ private:
                                           "\"): the table holds at most " + std::to_string(kKnackCapacity) + " knacks"};
         }
         if (auto f = QuoteInName(name, "knack")) return f;
-        KnackRec& knack = s_.KnackTab[s_.KnackCount];
+        KnackRec& knack = s_.KnackTab.emplace_back();
         knack.Name.Set(name.Text);
         knack.Kind.Set(kind);
         knack.Rank = 0;
@@ -245,7 +252,7 @@ private:
                                         std::to_string(kSkillCapacity) + " skills"};
         }
         const std::string_view record = "a [SKILL] record";
-        SkillRec& skill = s_.SkillTab[s_.SkillUpper];
+        SkillRec& skill = s_.SkillTab.emplace_back();
         ItemView name;
         ItemView kind;
         ItemView mode;
@@ -301,7 +308,7 @@ private:
             return Failure{tagLine, "a " + Ordinal(s_.SchoolUpper + 1) + " school: the table holds at most " +
                                         std::to_string(kSchoolCapacity) + " schools"};
         }
-        SchoolRec& school = s_.SchoolTab[s_.SchoolUpper];
+        SchoolRec& school = s_.SchoolTab.emplace_back();
         ItemView name;
         ItemView nation;
         if (auto f = Take("a [SSCHOOL] record", name)) return f;
@@ -430,10 +437,9 @@ RulesReport ReadRulesText(CharacterState& state, std::string_view bytes, const s
         return report;
     };
     ItemStream items(bytes);
-    // Some 25 kB: on the heap, and out of the way of a caller's own deep stack.
-    const auto scratch = std::make_unique<RulesTables>();
+    RulesTables scratch;
     std::vector<RulesNotice> notices;
-    RulesParser parser(*scratch, state, items, notices);
+    RulesParser parser(scratch, state, items, notices);
     std::optional<Failure> failure = parser.Run();
     // A quote never closed is the fault of the whole file, named before any fault of a record
     // read before it: the items after a fault are split too, to find one.
@@ -445,17 +451,17 @@ RulesReport ReadRulesText(CharacterState& state, std::string_view bytes, const s
     if (items.Failed()) return malformed(ItemStream::kNeverClosed, items.ErrorLine());
     if (failure) return malformed(failure->what, failure->line);
     // The records read are copied, the rest of each table cleared as the fresh tables have it.
-    const auto replace = [](auto& table, const auto& read, int used) {
+    const auto replace = [](auto& table, const auto& read) {
         using Record = typename std::decay_t<decltype(table)>::value_type;
-        std::copy_n(read.begin(), used, table.begin());
-        std::fill(table.begin() + used, table.end(), Record{});
+        std::copy(read.begin(), read.end(), table.begin());
+        std::fill(table.begin() + static_cast<std::ptrdiff_t>(read.size()), table.end(), Record{});
     };
-    replace(state.SkillTab, scratch->SkillTab, scratch->SkillUpper + 1);
-    state.SkillUpper = scratch->SkillUpper;
-    replace(state.KnackTab, scratch->KnackTab, scratch->KnackCount);
-    state.KnackCount = scratch->KnackCount;
-    replace(state.SchoolTab, scratch->SchoolTab, scratch->SchoolUpper + 1);
-    state.SchoolUpper = scratch->SchoolUpper;
+    replace(state.SkillTab, scratch.SkillTab);
+    state.SkillUpper = scratch.SkillUpper;
+    replace(state.KnackTab, scratch.KnackTab);
+    state.KnackCount = scratch.KnackCount;
+    replace(state.SchoolTab, scratch.SchoolTab);
+    state.SchoolUpper = scratch.SchoolUpper;
     report.Notices = std::move(notices);
     return report;
 }
