@@ -94,9 +94,12 @@ public:
             // Whatever stands between the closing quote and the next separator is not part of it.
             while (pos < size && !IsSeparator(data[pos])) ++pos;
         } else {
+            // Its leading blanks are passed already.
             const std::size_t begin = pos;
-            while (pos < size && !IsSeparator(data[pos])) ++pos;
-            item.Text = TrimItem(bytes_.substr(begin, pos - begin));
+            pos = NextSeparator(data, pos, size);
+            std::size_t end = pos;
+            while (end > begin && IsBlank(data[end - 1])) --end;
+            item.Text = bytes_.substr(begin, end - begin);
         }
         if (pos < size) {
             if (data[pos] == ',') {
@@ -121,6 +124,25 @@ private:
     // Every separator is below every letter: one comparison passes most bytes.
     static bool IsSeparator(char c) {
         return static_cast<unsigned char>(c) <= ',' && (c == ',' || c == '\r' || c == '\n');
+    }
+
+    // The first separator at or after `pos`, or `size`. Eight bytes are tested at a time: a word
+    // holds the byte `c` exactly when the bit test below says so.
+    static std::size_t NextSeparator(const char* data, std::size_t pos, std::size_t size) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+        constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+        const auto holds = [](std::uint64_t word, unsigned char c) {
+            const std::uint64_t x = word ^ (kOnes * c);
+            return (x - kOnes) & ~x & kHighs;
+        };
+        while (pos + 8 <= size) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, data + pos, 8);
+            if ((holds(word, ',') | holds(word, '\r') | holds(word, '\n')) != 0) break;
+            pos += 8;
+        }
+        while (pos < size && !IsSeparator(data[pos])) ++pos;
+        return pos;
     }
 
     // A quoted item may run over several lines (CRLF counts once).
@@ -361,18 +383,21 @@ private:
     // did. Open addressing in a table twice the size of KnackTab: no allocation, a probe or two.
     class KnackIndex {
     public:
+        KnackIndex() { names_.reserve(kKnackCapacity); }
+
         std::optional<std::int16_t> Find(std::string_view name) const {
             for (std::size_t at = Home(name);; at = (at + 1) % kSlots) {
                 if (knack_[at] < 0) return std::nullopt;
-                if (name_[at] == name) return knack_[at];
+                if (names_[static_cast<std::size_t>(knack_[at])] == name) return knack_[at];
             }
         }
-        // `name` is a view into KnackTab, which outlives the index.
+        // Knacks are added in their order, from 0; `name` is a view into KnackTab, which
+        // outlives the index.
         void Add(std::string_view name, std::int16_t knack) {
             std::size_t at = Home(name);
             while (knack_[at] >= 0) at = (at + 1) % kSlots;
-            name_[at] = name;
             knack_[at] = knack;
+            names_.push_back(name);
         }
 
     private:
@@ -394,7 +419,8 @@ private:
             return static_cast<std::size_t>((h ^ (h >> 31)) % kSlots);
         }
 
-        std::array<std::string_view, kSlots> name_{};
+        // The names by knack, and the table of slots giving a knack (or -1 for an empty slot).
+        std::vector<std::string_view> names_;
         std::array<std::int16_t, kSlots> knack_ = [] {
             std::array<std::int16_t, kSlots> empty{};
             empty.fill(-1);
