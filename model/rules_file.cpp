@@ -380,7 +380,7 @@ private:
     int lastLine_ = 1;
     // A full file looks up some 2600 names among 301 knacks. This index from trimmed stored name
     // to knack replaces the scan; it keeps the first knack of each name, as the scan in index order
-    // did. Open addressing in a table twice the size of KnackTab: no allocation, a probe or two.
+    // did. Open addressing in a table twice the size of KnackTab: a probe or two.
     class KnackIndex {
     public:
         KnackIndex() { names_.reserve(kKnackCapacity); }
