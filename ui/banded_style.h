@@ -9,6 +9,8 @@
 // on the same pixels from this thread alone. Scroll bars, shaded along their whole length, are
 // drawn band by band too, each on a copy of the pixels under it. Radio button and check box
 // indicators, drawn alike many times over, are drawn once per state and background and kept.
+// Push buttons of one height and state differ only in the length of their straight middle: each
+// is made from one narrow button's pixels, its middle column repeated.
 
 #include <QByteArray>
 #include <QHash>
@@ -27,8 +29,12 @@ public:
 private:
     bool DrawKeptIndicator(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                            const QWidget* widget) const;
+    bool DrawWidenedButton(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     // Each indicator drawn: what it was drawn over and how, and the pixels that came of it.
     mutable QHash<QByteArray, QImage> kept_;
+    // The narrow buttons drawn, by state, palette and height; and the buttons made from them.
+    mutable QHash<QByteArray, QImage> narrow_;
+    mutable QHash<QByteArray, QImage> widened_;
 };
 
 // Makes BandedStyle the application's style; before the first window.
