@@ -112,12 +112,16 @@ int ListUnsaved(const std::string& workingFolder, std::ostream& out, std::ostrea
     return 0;
 }
 
-int CheckRules(const std::string& path, std::ostream& out, std::ostream& err) {
-    (void)err;
-    CharacterState state;
+namespace {
+
+// The rules check on `state`, a fresh character's, which holds the nations and the rules read
+// when `read` comes back true (the file read, with or without notices).
+int CheckRulesInto(const std::string& path, std::ostream& out, CharacterState& state, bool& read) {
+    read = false;
     // Schools name their nation, so the reader needs the nations in place.
     BuildNations(state);
     const RulesReport report = LoadRulesFile(state, path);
+    read = report.Ok();
     switch (report.Result) {
         case RulesReport::Outcome::Missing:
             out << ToTerminal(report.MessageText(), path) << '\n';
@@ -139,6 +143,15 @@ int CheckRules(const std::string& path, std::ostream& out, std::ostream& err) {
     out << "skills: " << state.SkillUpper + 1 << ", knacks: " << state.KnackCount
         << ", schools: " << state.SchoolUpper + 1 << '\n';
     return 0;
+}
+
+}  // namespace
+
+int CheckRules(const std::string& path, std::ostream& out, std::ostream& err) {
+    (void)err;
+    CharacterState state;
+    bool read = false;
+    return CheckRulesInto(path, out, state, read);
 }
 
 namespace {
@@ -277,8 +290,11 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             return WrongCommandLine(err, "check takes one RULES_FILE, or none for the program's own");
         if (operands.size() == 1) return CheckRules(operands[0], out, err);
         // The program's own data: its rules, and the profiles beside them when it has them.
-        const int rules = CheckRules(options.RulesPath, out, err);
-        const int profiles = CheckProfiles(ProfilePathFor(options), options.RulesPath, true, out);
+        // The rules are read once: the profiles' names are set against the same tables.
+        CharacterState state;
+        bool read = false;
+        const int rules = CheckRulesInto(options.RulesPath, out, state, read);
+        const int profiles = CheckProfiles(ProfilePathFor(options), read ? &state : nullptr, true, out);
         return rules != 0 ? rules : profiles;
     }
     if (command == "npc") return RunNpc(words, out, err, options);

@@ -302,6 +302,17 @@ int RunNpc(const std::vector<std::string>& words, std::ostream& out, std::ostrea
 }
 
 int CheckProfiles(const std::string& path, const std::string& rulesPath, bool quietWhenMissing, std::ostream& out) {
+    CharacterState state;
+    CharacterState* rules = nullptr;
+    // A missing file is said before the rules are read, as it always was.
+    struct stat info {};
+    if (quietWhenMissing && ::lstat(path.c_str(), &info) != 0 && errno == ENOENT) return 0;
+    BuildNations(state);
+    if (LoadRulesFile(state, rulesPath).Ok()) rules = &state;
+    return CheckProfiles(path, rules, quietWhenMissing, out);
+}
+
+int CheckProfiles(const std::string& path, CharacterState* rules, bool quietWhenMissing, std::ostream& out) {
     struct stat info {};
     if (quietWhenMissing && ::lstat(path.c_str(), &info) != 0 && errno == ENOENT) return 0;
     ProfileBook book;
@@ -311,9 +322,9 @@ int CheckProfiles(const std::string& path, const std::string& rulesPath, bool qu
         return 1;
     }
     // Names are set against the program's rules and catalogues, as a New makes them.
-    CharacterState state;
-    if (NewCharacter(state, NewChoices{0, false, 3}, rulesPath).Ok()) {
-        const std::vector<ProfileError> unknown = UnknownProfileNames(book, state, path);
+    if (rules != nullptr) {
+        StartFromRules(*rules, NewChoices{0, false, 3});
+        const std::vector<ProfileError> unknown = UnknownProfileNames(book, *rules, path);
         for (const ProfileError& e : unknown) out << ToTerminal(e.MessageText(), path) << '\n';
         if (!unknown.empty()) return 1;
     }

@@ -44,5 +44,9 @@ std::string ProfilePathFor(const CliOptions& cli);
 // when the program has no profile file, as an older data folder has none). Problems are printed
 // as FILE:LINE: message; returns 0 or 1.
 int CheckProfiles(const std::string& path, const std::string& rulesPath, bool quietWhenMissing, std::ostream& out);
+// The same with the rules already read into `rules` (nations and rules data, as a New reads
+// them), which it makes into a fresh character's; nullptr when they could not be read, and the
+// names are then not checked.
+int CheckProfiles(const std::string& path, CharacterState* rules, bool quietWhenMissing, std::ostream& out);
 
 }  // namespace corsavia::cli

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <string_view>
 
 #include "cli/npc.h"
 #include "cli/terminal.h"
@@ -586,14 +587,22 @@ PlayResult ScriptPlayer::Play(const std::vector<std::string>& words) {
 
     const ScriptAction* action = nullptr;
     std::size_t nameWords = 1;
+    // A name of one word, or of two with one blank between them, compared in place.
+    const auto namesTwo = [&](std::string_view name) {
+        if (words.size() < 2) return false;
+        const std::string& first = words[0];
+        const std::string& second = words[1];
+        return name.size() == first.size() + 1 + second.size() && name.starts_with(first) &&
+               name[first.size()] == ' ' && name.ends_with(second);
+    };
     for (const ScriptAction& candidate : kActions) {
-        const std::string name = candidate.name;
+        const std::string_view name = candidate.name;
         if (name == words[0]) {
             action = &candidate;
             nameWords = 1;
             break;
         }
-        if (words.size() > 1 && name == words[0] + " " + words[1]) {
+        if (namesTwo(name)) {
             action = &candidate;
             nameWords = 2;
             break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "model/catalogues.h"
 #include "rules/knack_picker.h"
@@ -656,6 +657,54 @@ bool GenerateCharacter(const NpcRequest& request, const ProfileBook& book, const
     return true;
 }
 
+namespace {
+
+// The trimmed names of one table in a small hash table, so that each name of the profiles is a
+// probe or two rather than a pass over the table trimming both sides of every comparison (a knack
+// list set against 300 knacks did that thousands of times).
+class NameSet {
+public:
+    explicit NameSet(std::size_t capacity) {
+        std::size_t slots = 16;
+        while (slots < 2 * capacity) slots *= 2;
+        slots_.resize(slots);
+    }
+    // `name` is a whole fixed-width field, mostly padding: its blanks are dropped from the end
+    // eight at a time.
+    void Add(std::string_view name) {
+        static constexpr char kEightBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+        std::size_t size = name.size();
+        while (size >= 8 && std::memcmp(name.data() + size - 8, kEightBlanks, 8) == 0) size -= 8;
+        name = TrimBlanks(name.substr(0, size));
+        std::size_t at = Home(name);
+        while (slots_[at].data() != nullptr) {
+            if (slots_[at] == name) return;
+            at = (at + 1) & (slots_.size() - 1);
+        }
+        slots_[at] = name.data() == nullptr ? std::string_view("", 0) : name;
+    }
+    // As FixedText::Matches: equal once both are trimmed.
+    bool Holds(std::string_view name) const {
+        name = TrimBlanks(name);
+        for (std::size_t at = Home(name); slots_[at].data() != nullptr; at = (at + 1) & (slots_.size() - 1)) {
+            if (slots_[at] == name) return true;
+        }
+        return false;
+    }
+
+private:
+    std::size_t Home(std::string_view name) const {
+        std::uint32_t h = 2166136261u;
+        for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h & (slots_.size() - 1);
+    }
+
+    // An empty slot has no data; a name always has some (an empty one points at a literal).
+    std::vector<std::string_view> slots_;
+};
+
+}  // namespace
+
 std::vector<ProfileError> UnknownProfileNames(const ProfileBook& book, const CharacterState& s,
                                               const std::string& path) {
     std::vector<ProfileError> unknown;
@@ -667,45 +716,33 @@ std::vector<ProfileError> UnknownProfileNames(const ProfileBook& book, const Cha
             }
         }
     };
+    NameSet kinds(kSkillCapacity);
+    NameSet skills(kSkillCapacity);
+    NameSet knacks(kKnackCapacity);
+    NameSet schools(kSchoolCapacity);
+    NameSet advantages(kAdvantageCapacity);
+    NameSet arcana(2 * kArcanaCount);
+    for (int i = 0; detail::ValidSkill(s, i); ++i) {
+        kinds.Add(s.SkillTab[i].Kind.View());
+        skills.Add(s.SkillTab[i].Name.View());
+    }
+    for (int k = 0; detail::ValidKnack(s, k); ++k) knacks.Add(s.KnackTab[k].Name.View());
+    for (int c = 0; detail::ValidSchool(s, c); ++c) schools.Add(s.SchoolTab[c].Name.View());
+    for (int a = 0; detail::ValidAdvantage(s, a); ++a) advantages.Add(s.AdvantageTab[a].Name.View());
+    for (int r = 0; r < kArcanaCount; ++r) {
+        arcana.Add(s.VertusTab[r].View());
+        arcana.Add(s.TraversTab[r].View());
+    }
+
     for (const Profile& p : book.Profiles) {
-        check(p.Kinds, "skill kind", [&](const std::string& name) {
-            for (int i = 0; detail::ValidSkill(s, i); ++i) {
-                if (s.SkillTab[i].Kind.Matches(name)) return true;
-            }
-            return false;
-        });
-        check(p.Skills, "skill", [&](const std::string& name) {
-            for (int i = 0; detail::ValidSkill(s, i); ++i) {
-                if (s.SkillTab[i].Name.Matches(name)) return true;
-            }
-            return false;
-        });
-        check(p.Knacks, "knack", [&](const std::string& name) {
-            for (int k = 0; detail::ValidKnack(s, k); ++k) {
-                if (s.KnackTab[k].Name.Matches(name)) return true;
-            }
-            return false;
-        });
-        check(p.Schools, "school", [&](const std::string& name) {
-            if (name == "own" || name == "other") return true;
-            for (int c = 0; detail::ValidSchool(s, c); ++c) {
-                if (s.SchoolTab[c].Name.Matches(name)) return true;
-            }
-            return false;
-        });
-        check(p.Advantages, "advantage", [&](const std::string& name) {
-            for (int a = 0; detail::ValidAdvantage(s, a); ++a) {
-                if (s.AdvantageTab[a].Name.Matches(name)) return true;
-            }
-            return false;
-        });
-        check(p.Arcane, "arcane", [&](const std::string& name) {
-            if (name == "virtue" || name == "hubris") return true;
-            for (int r = 0; r < kArcanaCount; ++r) {
-                if (s.VertusTab[r].Matches(name) || s.TraversTab[r].Matches(name)) return true;
-            }
-            return false;
-        });
+        check(p.Kinds, "skill kind", [&](const std::string& name) { return kinds.Holds(name); });
+        check(p.Skills, "skill", [&](const std::string& name) { return skills.Holds(name); });
+        check(p.Knacks, "knack", [&](const std::string& name) { return knacks.Holds(name); });
+        check(p.Schools, "school",
+              [&](const std::string& name) { return name == "own" || name == "other" || schools.Holds(name); });
+        check(p.Advantages, "advantage", [&](const std::string& name) { return advantages.Holds(name); });
+        check(p.Arcane, "arcane",
+              [&](const std::string& name) { return name == "virtue" || name == "hubris" || arcana.Holds(name); });
         check(p.Languages, "language", [&](const std::string& name) {
             if (name == "learn" || name == "read") return true;
             for (int i = kFirstLanguage; i <= kLastLanguage; ++i) {

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #include "model/catalogues.h"
 #include "model/plain_file.h"
@@ -35,7 +37,12 @@ bool IsLetter(unsigned char c) {
            c == 0x8C || c == 0x8E || c == 0x9A || c == 0x9C || c == 0x9E || c == 0x9F;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.append(1, '"').append(text).append(1, '"');
+    return quoted;
+}
 
 struct Fault {
     int line;
@@ -81,34 +88,82 @@ bool OneOf(std::string_view word, const std::array<std::string_view, N>& words) 
     return false;
 }
 
-// Splits "a, b, c" into trimmed parts; an empty part is a fault the caller names.
-std::vector<std::string_view> SplitCommas(std::string_view text) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = text.find(',', start);
-        parts.push_back(
-            Trim(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
+// The parts of "a, b, c", trimmed, one at a time; an empty part is a fault the caller names.
+class CommaParts {
+public:
+    explicit CommaParts(std::string_view text) : text_(text) {}
+
+    // How many parts there are: one more than the commas.
+    std::size_t Count() const {
+        std::size_t commas = 0;
+        for (const char c : text_) commas += c == ',' ? 1 : 0;
+        return commas + 1;
     }
-    return parts;
+
+    bool Next(std::string_view& part) {
+        if (done_) return false;
+        const std::size_t comma = text_.find(',', start_);
+        if (comma == std::string_view::npos) {
+            part = Trim(text_.substr(start_));
+            done_ = true;
+        } else {
+            part = Trim(text_.substr(start_, comma - start_));
+            start_ = comma + 1;
+        }
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t start_ = 0;
+    bool done_ = false;
+};
+
+// Where the last blank (space or tab) of `text` stands, or npos.
+std::size_t LastBlank(std::string_view text) {
+    for (std::size_t at = text.size(); at > 0; --at) {
+        if (text[at - 1] == ' ' || text[at - 1] == '\t') return at - 1;
+    }
+    return std::string_view::npos;
+}
+
+// The first byte at or after `from` below 0x20 (a tab and the line ends included) or 0x7F, or the
+// end of `bytes`. Eight bytes are tested at a time: a word holds such a byte exactly when one of
+// the two bit tests says so (they may not say which, which the byte loop then finds).
+std::size_t NextControl(std::string_view bytes, std::size_t from) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    std::size_t at = from;
+    while (at + 8 <= bytes.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + at, 8);
+        const std::uint64_t below = (word - kOnes * 0x20) & ~word & kHighs;
+        const std::uint64_t del = word ^ (kOnes * 0x7F);
+        const std::uint64_t deleted = (del - kOnes) & ~del & kHighs;
+        if ((below | deleted) != 0) break;
+        at += 8;
+    }
+    while (at < bytes.size()) {
+        const auto c = static_cast<unsigned char>(bytes[at]);
+        if (c < 0x20 || c == 0x7F) break;
+        ++at;
+    }
+    return at;
 }
 
 class Parser {
 public:
     explicit Parser(ProfileBook& book) : book_(book) {}
 
-    std::optional<Fault> Line(std::string_view raw, int number) {
+    // One line, without its end; `control` is the first control character in it (the caller
+    // finds it as it looks for the line's end), or none.
+    std::optional<Fault> Line(std::string_view raw, int number, std::optional<unsigned char> control) {
         line_ = number;
         if (raw.size() > kMaxLineLength) {
             return Fault{number, "the line is longer than " + std::to_string(kMaxLineLength) + " characters"};
         }
-        for (char c : raw) {
-            const auto u = static_cast<unsigned char>(c);
-            if ((u < 0x20 && c != '\t') || u == 0x7F) {
-                return Fault{number, "the line holds a control character (code " + std::to_string(u) + ")"};
-            }
+        if (control) {
+            return Fault{number, "the line holds a control character (code " + std::to_string(*control) + ")"};
         }
         const std::string_view text = Trim(raw);
         if (text.empty() || text.front() == ';') return std::nullopt;
@@ -232,13 +287,16 @@ private:
     }
 
     std::optional<Fault> Weights(std::string_view key, std::string_view value, WeightList& list) {
-        const std::vector<std::string_view> parts = SplitCommas(value);
-        if (parts.size() > kMaxEntries) {
+        CommaParts parts(value);
+        const std::size_t count = parts.Count();
+        if (count > kMaxEntries) {
             return Fault{line_, "more than " + std::to_string(kMaxEntries) + " entries on one line"};
         }
-        for (std::string_view part : parts) {
+        list.Entries.reserve(list.Entries.size() + count);
+        std::string_view part;
+        while (parts.Next(part)) {
             if (part.empty()) return Fault{line_, "an empty entry in the " + Quoted(key) + " list"};
-            const std::size_t blank = part.find_last_of(" \t");
+            const std::size_t blank = LastBlank(part);
             if (blank == std::string_view::npos) {
                 return Fault{line_, "the entry " + Quoted(part) + " needs a name and a weight (0 to " +
                                         std::to_string(kMaxWeight) + ", or never)"};
@@ -267,7 +325,11 @@ private:
                 continue;
             }
             if (list.Names(name)) return Fault{line_, Quoted(name) + " is given twice in the " + Quoted(key) + " list"};
-            list.Entries.push_back(WeightList::Entry{std::string(name), weight, line_});
+            list.Entries.emplace_back();
+            WeightList::Entry& entry = list.Entries.back();
+            entry.Name.assign(name);
+            entry.Weight = weight;
+            entry.Line = line_;
         }
         return std::nullopt;
     }
@@ -295,13 +357,17 @@ private:
         for (const NamesKey& k : kNamesKeys) {
             if (k.key != key) continue;
             if (auto f = SeenOnce(key)) return f;
-            const std::vector<std::string_view> parts = SplitCommas(value);
-            if (parts.size() > kMaxEntries) {
+            CommaParts parts(value);
+            const std::size_t count = parts.Count();
+            if (count > kMaxEntries) {
                 return Fault{line_, "more than " + std::to_string(kMaxEntries) + " syllables on one line"};
             }
-            for (std::string_view syllable : parts) {
+            std::vector<std::string>& syllables = table.*k.list;
+            syllables.reserve(syllables.size() + count);
+            std::string_view syllable;
+            while (parts.Next(syllable)) {
                 if (auto f = Syllable(key, syllable)) return f;
-                (table.*k.list).emplace_back(syllable);
+                syllables.emplace_back(syllable);
             }
             return std::nullopt;
         }
@@ -378,9 +444,16 @@ bool ReadProfileText(std::string_view bytes, const std::string& path, ProfileBoo
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         ++number;
+        // One pass finds the line's end and its first control character.
         std::size_t end = pos;
-        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
-        if (auto fault = parser.Line(bytes.substr(pos, end - pos), number)) {
+        std::optional<unsigned char> control;
+        while ((end = NextControl(bytes, end)) < bytes.size()) {
+            const auto c = static_cast<unsigned char>(bytes[end]);
+            if (c == '\n' || c == '\r') break;
+            if (c != '\t' && !control) control = c;
+            ++end;
+        }
+        if (auto fault = parser.Line(bytes.substr(pos, end - pos), number, control)) {
             error = ProfileError{path, fault->line, fault->what};
             return false;
         }

@@ -164,7 +164,7 @@ void BuildArcana(CharacterState& state) {
 void BuildAdvantages(CharacterState& state) {
     // Cleared as a load clears them (code 0 in the texts), so that a character saved and loaded
     // again is the same value; nothing shows or stores the unused records and options.
-    state.AdvantageTab = {};
+    state.AdvantageTab.fill(AdvantageRec{});
     state.AdvantageUpper = 0;
     const auto& table = Advantages();
     for (int i = 0; i < kAdvantageCount; ++i) {

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "model/character_state.h"
-#include "model/hand_over.h"
 
 namespace corsavia {
 

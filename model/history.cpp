@@ -1,5 +1,6 @@
 #include "model/history.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <type_traits>
@@ -88,14 +89,46 @@ Parts PartsOf(Character& c) {
     return parts;
 }
 
+// A few part numbers, held without allocating.
+class Padded {
+public:
+    void push_back(std::size_t p) {
+        if (count_ < parts_.size()) parts_[count_++] = static_cast<std::uint16_t>(p);
+    }
+    std::size_t size() const { return count_; }
+    std::size_t operator[](std::size_t i) const { return parts_[i]; }
+
+private:
+    // Only the first count_ are ever read.
+    std::array<std::uint16_t, kParts> parts_;
+    std::size_t count_ = 0;
+};
+
 // Equal bytes shorter than this between two changed runs cost less kept than a second run.
 constexpr std::size_t kJoinGap = sizeof(std::uint32_t) * 4;
 constexpr std::size_t kChunk = 64;
+constexpr std::size_t kShort = 16;
+constexpr std::size_t kScratchKept = std::size_t{64} << 10;
+
+// Whether the `size` bytes at `a` and `b` are the same; a scalar or a short array is settled
+// byte by byte, for less than a call.
+inline bool SameBytes(const char* a, const char* b, std::size_t size) {
+    if (size > kShort) return std::memcmp(a, b, size) == 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
 
 // The first byte from `from` on that differs, or `size`.
 std::size_t NextDifference(const char* a, const char* b, std::size_t from, std::size_t size) {
+    // A scalar or a short array is settled byte by byte, for less than a call.
+    if (size - from <= kShort) {
+        while (from < size && a[from] == b[from]) ++from;
+        return from;
+    }
     // Most parts are untouched by a step: one comparison of the whole rest settles them.
-    if (from >= size || std::memcmp(a + from, b + from, size - from) == 0) return size;
+    if (std::memcmp(a + from, b + from, size - from) == 0) return size;
     while (from < size) {
         const std::size_t chunk = std::min(kChunk, size - from);
         if (std::memcmp(a + from, b + from, chunk) != 0) {
@@ -107,53 +140,153 @@ std::size_t NextDifference(const char* a, const char* b, std::size_t from, std::
     return size;
 }
 
+// Calls `window(from, to)` for each stretch [from, to) of a part's bytes, at `at` in the
+// character and `size` long, that lies outside the untouched stretches.
+template <typename Window>
+void OutsideUntouched(std::size_t at, std::size_t size, const Untouched& untouched, Window&& window) {
+    // Most parts lie wholly before or after every untouched stretch.
+    const std::size_t n = untouched.Count();
+    if (n == 0 || at + size <= untouched[0].offset || at >= untouched[n - 1].offset + untouched[n - 1].size) {
+        window(std::size_t{0}, size);
+        return;
+    }
+    std::size_t from = 0;
+    std::size_t span = 0;
+    while (from < size) {
+        while (span < untouched.Count() && untouched[span].offset + untouched[span].size <= at + from) ++span;
+        std::size_t to = size;
+        if (span < untouched.Count() && untouched[span].offset < at + size) {
+            if (untouched[span].offset <= at + from) {
+                from = std::min(size, untouched[span].offset + untouched[span].size - at);
+                continue;
+            }
+            to = untouched[span].offset - at;
+        }
+        window(from, to);
+        from = to;
+    }
+}
+
+// Where each part lies in a Character: the same in every one, so found once from PartsOf, and
+// each step then walks this table instead of listing the parts again.
+struct Place {
+    std::size_t offset;
+    std::size_t size;  // of a block; 0 for a text
+    bool text;
+    bool (*equal)(const char*, const char*);
+};
+using Places = std::array<Place, kParts>;
+
+const Places& PartPlaces() {
+    static const Places places = [] {
+        Character c;
+        const Parts parts = PartsOf(c);
+        const char* const base = reinterpret_cast<const char*>(&c);
+        Places found{};
+        for (std::size_t p = 0; p < kParts; ++p) {
+            const bool text = parts[p].text != nullptr;
+            const char* at = text ? reinterpret_cast<const char*>(parts[p].text) : parts[p].bytes;
+            found[p] = Place{static_cast<std::size_t>(at - base), parts[p].size, text, parts[p].equal};
+        }
+        return found;
+    }();
+    return places;
+}
+
+char* BytesAt(Character& c, const Place& place) { return reinterpret_cast<char*>(&c) + place.offset; }
+const char* BytesAt(const Character& c, const Place& place) { return reinterpret_cast<const char*>(&c) + place.offset; }
+std::string& TextAt(Character& c, const Place& place) { return *reinterpret_cast<std::string*>(BytesAt(c, place)); }
+const std::string& TextAt(const Character& c, const Place& place) {
+    return *reinterpret_cast<const std::string*>(BytesAt(c, place));
+}
+
 }  // namespace
 
 bool History::Record(const Character& before, const Character& after, std::string name) {
+    return Keep(before, after, std::move(name), Untouched{}, nullptr);
+}
+
+bool History::Advance(Character& before, const Character& after, std::string name, const Untouched& untouched) {
+    return Keep(before, after, std::move(name), untouched, &before);
+}
+
+bool History::Keep(const Character& before, const Character& after, std::string name, const Untouched& untouched,
+                   Character* follow) {
     // One pass over the bytes finds the runs; the two characters are equal exactly when no text
     // changed and no part with a run differs member by member (a run may lie in padding only).
     bool changed = false;
-    // The parts are only read here; PartsOf takes a character it may write for Apply.
-    const Parts was = PartsOf(const_cast<Character&>(before));
-    const Parts is = PartsOf(const_cast<Character&>(after));
+    const Places& places = PartPlaces();
+    // The runs are gathered in buffers that serve every step, and the step takes them at their
+    // size: no growing, no shrinking.
+    std::vector<Run>& runs = runs_;
+    std::vector<char>& pool = pool_;
+    runs.clear();
+    pool.clear();
     Step step;
     step.name = std::move(name);
+    // The parts with differing bytes whose members are still to compare.
+    Padded padded;
     for (std::size_t p = 0; p < kParts; ++p) {
-        if (was[p].text != nullptr) {
-            if (*was[p].text != *is[p].text) {
+        const Place& place = places[p];
+        if (place.text) {
+            const std::string& was = TextAt(before, place);
+            const std::string& is = TextAt(after, place);
+            if (was != is) {
                 changed = true;
-                step.texts.push_back(TextChange{static_cast<std::uint16_t>(p), *was[p].text, *is[p].text});
+                step.texts.push_back(TextChange{static_cast<std::uint16_t>(p), was, is});
             }
             continue;
         }
-        const char* a = was[p].bytes;
-        const char* b = is[p].bytes;
-        const std::size_t size = was[p].size;
-        std::size_t i = NextDifference(a, b, 0, size);
-        if (i < size && !changed) changed = was[p].equal == nullptr || !was[p].equal(a, b);
-        while (i < size) {
-            // Extend the run over differing bytes and over short equal gaps between them.
-            std::size_t end = i + 1;
-            for (;;) {
-                while (end < size && a[end] != b[end]) ++end;
-                const std::size_t next = NextDifference(a, b, end, size);
-                if (next >= size || next - end >= kJoinGap) {
-                    break;
+        const char* a = BytesAt(before, place);
+        const char* b = BytesAt(after, place);
+        bool differs = false;
+        OutsideUntouched(place.offset, place.size, untouched, [&](std::size_t from, std::size_t to) {
+            if (SameBytes(a + from, b + from, to - from)) return;
+            std::size_t i = NextDifference(a, b, from, to);
+            differs = true;
+            while (i < to) {
+                // Extend the run over differing bytes and over short equal gaps between them.
+                std::size_t end = i + 1;
+                for (;;) {
+                    while (end < to && a[end] != b[end]) ++end;
+                    const std::size_t next = NextDifference(a, b, end, to);
+                    if (next >= to || next - end >= kJoinGap) {
+                        break;
+                    }
+                    end = next;
                 }
-                end = next;
+                const Run run{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(end - i),
+                              static_cast<std::uint32_t>(pool.size()), static_cast<std::uint16_t>(p)};
+                pool.insert(pool.end(), a + i, a + end);
+                pool.insert(pool.end(), b + i, b + end);
+                runs.push_back(run);
+                i = NextDifference(a, b, end, to);
             }
-            const Run run{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(end - i),
-                          static_cast<std::uint32_t>(step.pool.size()), static_cast<std::uint16_t>(p)};
-            step.pool.insert(step.pool.end(), a + i, a + end);
-            step.pool.insert(step.pool.end(), b + i, b + end);
-            step.runs.push_back(run);
-            i = NextDifference(a, b, end, size);
+        });
+        if (differs && !changed) {
+            // Bytes that differ only where no member lies change nothing; that takes comparing
+            // the members, which a change found anywhere else makes needless.
+            if (place.equal == nullptr) {
+                changed = true;
+            } else {
+                padded.push_back(p);
+            }
         }
     }
+    for (std::size_t i = 0; i < padded.size() && !changed; ++i) {
+        const Place& place = places[padded[i]];
+        changed = !place.equal(BytesAt(before, place), BytesAt(after, place));
+    }
     if (!changed) return false;
-    step.runs.shrink_to_fit();
-    step.pool.shrink_to_fit();
+    step.runs.assign(runs.begin(), runs.end());
+    step.pool.assign(pool.begin(), pool.end());
     step.texts.shrink_to_fit();
+    // A rare large step (a school bought on the largest character) leaves no large buffer behind.
+    if (pool.capacity() > kScratchKept) {
+        runs = {};
+        pool = {};
+    }
+    if (follow != nullptr) Apply(step, *follow, true);
     while (steps_.size() > done_) {
         stepBytes_ -= StepBytes(steps_.back());
         steps_.pop_back();
@@ -185,11 +318,33 @@ const std::string& History::RedoName() const {
 }
 
 void History::Apply(const Step& step, Character& character, bool forward) {
-    const Parts parts = PartsOf(character);
+    const Places& places = PartPlaces();
     for (const Run& run : step.runs) {
-        std::memcpy(parts[run.part].bytes + run.offset, step.pool.data() + run.at + (forward ? run.size : 0), run.size);
+        std::memcpy(BytesAt(character, places[run.part]) + run.offset,
+                    step.pool.data() + run.at + (forward ? run.size : 0), run.size);
     }
-    for (const TextChange& change : step.texts) *parts[change.part].text = forward ? change.after : change.before;
+    for (const TextChange& change : step.texts) {
+        TextAt(character, places[change.part]) = forward ? change.after : change.before;
+    }
+}
+
+void History::Restore(Character& copy, const Character& from, const Untouched& untouched) {
+    for (const Place& place : PartPlaces()) {
+        if (place.text) {
+            std::string& text = TextAt(copy, place);
+            const std::string& source = TextAt(from, place);
+            if (text != source) text = source;
+            continue;
+        }
+        char* const bytes = BytesAt(copy, place);
+        const char* const source = BytesAt(from, place);
+        OutsideUntouched(place.offset, place.size, untouched, [&](std::size_t begin, std::size_t end) {
+            // Most of it is as it was: read, not written.
+            if (!SameBytes(bytes + begin, source + begin, end - begin)) {
+                std::memcpy(bytes + begin, source + begin, end - begin);
+            }
+        });
+    }
 }
 
 bool History::Undo(Character& character) {
@@ -202,6 +357,22 @@ bool History::Undo(Character& character) {
 bool History::Redo(Character& character) {
     if (!CanRedo()) return false;
     Apply(steps_[done_], character, true);
+    ++done_;
+    return true;
+}
+
+bool History::Undo(Character& character, Character& copy) {
+    if (!CanUndo()) return false;
+    --done_;
+    Apply(steps_[done_], character, false);
+    Apply(steps_[done_], copy, false);
+    return true;
+}
+
+bool History::Redo(Character& character, Character& copy) {
+    if (!CanRedo()) return false;
+    Apply(steps_[done_], character, true);
+    Apply(steps_[done_], copy, true);
     ++done_;
     return true;
 }

@@ -1,10 +1,13 @@
 #include "model/rules_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <optional>
 #include <sstream>
+#include <type_traits>
+#include <vector>
 
 #include "model/locations.h"
 #include "model/plain_file.h"
@@ -91,9 +94,12 @@ public:
             // Whatever stands between the closing quote and the next separator is not part of it.
             while (pos < size && !IsSeparator(data[pos])) ++pos;
         } else {
+            // Its leading blanks are passed already.
             const std::size_t begin = pos;
-            while (pos < size && !IsSeparator(data[pos])) ++pos;
-            item.Text = TrimItem(bytes_.substr(begin, pos - begin));
+            pos = NextSeparator(data, pos, size);
+            std::size_t end = pos;
+            while (end > begin && IsBlank(data[end - 1])) --end;
+            item.Text = bytes_.substr(begin, end - begin);
         }
         if (pos < size) {
             if (data[pos] == ',') {
@@ -118,6 +124,25 @@ private:
     // Every separator is below every letter: one comparison passes most bytes.
     static bool IsSeparator(char c) {
         return static_cast<unsigned char>(c) <= ',' && (c == ',' || c == '\r' || c == '\n');
+    }
+
+    // The first separator at or after `pos`, or `size`. Eight bytes are tested at a time: a word
+    // holds the byte `c` exactly when the bit test below says so.
+    static std::size_t NextSeparator(const char* data, std::size_t pos, std::size_t size) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+        constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+        const auto holds = [](std::uint64_t word, unsigned char c) {
+            const std::uint64_t x = word ^ (kOnes * c);
+            return (x - kOnes) & ~x & kHighs;
+        };
+        while (pos + 8 <= size) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, data + pos, 8);
+            if ((holds(word, ',') | holds(word, '\r') | holds(word, '\n')) != 0) break;
+            pos += 8;
+        }
+        while (pos < size && !IsSeparator(data[pos])) ++pos;
+        return pos;
     }
 
     // A quoted item may run over several lines (CRLF counts once).
@@ -154,20 +179,39 @@ bool IsTagAfterByteOrderMark(std::string_view item) {
     return item == "[VERSION]" || item == "[SKILL]" || item == "[SSCHOOL]";
 }
 
-// Reads the records of the item stream into the tables of `scratch`.
+// The three tables the file fills, read apart from the character so that a failure leaves it as
+// it was without a copy of the whole of it. Each holds the records read so far, made as they
+// are read: room for the full tables is taken first, so that no record moves (the parser keeps
+// views of their names) and none is cleared that the file does not fill.
+struct RulesTables {
+    RulesTables() {
+        SkillTab.reserve(kSkillCapacity);
+        KnackTab.reserve(kKnackCapacity);
+        SchoolTab.reserve(kSchoolCapacity);
+    }
+    std::vector<SkillRec> SkillTab;
+    std::int16_t SkillUpper = 0;
+    std::vector<KnackRec> KnackTab;
+    std::int16_t KnackCount = 0;
+    std::vector<SchoolRec> SchoolTab;
+    std::int16_t SchoolUpper = 0;
+};
+
+// The trimmed name `field` holds once `text` is set in it, as a view into the field: the text
+// cut to the field's width, as the padding after it is all blanks.
+template <std::size_t N>
+std::string_view StoredName(const FixedText<N>& field, std::string_view text) {
+    return TrimBlanks(field.View().substr(0, text.size() < N ? text.size() : N));
+}
+
+// Reads the records of the item stream into fresh tables; `nations` gives the schools' nations.
 class RulesParser {
 public:
-    RulesParser(CharacterState& scratch, ItemStream& items, std::vector<RulesNotice>& notices)
-        : s_(scratch), items_(items), notices_(notices) {}
+    RulesParser(RulesTables& scratch, const CharacterState& nations, ItemStream& items,
+                std::vector<RulesNotice>& notices)
+        : s_(scratch), nations_(nations), items_(items), notices_(notices) {}
 
     std::optional<Failure> Run() {
-        s_.SkillUpper = 0;
-        s_.KnackCount = 0;
-        s_.SchoolUpper = 0;
-        s_.SkillTab.fill(SkillRec{});
-        s_.KnackTab.fill(KnackRec{});
-        s_.SchoolTab.fill(SchoolRec{});
-
         ItemView tag;
         while (items_.Next(tag)) {
             lastLine_ = tag.Line;
@@ -195,8 +239,8 @@ public:
 private:
     // The next item of a record, or a failure naming the record the file ends in (`inside`: "a
     // [SKILL] record (skill "Lunge")").
-    std::optional<Failure> Take(const std::string& inside, ItemView& item) {
-        if (!items_.Next(item)) return Failure{lastLine_, "the file ends inside " + inside};
+    std::optional<Failure> Take(std::string_view inside, ItemView& item) {
+        if (!items_.Next(item)) return Failure{lastLine_, "the file ends inside " + std::string(inside)};
         lastLine_ = item.Line;
         return std::nullopt;
     }
@@ -213,13 +257,13 @@ private:
                                           "\"): the table holds at most " + std::to_string(kKnackCapacity) + " knacks"};
         }
         if (auto f = QuoteInName(name, "knack")) return f;
-        KnackRec& knack = s_.KnackTab[s_.KnackCount];
+        KnackRec& knack = s_.KnackTab.emplace_back();
         knack.Name.Set(name.Text);
         knack.Kind.Set(kind);
         knack.Rank = 0;
         knack.RankCost = rankCost;
         index = s_.KnackCount;
-        knackByName_.Add(TrimBlanks(knack.Name.View()), index);
+        knackByName_.Add(StoredName(knack.Name, name.Text), index);
         s_.KnackCount = static_cast<std::int16_t>(s_.KnackCount + 1);
         return std::nullopt;
     }
@@ -229,8 +273,8 @@ private:
             return Failure{tagLine, "a " + Ordinal(s_.SkillUpper + 1) + " skill: the table holds at most " +
                                         std::to_string(kSkillCapacity) + " skills"};
         }
-        const std::string record = "a [SKILL] record";
-        SkillRec& skill = s_.SkillTab[s_.SkillUpper];
+        const std::string_view record = "a [SKILL] record";
+        SkillRec& skill = s_.SkillTab.emplace_back();
         ItemView name;
         ItemView kind;
         ItemView mode;
@@ -239,6 +283,7 @@ private:
         if (auto f = Take(record, mode)) return f;
         if (auto f = QuoteInName(name, "skill")) return f;
         skill.Name.Set(name.Text);
+        skillNames_[s_.SkillUpper] = StoredName(skill.Name, name.Text);
         skill.Kind.Set(kind.Text.substr(0, 1));
         const auto buyMode = ParseWholeNumber(mode.Text);
         if (!buyMode) {
@@ -249,7 +294,7 @@ private:
         skill.Pick = {};
 
         // Made only when the file ends inside the record: a skill's name outlives its items.
-        auto inSkill = [&] { return record + " (skill \"" + std::string(name.Text) + "\")"; };
+        auto inSkill = [&] { return std::string(record) + " (skill \"" + std::string(name.Text) + "\")"; };
         int slot = 0;
         for (bool advanced : {false, true}) {
             while (true) {
@@ -285,7 +330,7 @@ private:
             return Failure{tagLine, "a " + Ordinal(s_.SchoolUpper + 1) + " school: the table holds at most " +
                                         std::to_string(kSchoolCapacity) + " schools"};
         }
-        SchoolRec& school = s_.SchoolTab[s_.SchoolUpper];
+        SchoolRec& school = s_.SchoolTab.emplace_back();
         ItemView name;
         ItemView nation;
         if (auto f = Take("a [SSCHOOL] record", name)) return f;
@@ -293,8 +338,8 @@ private:
         school.Name.Set(name.Text);
         const std::string inSchool = "a [SSCHOOL] record (school \"" + std::string(name.Text) + "\")";
         if (auto f = Take(inSchool, nation)) return f;
-        for (int i = 0; i <= s_.NationUpper && i < kNationCapacity; ++i) {
-            if (s_.NationTab[i].Name.Matches(nation.Text)) {
+        for (int i = 0; i <= nations_.NationUpper && i < kNationCapacity; ++i) {
+            if (nations_.NationTab[i].Name.Matches(nation.Text)) {
                 school.Nation = static_cast<std::int16_t>(i);
                 break;
             }
@@ -304,8 +349,9 @@ private:
             if (auto f = Take(inSchool, skillName)) return f;
             school.SkillIdx[j] = 0;
             bool found = false;
+            const std::string_view wanted = TrimBlanks(skillName.Text);
             for (int i = 0; i < s_.SkillUpper; ++i) {
-                if (s_.SkillTab[i].Name.Matches(skillName.Text)) {
+                if (skillNames_[i] == wanted) {
                     school.SkillIdx[j] = static_cast<std::int16_t>(i);
                     found = true;
                     break;
@@ -326,28 +372,32 @@ private:
         return std::nullopt;
     }
 
-    CharacterState& s_;
+    RulesTables& s_;
+    const CharacterState& nations_;
     ItemStream& items_;
     std::vector<RulesNotice>& notices_;
     // The line of the last item taken: where a file that ends inside a record ends.
     int lastLine_ = 1;
     // A full file looks up some 2600 names among 301 knacks. This index from trimmed stored name
     // to knack replaces the scan; it keeps the first knack of each name, as the scan in index order
-    // did. Open addressing in a table twice the size of KnackTab: no allocation, a probe or two.
+    // did. Open addressing in a table twice the size of KnackTab: a probe or two.
     class KnackIndex {
     public:
+        KnackIndex() { names_.reserve(kKnackCapacity); }
+
         std::optional<std::int16_t> Find(std::string_view name) const {
             for (std::size_t at = Home(name);; at = (at + 1) % kSlots) {
                 if (knack_[at] < 0) return std::nullopt;
-                if (name_[at] == name) return knack_[at];
+                if (names_[static_cast<std::size_t>(knack_[at])] == name) return knack_[at];
             }
         }
-        // `name` is a view into KnackTab, which outlives the index.
+        // Knacks are added in their order, from 0; `name` is a view into KnackTab, which
+        // outlives the index.
         void Add(std::string_view name, std::int16_t knack) {
             std::size_t at = Home(name);
             while (knack_[at] >= 0) at = (at + 1) % kSlots;
-            name_[at] = name;
             knack_[at] = knack;
+            names_.push_back(name);
         }
 
     private:
@@ -369,7 +419,8 @@ private:
             return static_cast<std::size_t>((h ^ (h >> 31)) % kSlots);
         }
 
-        std::array<std::string_view, kSlots> name_{};
+        // The names by knack, and the table of slots giving a knack (or -1 for an empty slot).
+        std::vector<std::string_view> names_;
         std::array<std::int16_t, kSlots> knack_ = [] {
             std::array<std::int16_t, kSlots> empty{};
             empty.fill(-1);
@@ -377,6 +428,8 @@ private:
         }();
     };
     KnackIndex knackByName_;
+    // The stored names of the skills read so far, trimmed once, for the schools to find theirs.
+    std::array<std::string_view, kSkillCapacity> skillNames_{};
 };
 
 }  // namespace
@@ -410,9 +463,9 @@ RulesReport ReadRulesText(CharacterState& state, std::string_view bytes, const s
         return report;
     };
     ItemStream items(bytes);
-    CharacterState scratch = state;
+    RulesTables scratch;
     std::vector<RulesNotice> notices;
-    RulesParser parser(scratch, items, notices);
+    RulesParser parser(scratch, state, items, notices);
     std::optional<Failure> failure = parser.Run();
     // A quote never closed is the fault of the whole file, named before any fault of a record
     // read before it: the items after a fault are split too, to find one.
@@ -423,11 +476,17 @@ RulesReport ReadRulesText(CharacterState& state, std::string_view bytes, const s
     }
     if (items.Failed()) return malformed(ItemStream::kNeverClosed, items.ErrorLine());
     if (failure) return malformed(failure->what, failure->line);
-    state.SkillTab = scratch.SkillTab;
+    // The records read are copied, the rest of each table cleared as the fresh tables have it.
+    const auto replace = [](auto& table, const auto& read) {
+        using Record = typename std::decay_t<decltype(table)>::value_type;
+        std::copy(read.begin(), read.end(), table.begin());
+        std::fill(table.begin() + static_cast<std::ptrdiff_t>(read.size()), table.end(), Record{});
+    };
+    replace(state.SkillTab, scratch.SkillTab);
     state.SkillUpper = scratch.SkillUpper;
-    state.KnackTab = scratch.KnackTab;
+    replace(state.KnackTab, scratch.KnackTab);
     state.KnackCount = scratch.KnackCount;
-    state.SchoolTab = scratch.SchoolTab;
+    replace(state.SchoolTab, scratch.SchoolTab);
     state.SchoolUpper = scratch.SchoolUpper;
     report.Notices = std::move(notices);
     return report;

@@ -65,13 +65,7 @@ void ApplyNationPrice(CharacterState& state) {
     }
 }
 
-RulesReport NewCharacter(CharacterState& state, const NewChoices& choices, const std::string& rulesPath) {
-    // Everything is built on a copy so that a missing or broken rules file leaves the previous
-    // character untouched.
-    CharacterState fresh = state;
-    BuildNations(fresh);
-    RulesReport report = LoadRulesFile(fresh, rulesPath);
-    if (!report.Ok()) return report;
+void StartFromRules(CharacterState& fresh, const NewChoices& choices) {
     BuildAdvantages(fresh);
     BuildArcana(fresh);
 
@@ -103,8 +97,22 @@ RulesReport NewCharacter(CharacterState& state, const NewChoices& choices, const
     // when it opens.
     fresh.Points = static_cast<std::int16_t>(StartingBudget(choices));
     ApplyNationPrice(fresh);
+}
 
-    state = fresh;
+RulesReport NewCharacter(CharacterState& state, const NewChoices& choices, const std::string& rulesPath) {
+    // The rules reader leaves the state as it was when the file is missing or broken; the nations
+    // it needs are put back too. Past the read nothing can fail, so the rest is built in place
+    // rather than on a copy of the whole character.
+    const auto nations = state.NationTab;
+    const std::int16_t nationUpper = state.NationUpper;
+    BuildNations(state);
+    RulesReport report = LoadRulesFile(state, rulesPath);
+    if (!report.Ok()) {
+        state.NationTab = nations;
+        state.NationUpper = nationUpper;
+        return report;
+    }
+    StartFromRules(state, choices);
     return report;
 }
 

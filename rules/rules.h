@@ -66,6 +66,10 @@ int StartingBudget(const NewChoices& choices);
 // ("anomalie interne ! ...") are for the caller to show.
 RulesReport NewCharacter(CharacterState& state, const NewChoices& choices, const std::string& rulesPath);
 
+// The rest of a New, on a state whose nations and rules data are already read: the catalogues
+// built, the traits, nation, budget and prices set as for a fresh character.
+void StartFromRules(CharacterState& state, const NewChoices& choices);
+
 // The price rule of the one advantage each nation buys cheaper, applied to a freshly built
 // catalogue.
 void ApplyNationPrice(CharacterState& state);

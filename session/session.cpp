@@ -1,5 +1,6 @@
 #include "session/session.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -181,6 +182,111 @@ const StepRow* RowOf(StepKind kind) {
     return nullptr;
 }
 
+// ---- What a click may write -----------------------------------------------------------------
+
+// The rows of the three large tables (skills, knacks, advantages) a click of this kind leaves as
+// they are, from the character it starts from: the history then compares only the rest. Each
+// case follows its operation in rules/; a kind not listed compares everything.
+Untouched UntouchedBy(const Character& c, const Action& a) {
+    const CharacterState& s = c.State;
+    Untouched u;
+    // A table's rows first..last-1 may change; the rest of it does not (first == last: none may).
+    auto rows = [&](const auto& table, int first, int last) {
+        u.AddAllBut(c, table, static_cast<std::size_t>(first), static_cast<std::size_t>(last));
+    };
+    auto oneKnack = [&](int k) {
+        if (detail::ValidKnack(s, k)) {
+            rows(s.KnackTab, k, k + 1);
+        } else {
+            rows(s.KnackTab, 0, 0);
+        }
+    };
+    // The knacks of a skill's slots, which its purchase and drop rank.
+    auto skillKnacks = [&](int skill) {
+        int low = kKnackCapacity;
+        int high = -1;
+        if (detail::ValidSkill(s, skill)) {
+            const SkillRec& rec = s.SkillTab[skill];
+            for (int j = 0; j < detail::SlotCount(rec); ++j) {
+                if (!detail::ValidKnack(s, rec.KnackIdx[j])) continue;
+                low = std::min<int>(low, rec.KnackIdx[j]);
+                high = std::max<int>(high, rec.KnackIdx[j]);
+            }
+        }
+        if (high < 0) {
+            rows(s.KnackTab, 0, 0);
+        } else {
+            rows(s.KnackTab, low, high + 1);
+        }
+    };
+    switch (a.Kind) {
+        case StepKind::RaiseTrait:
+        case StepKind::LowerTrait:
+        case StepKind::BuySorcery:
+        case StepKind::DropSorcery:
+        case StepKind::TakeVirtue:
+        case StepKind::TakeHubris:
+        case StepKind::TakeNoArcane:
+        case StepKind::LearnLanguage:
+        case StepKind::ForgetLanguage:
+        case StepKind::ReadWriteLanguage:
+        case StepKind::NoReadWriteLanguage:
+            rows(s.SkillTab, 0, 0);
+            rows(s.KnackTab, 0, 0);
+            rows(s.AdvantageTab, 0, 0);
+            break;
+        case StepKind::BuySkill:
+        case StepKind::DropSkill:
+            rows(s.SkillTab, a.Index, a.Index + 1);
+            skillKnacks(a.Index);
+            rows(s.AdvantageTab, 0, 0);
+            break;
+        case StepKind::RaiseKnack:
+        case StepKind::LowerKnack:
+            rows(s.SkillTab, a.Index, a.Index + 1);
+            oneKnack(detail::ValidSlot(s, a.Index, a.Sub) ? s.SkillTab[a.Index].KnackIdx[a.Sub] : -1);
+            rows(s.AdvantageTab, 0, 0);
+            break;
+        case StepKind::BuySchool:
+        case StepKind::DropSchool: {
+            // The school buys or drops its two skills, which rank their knacks and its own.
+            int low = kSkillCapacity;
+            int high = -1;
+            if (ValidSchool(s, a.Index)) {
+                for (int i = 0; i < kSchoolSkillSlots; ++i) {
+                    const int n = s.SchoolTab[a.Index].SkillIdx[i];
+                    if (!detail::ValidSkill(s, n)) continue;
+                    low = std::min(low, n);
+                    high = std::max(high, n);
+                }
+            }
+            if (high < 0) {
+                rows(s.SkillTab, 0, 0);
+            } else {
+                rows(s.SkillTab, low, high + 1);
+            }
+            rows(s.AdvantageTab, 0, 0);
+            break;
+        }
+        case StepKind::BuyAdvantage:
+        case StepKind::DropAdvantage:
+            // An advantage's rule may reprice skills, knacks, languages and traits anywhere; of
+            // the advantages, only the option bought or dropped changes.
+            rows(s.AdvantageTab, a.Index, a.Index + 1);
+            break;
+        case StepKind::RaiseSchoolKnack:
+            rows(s.SkillTab, 0, 0);
+            oneKnack(ValidSchool(s, a.Index) && a.Sub >= 0 && a.Sub < kSchoolKnackSlots
+                         ? s.SchoolTab[a.Index].KnackIdx[a.Sub]
+                         : -1);
+            rows(s.AdvantageTab, 0, 0);
+            break;
+        default:
+            break;
+    }
+    return u;
+}
+
 // The frame's Buy and Drop as the refresh will enable them for what the click left selected.
 bool BuyEnabled(const CharacterState& s, SheetFrame frame, const Selection& left) {
     switch (frame) {
@@ -231,6 +337,18 @@ bool Offered(const PickerShown& picker, const std::string& name) {
 
 constexpr const char* kNoCharacter = "No character is open";
 
+// Marks a click as playing while it is in scope.
+class Playing {
+public:
+    explicit Playing(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Playing() { flag_ = false; }
+    Playing(const Playing&) = delete;
+    Playing& operator=(const Playing&) = delete;
+
+private:
+    bool& flag_;
+};
+
 }  // namespace
 
 // ---- Opening a character --------------------------------------------------------------------
@@ -239,6 +357,7 @@ void Session::Start(std::optional<int> budget, std::string file, bool saved) {
     budget_ = budget;
     nationality_ = current_.NationName();
     file_ = std::move(file);
+    before_ = current_;
     saved_ = current_;
     savedValid_ = saved;
     history_.Clear();
@@ -297,16 +416,19 @@ PlayResult Session::Play(const Action& action, Host& host) {
         return result;
     }
 
+    // A price asked until the step is recorded (the driver's host shows a picker or a message)
+    // must leave `before_` alone.
+    const Playing playing(playing_);
     // Named from the character the step starts from: a drop's name is the thing dropped.
     std::string name = StepName(current_.State, action.Kind, action.Index, action.Sub);
-    // The click plays on the character itself; the copy from before it is what a refusal puts
-    // back and what the history's step is found against.
-    before_ = current_;
+    const Untouched untouched = UntouchedBy(current_, action);
+    // The click plays on the character itself; `before_`, equal to it until now, is what a
+    // refusal puts back and what the history's step is found against.
     PlayHost playHost(host, action.Picks);
     Selection left = result.Selected;
     try {
-        // Each row opens its operation first thing, on the state just copied: its points guard
-        // starts from that copy rather than making its own.
+        // Each row opens its operation first thing, on the state its copy equals: its points
+        // guard starts from that copy rather than making its own.
         const detail::PointsGuard::Loan loan(current_.State, before_.State);
         row->play(current_, action, playHost, left);
     } catch (...) {
@@ -348,7 +470,8 @@ PlayResult Session::Play(const Action& action, Host& host) {
     }
     result.Messages = playHost.Messages();
 
-    if (!history_.Record(before_, current_, name)) {
+    // Recorded, the step also brings `before_` up to the character again.
+    if (!history_.Advance(before_, current_, name, untouched)) {
         // Equal member by member, the bytes may still differ where no member lies: the character
         // goes back to the very bytes it had.
         current_ = before_;
@@ -384,26 +507,44 @@ PlayResult Session::Play(const Action& action, Host& host) {
 
 std::optional<int> Session::Price(const Action& action) const {
     if (!CanPlay(action)) return std::nullopt;
-    Character trial = current_;
     TryHost host;
     Selection ignored;
-    // The trial is a copy of the character: its guard starts from the character itself.
-    const detail::PointsGuard::Loan loan(trial.State, current_.State);
-    RowOf(action.Kind)->play(trial, action, host, ignored);
+    if (playing_) {
+        // `before_` holds what the click being played started from: the trial gets its own copy.
+        Character trial = current_;
+        const detail::PointsGuard::Loan loan(trial.State, current_.State);
+        RowOf(action.Kind)->play(trial, action, host, ignored);
+        if (host.spoke) return std::nullopt;
+        return current_.State.Points - trial.State.Points;
+    }
+    // The trial plays on `before_`, a copy of the character already, and puts back what the
+    // click may have written.
+    Character& trial = before_;
+    const Untouched untouched = UntouchedBy(current_, action);
+    try {
+        // Its guard starts from the character itself.
+        const detail::PointsGuard::Loan loan(trial.State, current_.State);
+        RowOf(action.Kind)->play(trial, action, host, ignored);
+    } catch (...) {
+        trial = current_;
+        throw;
+    }
+    const int left = trial.State.Points;
+    History::Restore(trial, current_, untouched);
     if (host.spoke) return std::nullopt;
-    return current_.State.Points - trial.State.Points;
+    return current_.State.Points - left;
 }
 
 // ---- History ------------------------------------------------------------------------------
 
 bool Session::Undo() {
-    if (!history_.Undo(current_)) return false;
+    if (!history_.Undo(current_, before_)) return false;
     if (done_ > 0) --done_;
     return true;
 }
 
 bool Session::Redo() {
-    if (!history_.Redo(current_)) return false;
+    if (!history_.Redo(current_, before_)) return false;
     if (done_ < places_.size()) ++done_;
     return true;
 }
@@ -433,12 +574,15 @@ TextRefusal Session::SetText(TextField field, const std::string& cp1252) {
     switch (field) {
         case TextField::Name:
             current_.Name = cp1252;
+            before_.Name = cp1252;
             break;
         case TextField::Player:
             current_.Player = cp1252;
+            before_.Player = cp1252;
             break;
         case TextField::Arcane:
             current_.Arcane = cp1252;
+            before_.Arcane = cp1252;
             break;
         case TextField::Nationality:
             nationality_ = cp1252;

@@ -140,7 +140,8 @@ public:
     // picks). A refused click leaves the character, the history and everything else as they were.
     PlayResult Play(const Action& action, Host& host);
     // What the click would cost now (positive) or give back (negative), its pickers answered
-    // with their first lines; nullopt when it cannot be played or would be refused.
+    // with their first lines; nullopt when it cannot be played or would be refused. It plays on
+    // the session's own scratch copy: not to be called from two threads at once.
     std::optional<int> Price(const Action& action) const;
 
     // ---- History --------------------------------------------------------------------------
@@ -192,9 +193,12 @@ private:
     void Recorded(const Selection& where);
 
     Character current_;
-    // The character as it was before the click Play is playing; kept between clicks only so its
-    // buffers serve again.
-    Character before_;
+    // A copy of the character, equal to it byte for byte between calls: what the click Play is
+    // playing started from, kept up to date by the history's steps rather than copied per click,
+    // and the trial a price plays on (so a session is not to be priced from two threads at once).
+    mutable Character before_;
+    // A click is being played (its host may ask for prices meanwhile).
+    bool playing_ = false;
     Character saved_;
     bool savedValid_ = false;
     std::optional<int> budget_;

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QRegularExpression>
 
 #include "ui/points_label.h"
 
@@ -135,6 +134,53 @@ protected:
 
 // ---- List rows -----------------------------------------------------------------------------------
 
+namespace {
+
+// Reads a list row from its start: blanks, a signed whole number, single letters; what follows
+// must be one line, as in the row formats of the core.
+struct RowScan {
+    const QString& Row;
+    qsizetype At = 0;
+
+    bool Spaces() {
+        const qsizetype from = At;
+        while (At < Row.size() && Row.at(At).isSpace()) ++At;
+        return At > from;
+    }
+    // Blanks, then "-" or not, then digits: the digits with their sign, or nothing.
+    QStringView Rank() {
+        Spaces();
+        const qsizetype from = At;
+        if (At < Row.size() && Row.at(At) == u'-') ++At;
+        const qsizetype digits = At;
+        while (At < Row.size() && Row.at(At).isDigit()) ++At;
+        if (At == digits) return {};
+        return QStringView(Row).mid(from, At - from);
+    }
+    bool Take(char16_t letter) {
+        if (At >= Row.size() || Row.at(At) != letter) return false;
+        ++At;
+        return true;
+    }
+    bool AnyOneLetter() {
+        if (At >= Row.size() || Row.at(At) == u'\n') return false;
+        ++At;
+        return true;
+    }
+    // No line break in what is left, but one at its very end.
+    bool RestIsOneLine() const {
+        const qsizetype lineEnd = Row.indexOf(u'\n', At);
+        return lineEnd < 0 || lineEnd == Row.size() - 1;
+    }
+    QString Rest() const {
+        QString rest = Row.mid(At);
+        if (rest.endsWith(u'\n')) rest.chop(1);
+        return rest;
+    }
+};
+
+}  // namespace
+
 SpokenRow SpeakRow(RowFormat format, const QString& row) {
     switch (format) {
         case RowFormat::Plain:
@@ -145,28 +191,32 @@ SpokenRow SpeakRow(RowFormat format, const QString& row) {
             return {row.trimmed(), QString()};
         }
         case RowFormat::Knack: {
-            static const QRegularExpression knack(QStringLiteral("^\\s*(-?\\d+) \\((.)\\)\\s*(.*)$"));
-            const QRegularExpressionMatch match = knack.match(row);
-            if (!match.hasMatch()) return {row.trimmed(), QString()};
-            const QString kind = match.captured(2);
-            const QString kindWords = kind == QLatin1String("B")   ? QStringLiteral(", basic")
-                                      : kind == QLatin1String("A") ? QStringLiteral(", advanced")
-                                                                   : QString();
-            return {match.captured(3).trimmed(), QStringLiteral("rank ") + match.captured(1) + kindWords};
+            // "<rank> (<kind>) <name>": read by hand, as every row of a refilled list is.
+            RowScan scan{row};
+            const QStringView rank = scan.Rank();
+            if (rank.isEmpty() || !scan.Take(u' ') || !scan.Take(u'(') || !scan.AnyOneLetter() || !scan.Take(u')'))
+                return {row.trimmed(), QString()};
+            const QChar kind = row.at(scan.At - 2);
+            if (!scan.RestIsOneLine()) return {row.trimmed(), QString()};
+            const QString kindWords = kind == u'B'   ? QStringLiteral(", basic")
+                                      : kind == u'A' ? QStringLiteral(", advanced")
+                                                     : QString();
+            return {scan.Rest().trimmed(), QStringLiteral("rank ") + rank.toString() + kindWords};
         }
         case RowFormat::SchoolKnack: {
-            static const QRegularExpression knack(QStringLiteral("^\\s*(-?\\d+) (.*)$"));
-            const QRegularExpressionMatch match = knack.match(row);
-            if (!match.hasMatch()) return {row.trimmed(), QString()};
-            return {match.captured(2).trimmed(), QStringLiteral("rank ") + match.captured(1)};
+            RowScan scan{row};
+            const QStringView rank = scan.Rank();
+            if (rank.isEmpty() || !scan.Take(u' ') || !scan.RestIsOneLine()) return {row.trimmed(), QString()};
+            return {scan.Rest().trimmed(), QStringLiteral("rank ") + rank.toString()};
         }
         case RowFormat::Option: {
-            static const QRegularExpression option(QStringLiteral("^\\s*(-?\\d+)\\s+\\((\u00A4| )\\) (.*)$"));
-            const QRegularExpressionMatch match = option.match(row);
-            if (!match.hasMatch()) return {row.trimmed(), QString()};
-            const bool bought = match.captured(2) != QLatin1String(" ");
-            return {match.captured(3).trimmed(),
-                    Points(match.captured(1).toInt()) + QStringLiteral(", ") + Bought(bought)};
+            RowScan scan{row};
+            const QStringView price = scan.Rank();
+            if (price.isEmpty() || !scan.Spaces() || !scan.Take(u'(')) return {row.trimmed(), QString()};
+            const bool bought = scan.Take(u'\u00A4');
+            if ((!bought && !scan.Take(u' ')) || !scan.Take(u')') || !scan.Take(u' ') || !scan.RestIsOneLine())
+                return {row.trimmed(), QString()};
+            return {scan.Rest().trimmed(), Points(price.toInt()) + QStringLiteral(", ") + Bought(bought)};
         }
     }
     return {row.trimmed(), QString()};

@@ -8,7 +8,10 @@
 // many of the sheet's clicks repaint such frames. The same picture, clipped to lower bands, lands
 // on the same pixels from this thread alone. Scroll bars, shaded along their whole length, are
 // drawn band by band too, each on a copy of the pixels under it. Radio button and check box
-// indicators, drawn alike many times over, are drawn once per state and background and kept.
+// indicators, drawn alike many times over, are drawn once per state and background and kept, and
+// so are the parts of a group box, which Fusion measures from its title's text at every paint.
+// Push buttons of one height and state differ only in the length of their straight middle: each
+// is made from one narrow button's pixels, its middle column repeated.
 
 #include <QByteArray>
 #include <QHash>
@@ -23,12 +26,20 @@ public:
                        const QWidget* widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget = nullptr) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget = nullptr) const override;
 
 private:
     bool DrawKeptIndicator(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                            const QWidget* widget) const;
+    bool DrawWidenedButton(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     // Each indicator drawn: what it was drawn over and how, and the pixels that came of it.
     mutable QHash<QByteArray, QImage> kept_;
+    // Each group box part measured: the box, its title and font, and where the part lies.
+    mutable QHash<QByteArray, QRect> groupBoxParts_;
+    // The narrow buttons drawn, by state, palette and height; and the buttons made from them.
+    mutable QHash<QByteArray, QImage> narrow_;
+    mutable QHash<QByteArray, QImage> widened_;
 };
 
 // Makes BandedStyle the application's style; before the first window.

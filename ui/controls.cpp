@@ -14,7 +14,9 @@
 #include <QStyledItemDelegate>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalBlocker>
+#include <QStaticText>
 #include <QStyle>
 
 #include "ui/app.h"
@@ -26,7 +28,10 @@ namespace {
 // Rows of the fixed-width lists are one line of plain text that always fits. The style's item
 // painting shapes a row's text three times on every paint (for its size, its elision and its
 // drawing), which on a full-capacity sheet is most of what a click costs. This delegate lets the
-// style draw the row's background, selection and focus, and draws the text once.
+// style draw the row's background, selection and focus, and draws the text once. A row's text
+// painted a second time is laid out once and kept (QStaticText): a repaint of an unchanged row
+// then only puts its glyphs down, where drawing the text anew lays out the line at every paint.
+// (Laying out a text to keep costs more than drawing it once, so a row seen once is drawn.)
 class FixedRowDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -47,13 +52,50 @@ public:
                                                                                 : QPalette::Inactive;
         const QPalette::ColorRole role =
             (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+        const QRect box = textRect.adjusted(margin, 0, -margin, 0);
         painter->save();
         painter->setFont(opt.font);
         painter->setPen(opt.palette.color(group, role));
-        painter->drawText(textRect.adjusted(margin, 0, -margin, 0),
-                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        const QStaticText* laid = LaidOut(text, opt.font);
+        // Left and centred in the height, where drawText puts a line that fits; one that does not
+        // fit (a row wider than its list) is drawn as drawText draws it, clipped to the box.
+        if (laid != nullptr && laid->size().width() <= box.width() && laid->size().height() <= box.height()) {
+            painter->drawStaticText(QPointF(box.x(), box.y() + (box.height() - laid->size().height()) / 2), *laid);
+        } else {
+            painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        }
         painter->restore();
     }
+
+private:
+    // The row's text laid out in `font`; none for a text that is not one plain line, or painted
+    // for the first time.
+    const QStaticText* LaidOut(const QString& text, const QFont& font) const {
+        if (text.isEmpty() || text.contains(QLatin1Char('\n')) || text.contains(QChar::LineSeparator)) return nullptr;
+        if (font != font_) {
+            laid_.clear();
+            seenOnce_.clear();
+            font_ = font;
+        }
+        if (const auto kept = laid_.constFind(text); kept != laid_.cend()) return &*kept;
+        // A list's rows change a few at a time; a bound keeps what many refills leave behind small.
+        if (laid_.size() >= 1024) laid_.clear();
+        if (seenOnce_.size() >= 1024) seenOnce_.clear();
+        if (!seenOnce_.contains(text)) {
+            seenOnce_.insert(text);
+            return nullptr;
+        }
+        seenOnce_.remove(text);
+        QStaticText row(text);
+        row.setTextFormat(Qt::PlainText);
+        row.setTextWidth(-1);
+        row.prepare(QTransform(), font);
+        return &*laid_.insert(text, row);
+    }
+
+    mutable QFont font_;
+    mutable QHash<QString, QStaticText> laid_;
+    mutable QSet<QString> seenOnce_;
 };
 
 }  // namespace
@@ -87,8 +129,8 @@ void SelectRowQuietly(QListWidget* list, int row) {
         list->setCurrentRow(row);
         list->scrollToItem(list->item(row));
     }
-    // The view repaints from the selection model, whose signals were blocked with the list's.
-    list->viewport()->update();
+    // The view repaints the rows whose selection changed itself: only the list's own signals
+    // are blocked, not its selection model's.
 }
 
 bool FitsCp1252(char32_t c) {
@@ -135,7 +177,12 @@ QString SheetTextRule() {
         "the files cannot keep the others.");
 }
 
-MarkedList::MarkedList(int markerWidth, QWidget* parent) : QListWidget(parent), markerWidth_(markerWidth) {}
+void RowList::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+    // The view's own update of the rows, without the list's new layout of them all.
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
+MarkedList::MarkedList(int markerWidth, QWidget* parent) : RowList(parent), markerWidth_(markerWidth) {}
 
 void MarkedList::keyboardSearch(const QString& search) {
     if (search.isEmpty() || count() == 0) return;

@@ -52,9 +52,22 @@ private:
 // Why a sheet text box left letters out, for its tooltip and for the note shown as it happens.
 QString SheetTextRule();
 
+// A list of the sheet's fixed-width rows. A row whose text changes only repaints: the toolkit's
+// list would lay every row out again and repaint them all, though a row of fixed-width fields in
+// a fixed-pitch font keeps its size. Whoever gives a row a text of another length lays the list
+// out again (doItemsLayout).
+class RowList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
+};
+
 // A list whose rows begin with a fixed-width marker ("( ) ", "(¤) "): typing a name's
 // first letters finds it past the marker, as type-ahead finds a row by its first letters.
-class MarkedList final : public QListWidget {
+class MarkedList final : public RowList {
 public:
     MarkedList(int markerWidth, QWidget* parent);
     void keyboardSearch(const QString& search) override;

@@ -58,7 +58,7 @@ QListWidget* SetUpList(QListWidget* list, const char* name, const QString& spoke
 }
 
 QListWidget* MakeList(const char* name, const QString& spoken, int columns, int rows, QWidget* parent) {
-    return SetUpList(new QListWidget(parent), name, spoken, columns, rows);
+    return SetUpList(new RowList(parent), name, spoken, columns, rows);
 }
 
 QListWidget* MakeMarkedList(const char* name, const QString& spoken, int columns, int rows, QWidget* parent) {
@@ -105,14 +105,18 @@ void ShownRows::Show(QListWidget* list, const std::vector<std::string>& rows) {
         rows_ = rows;
         return;
     }
+    // A row that changes repaints alone while it keeps its width (RowList).
+    bool resized = false;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i] == rows_[i]) continue;
         QListWidgetItem* item = list->item(static_cast<int>(i));
         const QString text = FromCp1252(rows[i]);
+        resized = resized || rows[i].size() != rows_[i].size();
         item->setText(text);
         SetSpokenRow(item, SpeakRow(format_, text));
         rows_[i] = rows[i];
     }
+    if (resized) list->doItemsLayout();
 }
 
 // ---- Traits ----------------------------------------------------------------------------------

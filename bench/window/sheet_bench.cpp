@@ -56,6 +56,42 @@ void Redraw() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// Lists what each paint event painted, and the widgets moved, resized or laid out, as they come.
+class PaintLog : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+            event->type() == QEvent::LayoutRequest) {
+            qInfo("    %s %s %s",
+                  event->type() == QEvent::Resize ? "resize"
+                  : event->type() == QEvent::Move ? "move"
+                                                  : "layout",
+                  watched->metaObject()->className(), qPrintable(watched->objectName()));
+        }
+        if (event->type() == QEvent::Paint) {
+            QObject* named = watched;
+            while (named != nullptr && (named->objectName().isEmpty() || named->objectName().startsWith("qt_")))
+                named = named->parent();
+            const QRect box = static_cast<QPaintEvent*>(event)->region().boundingRect();
+            qInfo("    paint %s %s (of %s) %dx%d at %d,%d in %d rectangles", watched->metaObject()->className(),
+                  qPrintable(watched->objectName()), named ? qPrintable(named->objectName()) : "-", box.width(),
+                  box.height(), box.x(), box.y(), static_cast<QPaintEvent*>(event)->region().rectCount());
+        }
+        return false;
+    }
+};
+
+// The redraw after a measured click, on its own so that a profile can collect it alone
+// (valgrind --tool=callgrind --toggle-collect='*RedrawClicked*'). With CORSAVIA_BENCH_PAINTS set,
+// it also lists what that redraw painted.
+[[gnu::noinline]] void RedrawClicked() {
+    static const bool logged = qEnvironmentVariableIsSet("CORSAVIA_BENCH_PAINTS");
+    PaintLog log;
+    if (logged) qApp->installEventFilter(&log);
+    Redraw();
+    if (logged) qApp->removeEventFilter(&log);
+}
+
 double Now() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -187,7 +223,7 @@ public:
         const double start = Now();
         click();
         const double handled = Now();
-        Redraw();
+        RedrawClicked();
         const double end = Now();
         std::vector<double> waits;
         double from = start;
@@ -576,7 +612,7 @@ void SheetBench::firstClick() {
         const double start = Now();
         Click(sheet.get(), qPrintable(button));
         if (dialog.isEmpty()) {
-            Redraw();
+            RedrawClicked();
             times.push_back(Now() - start);
         } else {
             if (painted.Painted() == 0) qFatal("%s was never painted", qPrintable(dialog));

@@ -254,6 +254,21 @@ TEST_F(Npc, CheckReadsTheProfileFile) {
     EXPECT_EQ(beside.status, 1);
     EXPECT_EQ(beside.out,
               "skills: 41, knacks: 210, schools: 10\n" + broken.string() + ":2: no skill is named \"Rapier Ply\"\n");
+
+    // The names are set against the rules the check has read: rules read with a notice still
+    // hold the tables, rules that cannot be read leave the names unchecked.
+    const std::string rules = (tmp_ / "corsavia.ini").string();
+    std::ofstream(rules, std::ios::trunc) << "[SKILL]\nRapier Play\nM\n0\nLunge\n[AKNACK]\n\n"
+                                             "[SSCHOOL]\nOdd School\nBrennach\nFencing\nRapier Play\n"
+                                             "Lunge\nLunge\nLunge\nLunge\n";
+    const Run notice = Cli({"check"});
+    EXPECT_EQ(notice.status, 1);
+    EXPECT_EQ(notice.out,
+              rules + ":11: anomalie interne ! Fencing\n" + broken.string() + ":2: no skill is named \"Rapier Ply\"\n");
+    std::ofstream(rules, std::ios::trunc) << "[SKILL]\n\"Rapier Play\nM\n";
+    const Run unread = Cli({"check"});
+    EXPECT_EQ(unread.status, 1);
+    EXPECT_EQ(unread.out, rules + ":2: a quoted item is never closed\nprofiles: 1 (a), names for 7 nations\n");
 }
 
 TEST_F(Npc, AProfileNameWithAccentsIsTypedAndShownInUtf8) {

@@ -114,6 +114,39 @@ TEST(ProfileFile, RefusesEachFaultWithItsLine) {
     }
 }
 
+// The reader looks for control characters eight bytes at a time: one at every place in a word,
+// of every kind (code 0, the highest below a blank, DEL), is found on its line with its code,
+// the first of two is the one named, and bytes above DEL and tabs are no control characters.
+TEST(ProfileFile, FindsAControlCharacterWhereverItStands) {
+    for (const unsigned char code : {0x00, 0x01, 0x0B, 0x1F, 0x7F}) {
+        for (std::size_t at = 0; at < 20; ++at) {
+            std::string about(at, 'a');
+            about += static_cast<char>(code);
+            about += "zzzzzzzzzz\x02";
+            const std::string text = "[PROFILE] a\nspend = traits 1\nabout = " + about + "\n";
+            ProfileBook book;
+            ProfileError error;
+            EXPECT_FALSE(ReadProfileText(WithNames(text), "p.ini", book, error)) << int(code) << " at " << at;
+            EXPECT_EQ(error.Line, 3) << int(code) << " at " << at;
+            EXPECT_EQ(error.What, "the line holds a control character (code " + std::to_string(code) + ")")
+                << int(code) << " at " << at;
+        }
+    }
+    std::string high;
+    for (int c = 0x80; c <= 0xFF; c += 3) high += static_cast<char>(c);
+    const std::string about = "x\ty " + high + " ~ \t!";
+    ProfileBook book;
+    ProfileError error;
+    ASSERT_TRUE(
+        ReadProfileText(WithNames("[PROFILE] a\r\nspend = traits 1\rabout = " + about + "\r\n"), "p.ini", book, error))
+        << error.MessageText();
+    EXPECT_EQ(book.Profiles.at(0).About, about);
+    // A line too long is said before what it holds.
+    const std::string longLine = "about = " + std::string(5000, 'a') + "\x01\n";
+    EXPECT_FALSE(ReadProfileText(WithNames("[PROFILE] a\n" + longLine), "p.ini", book, error));
+    EXPECT_NE(error.What.find("longer than 4096"), std::string::npos) << error.MessageText();
+}
+
 TEST(ProfileFile, MessageNamesFileAndLine) {
     EXPECT_EQ((ProfileError{"/d/profiles.ini", 12, "unknown key \"x\""}).MessageText(),
               "/d/profiles.ini:12: unknown key \"x\"");
@@ -163,7 +196,10 @@ TEST(ShippedProfiles, UnknownNamesAreFoundOnTheirLines) {
                                           "skill = Rapier Play 3, Rapier Plays 2\n"
                                           "school = own 2, Nowhere School 1\n"
                                           "arcane = virtue 2, Lucky 1\n"
-                                          "language = read 1, Orvanne 3, Elvish 2\n"),
+                                          "language = read 1, Orvanne 3, Elvish 2\n"
+                                          "knack = Rapier Thrust 2, Rapier Thrusts 1\n"
+                                          "kind = M 1, Q 1\n"
+                                          "advantage = Left-handed 2, Left handed 1\n"),
                                 "p.ini", book, error))
         << error.MessageText();
     CharacterState state;
@@ -173,8 +209,12 @@ TEST(ShippedProfiles, UnknownNamesAreFoundOnTheirLines) {
         found.push_back(unknown.MessageText());
     EXPECT_EQ(found,
               (std::vector<std::string>{
-                  "p.ini:2: no skill is named \"Rapier Plays\"", "p.ini:3: no school is named \"Nowhere School\"",
-                  "p.ini:4: no arcane is named \"Lucky\"", "p.ini:5: no language is named \"Elvish\""}));
+                  // Profile by profile, in the order of the kinds: skill kinds, skills,
+                  // knacks, schools, advantages, arcana, languages.
+                  "p.ini:7: no skill kind is named \"Q\"", "p.ini:2: no skill is named \"Rapier Plays\"",
+                  "p.ini:6: no knack is named \"Rapier Thrusts\"", "p.ini:3: no school is named \"Nowhere School\"",
+                  "p.ini:8: no advantage is named \"Left handed\"", "p.ini:4: no arcane is named \"Lucky\"",
+                  "p.ini:5: no language is named \"Elvish\""}));
 }
 
 }  // namespace

@@ -158,6 +158,25 @@ TEST(SplitItems, QuotesBlanksAndEmptyItems) {
     EXPECT_EQ(line, 2);
 }
 
+// Items are looked for eight bytes at a time: a separator of each kind at every place of a word,
+// after items of every length, ends the item there, and blanks before it are dropped.
+TEST(SplitItems, FindsEachSeparatorWhereverItStands) {
+    for (const std::string separator : {",", "\n", "\r", "\r\n"}) {
+        for (std::size_t length = 0; length < 20; ++length) {
+            std::string word;
+            for (std::size_t i = 0; i < length; ++i) word += static_cast<char>(i % 2 == 0 ? 'a' + i : '\xE9');
+            const std::string text = word + "  " + separator + "z" + std::string(length, 'y') + " \t";
+            std::vector<Item> items;
+            std::string error;
+            int line = 0;
+            ASSERT_TRUE(SplitItems(text, items, error, line));
+            const int next = separator == "," ? 1 : 2;
+            EXPECT_EQ(items, (std::vector<Item>{{word, 1}, {"z" + std::string(length, 'y'), next}}))
+                << "separator " << int(separator[0]) << ", item of " << length;
+        }
+    }
+}
+
 // Small files that each show one rule of the reader.
 struct EdgeCase {
     const char* name;

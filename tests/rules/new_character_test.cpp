@@ -160,6 +160,18 @@ TEST_P(NewCharacterBrokenRules, LeavesTheCharacterAsItWas) {
     EXPECT_TRUE(testing::Same(before, state));
 }
 
+// A state that never held the nations keeps none when the rules cannot be read: the nations the
+// reader needs are put back too.
+TEST_P(NewCharacterBrokenRules, LeavesAStateWithoutNationsWithout) {
+    const BrokenRulesCase& c = GetParam();
+    CharacterState state;
+    state.Points = 7;
+    const CharacterState before = state;
+    const RulesReport report = NewCharacter(state, Npc(1, 3), std::string(CORSAVIA_FIXTURES_DIR) + "/" + c.file);
+    EXPECT_EQ(report.Result, c.outcome);
+    EXPECT_EQ(state, before);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, NewCharacterBrokenRules,
     ::testing::Values(BrokenRulesCase{"Missing", "no_such_rules.ini", RulesReport::Outcome::Missing},

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +19,8 @@
 #include "rules/knack_picker.h"
 #include "rules/rules_test_support.h"
 #include "rules/scripted_host.h"
+#include "rules/table_access.h"
+#include "support/full_character.h"
 
 namespace corsavia {
 namespace {
@@ -448,6 +451,188 @@ TEST(Session, TheStepsPlacesFollowTheHistoryPastItsBound) {
     EXPECT_EQ(session.UndoSelection()->Frame, SheetFrame::Traits);
 }
 
+TEST(Session, WhatIsTypedBetweenClicksIsInNoStep) {
+    Session session = Opened();
+    ASSERT_EQ(session.SetText(TextField::Name, "Ines"), TextRefusal::None);
+    ASSERT_EQ(session.SetText(TextField::Arcane, "my own words"), TextRefusal::None);
+    Must(session, A(StepKind::RaiseTrait, 1));
+    Must(session, A(StepKind::TakeVirtue, Row(session.State().VertusTab, "Fortunate")));
+    EXPECT_EQ(TrimBlanks(session.Current().Arcane), "Fortunate");
+    ASSERT_TRUE(session.Undo());
+    // The arcane box goes back to what was typed before the virtue was taken.
+    EXPECT_EQ(session.Current().Arcane, "my own words");
+    ASSERT_TRUE(session.Undo());
+    EXPECT_EQ(session.Current().Name, "Ines");
+    ASSERT_EQ(session.SetText(TextField::Name, "Ines Vardo"), TextRefusal::None);
+    ASSERT_TRUE(session.Redo());
+    ASSERT_TRUE(session.Redo());
+    EXPECT_EQ(session.Current().Name, "Ines Vardo");
+    EXPECT_EQ(TrimBlanks(session.Current().Arcane), "Fortunate");
+}
+
+// ---- Every click undone and redone exactly ----------------------------------------------------
+
+// Every click of every kind on every row of the tables, in an order that gives each something to
+// do: drops first (the largest character holds everything), then purchases, raises and lowers,
+// then drops again with what was bought in between.
+std::vector<Action> EveryClick(const CharacterState& s) {
+    std::vector<Action> clicks;
+    auto drops = [&](int skillStride) {
+        for (int c = 0; detail::ValidSchool(s, c); ++c) clicks.push_back(A(StepKind::DropSchool, c));
+        for (int a = 0; detail::ValidAdvantage(s, a); ++a) {
+            for (int o = 0; detail::ValidOption(s, a, o); ++o) clicks.push_back(A(StepKind::DropAdvantage, a, o));
+        }
+        for (int i = 0; detail::ValidSkill(s, i); i += skillStride) clicks.push_back(A(StepKind::DropSkill, i));
+        clicks.push_back(A(StepKind::DropSorcery));
+        clicks.push_back(A(StepKind::TakeNoArcane));
+        for (int i = kFirstLanguage; i <= kLastLanguage; ++i) clicks.push_back(A(StepKind::ForgetLanguage, i));
+    };
+    drops(1);
+    for (int t = 0; t < kTraitCount; ++t) {
+        clicks.push_back(A(StepKind::RaiseTrait, t));
+        clicks.push_back(A(StepKind::LowerTrait, t));
+        clicks.push_back(A(StepKind::RaiseTrait, t));
+    }
+    for (int c = 0; detail::ValidSchool(s, c); ++c) {
+        clicks.push_back(A(StepKind::BuySchool, c));
+        for (int j = 0; j < kSchoolKnackSlots; ++j) clicks.push_back(A(StepKind::RaiseSchoolKnack, c, j));
+    }
+    for (int i = 0; detail::ValidSkill(s, i); ++i) {
+        clicks.push_back(A(StepKind::BuySkill, i));
+        for (int j = 0; j < detail::SlotCount(s.SkillTab[i]); ++j) {
+            clicks.push_back(A(StepKind::RaiseKnack, i, j));
+            if (j % 3 == 0) clicks.push_back(A(StepKind::LowerKnack, i, j));
+        }
+    }
+    for (int a = 0; detail::ValidAdvantage(s, a); ++a) {
+        for (int o = 0; detail::ValidOption(s, a, o); ++o) clicks.push_back(A(StepKind::BuyAdvantage, a, o));
+    }
+    clicks.push_back(A(StepKind::BuySorcery, 0));
+    clicks.push_back(A(StepKind::DropSorcery));
+    clicks.push_back(A(StepKind::BuySorcery, 2));
+    clicks.push_back(A(StepKind::TakeVirtue, 3));
+    clicks.push_back(A(StepKind::TakeHubris, 5));
+    for (int i = kFirstLanguage; i <= kLastLanguage; ++i) {
+        clicks.push_back(A(StepKind::LearnLanguage, i));
+        clicks.push_back(A(StepKind::ReadWriteLanguage, i));
+        if (i % 2 == 0) clicks.push_back(A(StepKind::NoReadWriteLanguage, i));
+    }
+    drops(2);
+    return clicks;
+}
+
+struct EveryClickCase {
+    const char* name;
+    std::function<Character()> character;
+    // Kinds the rules refuse on this character, every time.
+    std::vector<StepKind> refused;
+};
+
+Character FullCharacter() {
+    Character full;
+    const SheetTexts texts = bench::BuildFullCharacter(full.State);
+    full.Name = texts.Name;
+    full.Player = texts.Player;
+    full.Arcane = texts.Arcane;
+    return full;
+}
+
+Character NewWithShippedRules(int nation) {
+    Session fresh;
+    EXPECT_TRUE(fresh.New(NewChoices{nation, false, 3}, bench::ShippedRulesPath()).Ok());
+    return fresh.Current();
+}
+
+void PrintTo(const EveryClickCase& c, std::ostream* os) { *os << c.name; }
+
+// Answers the pickers with the knacks that stand lowest, and asks the session for prices while
+// they or a message are open, as a sheet behind them could.
+class PricingHost final : public Host {
+public:
+    explicit PricingHost(const Session& session) : session_(session), picker_(session.State()) {}
+    void ShowMessage(const std::string& text) override {
+        AskPrices();
+        picker_.ShowMessage(text);
+    }
+    void PickKnacks(KnackPicker& picker) override {
+        AskPrices();
+        picker_.PickKnacks(picker);
+    }
+
+private:
+    void AskPrices() {
+        const CharacterState& s = session_.State();
+        for (int a = 0; detail::ValidAdvantage(s, a); a += 7) (void)session_.Price(A(StepKind::BuyAdvantage, a, 0));
+        (void)session_.Price(A(StepKind::RaiseKnack, 0, 0));
+        (void)session_.Price(A(StepKind::RaiseTrait, 0));
+    }
+
+    const Session& session_;
+    bench::PickLowestHost picker_;
+};
+
+class EveryClickOfEveryKind : public ::testing::TestWithParam<EveryClickCase> {};
+
+// A click changes only what its kind's rules write; the step recorded must hold all of it, and the
+// session's own copy of the character must follow every step, undone and redone, or a later step
+// would be found against the wrong bytes.
+TEST_P(EveryClickOfEveryKind, UndoGivesBackTheCharacterBeforeAndRedoTheOneAfter) {
+    Session session;
+    session.Open(GetParam().character(), std::nullopt);
+    PricingHost host(session);
+    std::array<int, static_cast<int>(StepKind::NoReadWriteLanguage) + 1> changed{};
+    int clicks = 0;
+    for (const Action& click : EveryClick(session.State())) {
+        const Character before = session.Current();
+        const std::optional<int> price = session.Price(click);
+        ASSERT_EQ(session.Current(), before) << "a price changed the character";
+        const PlayResult played = session.Play(click, host);
+        const std::string step = StepName(before.State, click.Kind, click.Index, click.Sub);
+        if (played.Status != PlayStatus::Changed) {
+            ASSERT_EQ(session.Current(), before) << step;
+            continue;
+        }
+        ++changed[static_cast<int>(click.Kind)];
+        const Character after = session.Current();
+        if (played.Pickers.empty() && price) {
+            EXPECT_EQ(before.State.Points - after.State.Points, *price) << step;
+        }
+        ASSERT_TRUE(session.Undo());
+        ASSERT_EQ(session.Current(), before) << "undo of " << step;
+        ASSERT_TRUE(session.Redo());
+        ASSERT_EQ(session.Current(), after) << "redo of " << step;
+        // Now and then the click stays undone, and the next one is played from there.
+        if (++clicks % 5 == 0) {
+            ASSERT_TRUE(session.Undo());
+            ASSERT_EQ(session.Current(), before) << "undo of " << step;
+        }
+    }
+    for (std::size_t kind = 0; kind < changed.size(); ++kind) {
+        const auto& refused = GetParam().refused;
+        const bool never = std::find(refused.begin(), refused.end(), static_cast<StepKind>(kind)) != refused.end();
+        EXPECT_EQ(changed[kind] > 0, !never)
+            << "kind " << kind << " changed the character " << changed[kind] << " times";
+    }
+    // Taken back all the way, step by step, to the character opened.
+    while (session.Undo()) {
+    }
+    EXPECT_EQ(session.Current(), GetParam().character());
+}
+
+const EveryClickCase kEveryClickCases[] = {
+    {"the_largest_character", FullCharacter, {}},
+    // Solmera has no sorcery, and the only nation whose Solmeran Education reprices its knacks.
+    {"a_new_character_of_solmera",
+     [] { return NewWithShippedRules(kSolmera); },
+     {StepKind::BuySorcery, StepKind::DropSorcery}},
+    {"a_new_character_of_norrvik", [] { return NewWithShippedRules(kNorrvik); }, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Session, EveryClickOfEveryKind, ::testing::ValuesIn(kEveryClickCases),
+                         [](const ::testing::TestParamInfo<EveryClickCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // ---- Modified, saved, undone ------------------------------------------------------------------
 
 class SessionFiles : public ::testing::Test {
@@ -734,6 +919,50 @@ TEST(History, AStepLargerThanTheBoundIsKeptAlone) {
     Character c = large;
     ASSERT_TRUE(history.Undo(c));
     EXPECT_EQ(c, small);
+}
+
+TEST(History, AdvanceFindsWhatChangedOutsideTheUntouchedRowsAndBringsTheCopyAlong) {
+    const Character start = Opened().Current();
+    struct AdvanceCase {
+        const char* name;
+        std::size_t first, last;  // the skills that may change; the others are untouched
+        int row;                  // the skill changed
+    };
+    const AdvanceCase cases[] = {
+        {"the_row_said", 3, 4, 3},
+        {"a_stretch_of_rows", 2, 9, 8},
+        {"the_first_row", 0, 1, 0},
+        {"the_last_row", kSkillCapacity - 1, kSkillCapacity, kSkillCapacity - 1},
+        {"rows_past_the_table_compare_it_whole", kSkillCapacity, kSkillCapacity + 1, 10},
+        {"rows_backwards_compare_it_whole", 9, 2, 40},
+    };
+    for (const AdvanceCase& c : cases) {
+        Character after = start;
+        after.State.SkillTab[c.row].KnackRank[5] = 4;
+        after.State.Points = 77;
+        after.Player = "someone";
+        Untouched untouched;
+        untouched.AddAllBut(start, start.State.SkillTab, c.first, c.last);
+        untouched.AddAllBut(start, start.State.AdvantageTab, 0, 0);
+        History history;
+        Character copy = start;
+        ASSERT_TRUE(history.Advance(copy, after, "step", untouched)) << c.name;
+        EXPECT_EQ(copy, after) << c.name;
+        Character current = after;
+        ASSERT_TRUE(history.Undo(current, copy));
+        EXPECT_EQ(current, start) << c.name;
+        EXPECT_EQ(copy, start) << c.name;
+        ASSERT_TRUE(history.Redo(current, copy));
+        EXPECT_EQ(current, after) << c.name;
+        EXPECT_EQ(copy, after) << c.name;
+
+        // A trial on the copy, put back from the character outside the untouched rows.
+        copy.State.SkillTab[c.row].Cost = 9;
+        copy.State.Points = 1;
+        copy.Name = "trial";
+        History::Restore(copy, after, untouched);
+        EXPECT_EQ(copy, after) << c.name;
+    }
 }
 
 TEST(History, APersonsClicksAreNeverLost) {

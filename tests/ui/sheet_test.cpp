@@ -7,12 +7,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
@@ -84,7 +86,79 @@ class SheetTest final : public SessionTest {
         return ClickRow(List(sheet, "AdvanLst"), RowNamed(List(sheet, "AdvanLst"), name));
     }
 
+    // What the window shows after the clicks' repaints (the pixels it last put on the screen)
+    // and the sheet painted afresh, over the rows of every list and every button: the same, whichever rows and
+    // buttons a click repainted.
+    static int StaleAfterRedraw(Perso* sheet) {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        const QImage shown =
+            sheet->screen()->grabWindow(sheet->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = sheet->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (shown.size() != fresh.size()) return -1;
+        int stale = 0;
+        QList<QWidget*> controls;
+        for (QListWidget* list : sheet->findChildren<QListWidget*>()) controls << list->viewport();
+        for (QPushButton* button : sheet->findChildren<QPushButton*>()) controls << button;
+        for (QWidget* control : controls) {
+            if (!control->isVisible()) continue;
+            const QRect area = QRect(control->mapTo(sheet, QPoint(0, 0)), control->size()).intersected(shown.rect());
+            int here = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) here += shown.pixel(x, y) != fresh.pixel(x, y);
+            }
+            if (here != 0) qWarning("%s: %d pixels", qPrintable(control->objectName()), here);
+            stale += here;
+        }
+        return stale;
+    }
+
+    static void Reactivate(Perso* sheet) {
+        sheet->activateWindow();
+        QApplication::setActiveWindow(sheet);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
+
 private slots:
+    void redrawsLeaveNothingStale() {
+        Perso* sheet = Open(kOrvanne);
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        QCOMPARE(StaleAfterRedraw(sheet), 0);
+        const auto after = [&](const char* what) {
+            const int stale = StaleAfterRedraw(sheet);
+            if (stale != 0) qWarning("after %s: %d pixels not repainted", what, stale);
+            return stale == 0;
+        };
+        QVERIFY(SelectSkill(sheet, "Liturgy"));
+        QVERIFY(after("a skill chosen"));
+        session_->Modals().QueuePicks({"Hymns"});
+        QVERIFY(Click(Button(sheet, "SkillBuy")));
+        // The picker leaves the sheet inactive on this platform: made active again, it repaints.
+        Reactivate(sheet);
+        QVERIFY(after("a skill bought"));
+        QVERIFY(ClickRow(List(sheet, "Knacklst"), 2));
+        QVERIFY(Click(Button(sheet, "SkillPlus")));
+        QVERIFY(after("a knack raised"));
+        QListWidget* schools = List(sheet, "SSList");
+        QVERIFY(ClickRow(schools, RowNamed(schools, QStringLiteral("Maison D\u00E9verel"))));
+        QVERIFY(after("a school chosen"));
+        QVERIFY(Click(Button(sheet, "SSBuy")));
+        QVERIFY(after("a school bought"));
+        QVERIFY(ClickRow(schools, RowNamed(schools, QStringLiteral("Maison D\u00E9verel"))));
+        QVERIFY(Click(Button(sheet, "SSDrop")));
+        QVERIFY(after("a school dropped"));
+        QVERIFY(Click(Button(sheet, "CarPlus(0)")));
+        QVERIFY(after("a trait raised"));
+        QVERIFY(Click(Button(sheet, "UndoButton")));
+        QVERIFY(after("an undo"));
+        QVERIFY(Click(Button(sheet, "UndoButton")));
+        QVERIFY(after("the school bought again"));
+        QVERIFY(Click(Button(sheet, "RedoButton")));
+        QVERIFY(after("a redo"));
+        QVERIFY(SelectSkill(sheet, "Liturgy"));
+        QVERIFY(Click(Button(sheet, "SkillDrop")));
+        QVERIFY(after("a skill dropped"));
+    }
+
     // Buy, Drop, "+" and "-" say in their tooltips what the click costs or gives back now, kept
     // current as rows are chosen and clicks are played; a click that would do nothing says nothing.
     void buttonsTellTheirPrice() {
