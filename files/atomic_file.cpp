@@ -226,7 +226,12 @@ FileSystem& RealFileSystem() {
     return fs;
 }
 
-bool ResolveWriteTarget(const std::string& path, std::string& target, std::string& error) {
+namespace {
+
+// ResolveWriteTarget, also giving what the last lstat found of the target (`found` false for a
+// path with nothing there), which the writer needs and need not ask for again.
+bool ResolveTarget(const std::string& path, std::string& target, std::string& error, struct stat& info, bool& found) {
+    found = false;
     target = path;
     if (path.empty()) {
         error = "Cannot write a file without a name";
@@ -234,7 +239,7 @@ bool ResolveWriteTarget(const std::string& path, std::string& target, std::strin
     }
     const std::string notPlain = "Cannot write " + path + ": it is not a plain file";
     std::string current = path;
-    struct stat info {};
+    info = {};
     for (int hop = 0;; ++hop) {
         if (::lstat(current.c_str(), &info) != 0) {
             const int e = errno;
@@ -283,22 +288,31 @@ bool ResolveWriteTarget(const std::string& path, std::string& target, std::strin
         error = "Cannot write " + path + ": " + Reason(errno);
         return false;
     }
+    found = true;
     return true;
+}
+
+}  // namespace
+
+bool ResolveWriteTarget(const std::string& path, std::string& target, std::string& error) {
+    struct stat info {};
+    bool found = false;
+    return ResolveTarget(path, target, error, info, found);
 }
 
 bool WriteFileAtomically(const std::string& requested, std::string_view bytes, const WriteOptions& options,
                          std::string& error, FileSystem& fs) {
     error.clear();
     std::string path;
-    if (!ResolveWriteTarget(requested, path, error)) return false;
+    struct stat info {};
+    bool found = false;
+    if (!ResolveTarget(requested, path, error, info, found)) return false;
     auto fail = [&](const Failure& f) {
         error = f.error == ENAMETOOLONG ? NameTooLong(path) : std::string(f.step) + " " + path + ": " + Reason(f.error);
         return false;
     };
     std::optional<FileOwner> replaced;
-    if (struct stat info{}; ::stat(path.c_str(), &info) == 0) {
-        replaced = FileOwner{info.st_uid, info.st_gid, static_cast<mode_t>(info.st_mode & 07777)};
-    }
+    if (found) replaced = FileOwner{info.st_uid, info.st_gid, static_cast<mode_t>(info.st_mode & 07777)};
     Failure failure{"", 0};
     std::string temporary;
     if (!WriteNewFile(fs, path, ".tmp", bytes, replaced, temporary, failure, options.Durable)) return fail(failure);

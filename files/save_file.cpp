@@ -561,12 +561,7 @@ public:
         if (pos_ + N + 3 <= bytes_.size()) {
             const char* const p = bytes_.data() + pos_;
             if (p[0] == '"' && p[N + 1] == '"' && IsSeparator(p[N + 2])) {
-                unsigned odd = 0;
-                for (std::size_t i = 1; i <= N; ++i) {
-                    odd |= static_cast<unsigned>(p[i] == '"') | static_cast<unsigned>(p[i] == '\r') |
-                           static_cast<unsigned>(p[i] == '\n');
-                }
-                if (odd == 0) {
+                if (!HoldsQuoteOrLineEnd(p + 1, N)) {
                     field.Set(std::string_view(p + 1, N));
                     EndItem(pos_ + N + 2);
                     return;
@@ -631,6 +626,29 @@ private:
 
     void Expected(const Token& t, const std::string& kind, const Desc& desc) {
         Fail(t.line, "expected " + kind + " for " + desc.Text() + ", found " + Found(t));
+    }
+
+    // Whether one of the `n` bytes at `p` is a double quote or a line end: eight bytes at a time,
+    // each compared with the three at once (a byte equal to one of them turns into zero, which
+    // the subtraction finds), the last eight overlapping the ones before.
+    static bool HoldsQuoteOrLineEnd(const char* p, std::size_t n) {
+        if (n < 8) {
+            for (std::size_t i = 0; i < n; ++i) {
+                if (p[i] == '"' || IsLineEnd(p[i])) return true;
+            }
+            return false;
+        }
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHighs = 0x8080808080808080u;
+        const auto zeroByte = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+        const auto marks = [&](const char* at) {
+            std::uint64_t w;
+            std::memcpy(&w, at, sizeof w);
+            return zeroByte(w ^ (kOnes * '"')) | zeroByte(w ^ (kOnes * '\r')) | zeroByte(w ^ (kOnes * '\n'));
+        };
+        std::uint64_t found = marks(p + n - 8);
+        for (std::size_t i = 0; i + 8 < n; i += 8) found |= marks(p + i);
+        return found != 0;
     }
 
     // The number of line ends in `text` (CRLF counts once); names seldom hold any.
