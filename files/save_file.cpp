@@ -725,15 +725,14 @@ private:
     }
 
     // Nearly every number is a few digits and its separator, more than kQuickRoom bytes before
-    // the end of the file: read in place, with no bound to check past the first. Anything else,
-    // sound or not, goes the long way, which also words the refusals; so does everything after
-    // a fault, which moves the position to the end.
-    static constexpr std::size_t kQuickRoom = 8;  // "-32768" and a CRLF
+    // the end of the file: read in place, with no bound to check past the first. Anything else
+    // (a negative number among them, which a save holds a few hundred of in its thirteen
+    // thousand), sound or not, goes the long way, which also words the refusals; so does
+    // everything after a fault, which moves the position to the end.
+    static constexpr std::size_t kQuickRoom = 8;  // five digits, a CRLF, one byte to spare
     bool QuickInt(std::int16_t& out) {
         if (pos_ >= quickLimit_) return false;
-        const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data()) + pos_;
-        const unsigned negative = *p == '-' ? 1 : 0;
-        p += negative;
+        const auto* const p = reinterpret_cast<const unsigned char*>(bytes_.data()) + pos_;
         unsigned value = p[0] - unsigned{'0'};
         if (value > 9) return false;
         std::size_t n = 1;
@@ -742,8 +741,8 @@ private:
             if (d > 9) break;
             value = value * 10 + d;
         }
-        if (value > 32767 + negative) return false;
-        std::size_t next = pos_ + negative + n + 1;
+        if (value > 32767) return false;
+        std::size_t next = pos_ + n + 1;
         if (const unsigned char c = p[n]; c != ',') {
             if (c == '\r') {
                 next += p[n + 1] == '\n' ? 1 : 0;
@@ -753,7 +752,7 @@ private:
             ++line_;
         }
         pos_ = next;
-        out = static_cast<std::int16_t>(negative != 0 ? -static_cast<int>(value) : static_cast<int>(value));
+        out = static_cast<std::int16_t>(value);
         return true;
     }
 
