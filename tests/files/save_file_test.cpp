@@ -511,6 +511,63 @@ INSTANTIATE_TEST_SUITE_P(
                 47, "for the name of skill 1, found the end of the file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A number is read in place when it is a few digits and a separator, and the long way
+// otherwise (a sign, leading zeros past five digits, the last bytes of the file): both give the
+// same value, or the same refusal on the same line.
+TEST(ReadSaveBytes, NumbersOfEveryFormReadAsTheyStand) {
+    struct Case {
+        const char* points;
+        int value;         // when accepted
+        const char* says;  // when refused
+    };
+    const Case cases[] = {
+        {"0", 0, nullptr},
+        {"7", 7, nullptr},
+        {"32767", 32767, nullptr},
+        {"-1", -1, nullptr},
+        {"-0", 0, nullptr},
+        {"-32768", -32768, nullptr},
+        {"000012", 12, nullptr},
+        {"32768", 0, "expected a whole number (16 bits) for the points, found \"32768\""},
+        {"99999", 0, "expected a whole number (16 bits) for the points, found \"99999\""},
+        {"-32769", 0, "expected a whole number (16 bits) for the points, found \"-32769\""},
+        {"0000012", 0, "expected a whole number (16 bits) for the points, found \"0000012\""},
+        {"12x", 0, "expected a whole number (16 bits) for the points, found \"12x\""},
+        {"+12", 0, "expected a whole number (16 bits) for the points, found \"+12\""},
+        {"", 0, "expected a whole number (16 bits) for the points, found an empty item"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        Character loaded;
+        FileError error;
+        const bool read = ReadSaveBytes(loaded, WithLine(2, std::string("4,#TRUE#,") + c.points), "p.sav", error);
+        if (c.says == nullptr) {
+            ASSERT_TRUE(read) << error.MessageText();
+            EXPECT_EQ(loaded.State.Points, c.value);
+        } else {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(error.MessageText(), std::string("p.sav, line 2: ") + c.says);
+        }
+    }
+}
+
+// A name is taken whole when it fills its width and holds no quote and no line end; one that
+// holds a line end is read the long way, and the lines after it are counted from there.
+TEST(ReadSaveBytes, ALineEndInsideAFixedWidthNameCountsAsALine) {
+    std::string bytes = Replace(Fixture("small_character.sav"), "\"" + Padded<20>("Lamplighting") + "\"",
+                                "\"Lamp\r\nlighting      \"");
+    Character loaded;
+    FileError error;
+    ASSERT_TRUE(ReadSaveBytes(loaded, bytes, "n.sav", error)) << error.MessageText();
+    EXPECT_EQ(loaded.State.SkillTab[0].Name.Raw(), "Lamp\r\nlighting      ");
+    // The last line of the file, a knack record, is now one line further down.
+    const std::size_t last = bytes.rfind("0,0,\"");
+    ASSERT_NE(last, std::string::npos);
+    bytes.replace(last, 1, "x");
+    EXPECT_FALSE(ReadSaveBytes(loaded, bytes, "n.sav", error));
+    EXPECT_EQ(error.Line, static_cast<int>(LinesOf(Fixture("small_character.sav")).size()) + 1) << error.What;
+}
+
 TEST(ReadSaveBytes, EveryTruncationIsRefusedAndChangesNothing) {
     const std::string full = Fixture("small_character.sav");
     CharacterState s = Dirty();
