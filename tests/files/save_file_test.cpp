@@ -554,8 +554,8 @@ TEST(ReadSaveBytes, NumbersOfEveryFormReadAsTheyStand) {
 // A name is taken whole when it fills its width and holds no quote and no line end; one that
 // holds a line end is read the long way, and the lines after it are counted from there.
 TEST(ReadSaveBytes, ALineEndInsideAFixedWidthNameCountsAsALine) {
-    std::string bytes = Replace(Fixture("small_character.sav"), "\"" + Padded<20>("Lamplighting") + "\"",
-                                "\"Lamp\r\nlighting      \"");
+    std::string bytes =
+        Replace(Fixture("small_character.sav"), "\"" + Padded<20>("Lamplighting") + "\"", "\"Lamp\r\nlighting      \"");
     Character loaded;
     FileError error;
     ASSERT_TRUE(ReadSaveBytes(loaded, bytes, "n.sav", error)) << error.MessageText();
