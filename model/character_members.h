@@ -158,12 +158,7 @@ struct MemberTypeOf<M C::*> {
 template <class P>
 using MemberType = typename MemberTypeOf<P>::type;
 
-// A record that Members describes (rather than a number, a text or a table).
-template <class T>
-inline constexpr bool kHasMembers = requires {
-    Members<T>::Each([](const char*, auto) {});
-};
-
+// A table (std::array) rather than a number, a text or a record.
 template <class T>
 inline constexpr bool kIsTable = false;
 template <class T, std::size_t N>
