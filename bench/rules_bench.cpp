@@ -102,13 +102,16 @@ void BM_DropBuySchool(benchmark::State& st) {
     FullCharacter full;
     PickLowestHost host(full.state);
     const int school = 0;
+    const std::int16_t before = full.state.Points;
     for (auto _ : st) {
         DropSchool(full.state, school, host);
         BuySchool(full.state, school, host);
         benchmark::DoNotOptimize(full.state.Points);
+        // Points drift by the fixed 3-point credit per school knack (its knacks cost 1 a rank
+        // under Solmeran Education): left to drift over a long run they would leave the 16 bits
+        // they are kept in, and the rules would refuse the pair.
+        full.state.Points = before;
     }
-    // Points drift by the fixed 3-point credit per school knack (its knacks cost 1 a rank under
-    // Solmeran Education), so only the purchases are checked.
     const SchoolRec& rec = full.state.SchoolTab[school];
     if (!IsSet(rec.Bought) || !IsSet(full.state.SkillTab[rec.SkillIdx[0]].Bought) ||
         !IsSet(full.state.SkillTab[rec.SkillIdx[1]].Bought) || !host.messages.empty()) {

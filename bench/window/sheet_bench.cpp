@@ -41,13 +41,22 @@ namespace {
 
 // Counts paint events of one window (and its children), so a measurement can wait for the
 // redraw and check that there was one.
+// Counts the paint events of a window and of every widget in it. Watching the window alone is not
+// enough: where its children cover it whole, it gets none of its own.
 class PaintCounter : public QObject {
 public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
+    explicit PaintCounter(const QWidget*& window) : window_(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && window_ != nullptr) {
+            const auto* widget = qobject_cast<const QWidget*>(watched);
+            if (widget != nullptr && (widget == window_ || window_->isAncestorOf(widget))) ++paints;
+        }
         return false;
     }
     int paints = 0;
+
+private:
+    const QWidget*& window_;
 };
 
 // Runs the event loop until nothing is pending: posted layout requests, then the update request
@@ -370,25 +379,29 @@ std::unique_ptr<Perso> SheetBench::OpenSheet() {
 // Besides the figure of the whole, the median of each phase: building the window from the
 // state, showing it, its first paint, closing it.
 void SheetBench::openSheet() {
-    PaintCounter paints;
+    const QWidget* opened = nullptr;
+    PaintCounter paints(opened);
+    qApp->installEventFilter(&paints);
     std::vector<double> build, show, paint, close;
     editing_.Open(character_, std::nullopt);
     QBENCHMARK {
         const double t0 = Now();
         auto* sheet = new Perso(AppContext{editing_, Locations::Portable(CorePath(folder_.path())), session_, true});
-        sheet->installEventFilter(&paints);
+        opened = sheet;
         const double t1 = Now();
         sheet->show();
         const double t2 = Now();
         Redraw();
         const double t3 = Now();
         delete sheet;
+        opened = nullptr;
         const double t4 = Now();
         build.push_back(t1 - t0);
         show.push_back(t2 - t1);
         paint.push_back(t3 - t2);
         close.push_back(t4 - t3);
     }
+    qApp->removeEventFilter(&paints);
     QVERIFY(paints.paints > 0);
     qInfo("  phases (median): build %.3f ms, show %.3f ms, first paint %.3f ms, close %.3f ms (%zu openings)",
           Median(build), Median(show), Median(paint), Median(close), build.size());
@@ -406,13 +419,16 @@ void SheetBench::emptyWindow_data() {
 
 void SheetBench::emptyWindow() {
     QFETCH(QSize, size);
-    PaintCounter paints;
+    const QWidget* opened = nullptr;
+    PaintCounter paints(opened);
     QBENCHMARK {
         QWidget window(nullptr, Qt::Dialog);
         window.resize(size);
         window.installEventFilter(&paints);
+        opened = &window;
         window.show();
         Redraw();
+        opened = nullptr;
     }
     QVERIFY(paints.paints > 0);
 }
