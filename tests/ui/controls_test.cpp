@@ -11,6 +11,7 @@
 #include "ui/app.h"
 #include "ui/banded_style.h"
 #include "ui/controls.h"
+#include "ui/support/pixels.h"
 
 using namespace corsavia;
 
@@ -50,14 +51,7 @@ QImage Picture(QWidget* widget) {
     return picture;
 }
 
-int Differing(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return -1;
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
-    }
-    return differing;
-}
+using corsavia::testing::Differing;
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "ui/menu_form.h"
 #include "ui/perso.h"
 #include "ui/support/session.h"
+#include "ui/support/pixels.h"
 
 using namespace corsavia;
 using namespace corsavia::testing;
@@ -40,14 +41,7 @@ std::pair<QImage, QImage> BothWays(QWidget* window) {
     return {fusion, program};
 }
 
-int Differing(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return -1;
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
-    }
-    return differing;
-}
+using corsavia::testing::Differing;
 
 // A push button's panel in `state`, drawn by `style` at an offset on the window's background, as
 // a widget paints through its window's backing store.
