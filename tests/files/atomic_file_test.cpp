@@ -68,6 +68,12 @@ public:
         files[to] = files[from];
         return 0;
     }
+    int Exchange(const std::string& first, const std::string& second) override {
+        if (int e = Injected("Exchange")) return e;
+        if (files.count(first) == 0 || files.count(second) == 0) return ENOENT;
+        std::swap(files[first], files[second]);
+        return 0;
+    }
     int Remove(const std::string& path) override {
         if (int e = Injected("Remove")) return e;
         return files.erase(path) == 1 ? 0 : ENOENT;

@@ -82,10 +82,12 @@ void Put(const std::string& path, std::string_view bytes) {
 // The real file system, with one call made to fail: the n-th call of an operation returns an
 // errno, or the writes to the n-th file created stop at byte N with "No space left on device"
 // (the last write that fits is cut there, as a full disk does). Writes pass in pieces of at most
-// `piece` bytes so that the writer's loop over short writes is walked too.
+// `piece` bytes so that the writer's loop over short writes is walked too. It swaps two names in
+// one step only when `exchange` is set; otherwise it refuses as a file system without it does,
+// and the writer keeps the backup with a hard link.
 class FailingFileSystem final : public FileSystem {
 public:
-    enum class Op { Create, Write, Sync, Close, Rename, Link, Remove, Read, SyncFolder };
+    enum class Op { Create, Write, Sync, Close, Rename, Link, Exchange, Remove, Read, SyncFolder };
 
     void FailCall(Op op, int nth, int error) { failures_[{op, nth}] = error; }
     void FailWriteAtByte(int nthFile, std::size_t byte) {
@@ -93,6 +95,7 @@ public:
         fullAt_ = byte;
     }
     std::size_t piece = static_cast<std::size_t>(-1);
+    bool exchange = false;
     // The loops over every byte skip the real flush to disk: it proves nothing there and costs
     // milliseconds each time.
     bool flush = true;
@@ -141,6 +144,10 @@ public:
     int Link(const std::string& from, const std::string& to) override {
         if (const int e = Injected(Op::Link)) return e;
         return real_.Link(from, to);
+    }
+    int Exchange(const std::string& first, const std::string& second) override {
+        if (const int e = Injected(Op::Exchange)) return e;
+        return exchange ? real_.Exchange(first, second) : EINVAL;
     }
     int Remove(const std::string& path) override {
         if (const int e = Injected(Op::Remove)) return e;
