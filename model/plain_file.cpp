@@ -68,9 +68,8 @@ bool ReadPlainFile(const std::string& path, std::size_t limit, std::string& byte
     if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > limit)
         return Refuse(failure, Kind::TooLarge, 0, tooLarge);
 
-    // One byte more than the file holds: a read that stops short of it has found the end, so a
-    // file read whole costs one read. One that fills it has grown since the fstat and is read on
-    // to its end, up to the limit.
+    // One byte more than the file holds, so that a file read whole costs one read; one that fills
+    // it has grown since the fstat and is read on to its end, up to the limit.
     const std::size_t size = static_cast<std::size_t>(info.st_size);
     const std::size_t most = limit < SIZE_MAX ? limit + 1 : limit;
     std::string read(size + 1, '\0');
@@ -85,7 +84,9 @@ bool ReadPlainFile(const std::string& path, std::size_t limit, std::string& byte
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
         if (got > limit) return Refuse(failure, Kind::TooLarge, 0, tooLarge);
-        if (got >= size && got < read.size()) break;
+        // The size the file gave, read with room to spare: its end. Elsewhere (a file that grew or
+        // shrank, a /proc file that says 0 and reads a page at a time) only an empty read is.
+        if (got == size && got < read.size()) break;
     }
     read.resize(got);
     bytes = std::move(read);

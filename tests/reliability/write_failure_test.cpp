@@ -348,6 +348,62 @@ TEST_F(FailedSave, SucceedsWhereLinksAreRefusedOrTheFolderCannotBeFlushed) {
     }
 }
 
+// Where the file system swaps two names in one step, the new file and the old one trade names and
+// the old one becomes NAME~; when the swap fails the writer goes the way of the hard link, so a
+// failure there says what it says on a file system without the swap.
+TEST_F(FailedSave, WithTheSwapTheOldVersionBecomesTheBackupOrTheWriterFallsBack) {
+    const std::string eio = std::strerror(EIO);
+    struct Case {
+        const char* name;
+        std::vector<std::tuple<Op, int, int>> failures;  // operation, n-th call, errno
+        bool saved;
+        bool backupRenewed;  // NAME~ holds the replaced version, or still the one before it
+        int links;           // hard links the writer tried
+        std::string says;    // {path} stands for the file's path
+    };
+    const std::vector<Case> cases = {
+        {"swapped", {}, true, true, 0, ""},
+        {"swap_fails", {{Op::Exchange, 1, EIO}}, true, true, 1, ""},
+        {"swap_and_link_fail",
+         {{Op::Exchange, 1, EIO}, {Op::Link, 1, EIO}},
+         false,
+         false,
+         1,
+         "Cannot keep a backup of {path}: " + eio},
+        {"swap_fails_then_rename",
+         {{Op::Exchange, 1, EACCES}, {Op::Rename, 1, EIO}},
+         false,
+         false,
+         1,
+         "Cannot replace {path}: " + eio},
+        {"backup_rename_fails",
+         {{Op::Rename, 1, EIO}},
+         true,
+         false,
+         0,
+         "{path} was saved, but the version it replaced could not be kept as {path}~: " + eio},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(path_, TheVersions().old);
+        Put(path_ + "~", TheVersions().older);
+        FailingFileSystem fs;
+        fs.exchange = true;
+        for (const auto& [op, nth, error] : c.failures) fs.FailCall(op, nth, error);
+        std::string message;
+        EXPECT_EQ(WriteFileAtomically(path_, TheVersions().next, WriteOptions{.KeepBackup = true}, message, fs),
+                  c.saved);
+        EXPECT_TRUE(Contents(path_) == (c.saved ? TheVersions().next : TheVersions().old));
+        EXPECT_TRUE(Contents(path_ + "~") == (c.backupRenewed ? TheVersions().old : TheVersions().older));
+        EXPECT_EQ(folder_.Names(), (std::set<std::string>{"Ysolde.sav", "Ysolde.sav~"}));
+        EXPECT_EQ(fs.Calls(Op::Exchange), 1);
+        EXPECT_EQ(fs.Calls(Op::Link), c.links);
+        std::string says = c.says;
+        for (std::size_t at; (at = says.find("{path}")) != std::string::npos;) says.replace(at, 6, path_);
+        EXPECT_EQ(message, says);
+    }
+}
+
 // Where links are refused the backup is a copy, which is as private as the file it copies.
 TEST_F(FailedSave, WhereLinksAreRefusedTheBackupCopyKeepsThePermissions) {
     ASSERT_EQ(::chmod(path_.c_str(), 0600), 0);
