@@ -1,6 +1,7 @@
 #include "files/atomic_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -73,15 +74,26 @@ public:
         return failure.SystemError;
     }
 
+    int Exchange(const std::string& first, const std::string& second) override {
+        return ::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
+    }
+
     int TakeOwnership(int fd, const FileOwner& owner) override {
+        // A new file mostly has its owner and permissions already (a user saving their own file
+        // under the same umask): only what differs is changed.
+        struct stat now {};
+        const bool known = ::fstat(fd, &now) == 0;
+        const bool giveAway = !known || now.st_uid != owner.User || now.st_gid != owner.Group;
         int result = 0;
         // Only root may give a file away; anyone may put one of their own groups on it.
-        if (::fchown(fd, owner.User, owner.Group) != 0) {
+        if (giveAway && ::fchown(fd, owner.User, owner.Group) != 0) {
             result = errno;
             if (::fchown(fd, static_cast<uid_t>(-1), owner.Group) == 0) result = 0;
         }
         // After the owner: a change of owner clears the set-user-ID bits.
-        if (::fchmod(fd, owner.Permissions) != 0 && result == 0) result = errno;
+        if ((giveAway || (now.st_mode & 07777) != owner.Permissions) && ::fchmod(fd, owner.Permissions) != 0 &&
+            result == 0)
+            result = errno;
         return result;
     }
 
@@ -317,6 +329,23 @@ bool WriteFileAtomically(const std::string& requested, std::string_view bytes, c
     std::string temporary;
     if (!WriteNewFile(fs, path, ".tmp", bytes, replaced, temporary, failure, options.Durable)) return fail(failure);
 
+    // Where the file system can swap two names at once, the new file takes the old one's name
+    // and the old one the temporary's, which then becomes PATH~: no moment without a file at
+    // PATH, and no extra link to make or look for.
+    if (options.KeepBackup && found && fs.Exchange(temporary, path) == 0) {
+        const int e = fs.Rename(temporary, path + "~");
+        // A rename between two names of one file does nothing and succeeds: PATH~ was already a
+        // link to the replaced version (made by hand), and the temporary's name is still there.
+        if (e != 0 || info.st_nlink > 1) fs.Remove(temporary);
+        if (e != 0) {
+            error = path + " was saved, but the version it replaced could not be kept as " + path + "~: " + Reason(e);
+        }
+        if (options.Durable) fs.SyncFolder(FolderOf(path));
+        return true;
+    }
+
+    // Elsewhere, or when the swap fails (the file gone, say), a hard link keeps the old version
+    // while the new one is renamed over it.
     std::string backup;
     if (options.KeepBackup && fs.Exists(path) && !KeepOldVersion(fs, path, replaced, backup, failure)) {
         fs.Remove(temporary);

@@ -31,6 +31,9 @@ public:
     virtual int Close(int fd) = 0;
     virtual int Rename(const std::string& from, const std::string& to) = 0;
     virtual int Link(const std::string& from, const std::string& to) = 0;
+    // Swaps the files at two names in one step (rename with RENAME_EXCHANGE); an errno where the
+    // file system cannot (EINVAL), or where either name has no file.
+    virtual int Exchange(const std::string& first, const std::string& second) = 0;
     virtual int Remove(const std::string& path) = 0;
     virtual bool Exists(const std::string& path) = 0;
     // The whole content of an existing plain file (ReadPlainFile); EFBIG when it is longer than
@@ -38,7 +41,7 @@ public:
     // backup where hard links are refused.
     virtual int Read(const std::string& path, std::string& bytes, std::size_t limit) = 0;
     // Gives the open file `fd` the owner, group and permissions of `owner`, as far as the system
-    // allows this user; a failure here is ignored by the writer.
+    // allows this user, changing only what differs; a failure here is ignored by the writer.
     virtual int TakeOwnership(int fd, const FileOwner& owner) = 0;
     // Makes a rename inside `folder` durable; a failure here is ignored by the writer.
     virtual int SyncFolder(const std::string& folder) = 0;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -67,20 +68,27 @@ bool ReadPlainFile(const std::string& path, std::size_t limit, std::string& byte
     if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > limit)
         return Refuse(failure, Kind::TooLarge, 0, tooLarge);
 
-    std::string read;
-    read.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
+    // One byte more than the file holds, so that a file read whole costs one read; one that fills
+    // it has grown since the fstat and is read on to its end, up to the limit.
+    const std::size_t size = static_cast<std::size_t>(info.st_size);
+    const std::size_t most = limit < SIZE_MAX ? limit + 1 : limit;
+    std::string read(size + 1, '\0');
+    std::size_t got = 0;
     while (true) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (got == read.size()) read.resize(std::min(most, got + std::max<std::size_t>(got, 65536)));
+        const ssize_t n = ::read(fd.get(), read.data() + got, read.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
             return SystemFailure(failure, errno);
         }
         if (n == 0) break;
-        // The file may grow while it is read.
-        if (read.size() + static_cast<std::size_t>(n) > limit) return Refuse(failure, Kind::TooLarge, 0, tooLarge);
-        read.append(buffer, static_cast<std::size_t>(n));
+        got += static_cast<std::size_t>(n);
+        if (got > limit) return Refuse(failure, Kind::TooLarge, 0, tooLarge);
+        // The size the file gave, read with room to spare: its end. Elsewhere (a file that grew or
+        // shrank, a /proc file that says 0 and reads a page at a time) only an empty read is.
+        if (got == size && got < read.size()) break;
     }
+    read.resize(got);
     bytes = std::move(read);
     failure = PlainFileFailure{};
     return true;

@@ -68,6 +68,12 @@ public:
         files[to] = files[from];
         return 0;
     }
+    int Exchange(const std::string& first, const std::string& second) override {
+        if (int e = Injected("Exchange")) return e;
+        if (files.count(first) == 0 || files.count(second) == 0) return ENOENT;
+        std::swap(files[first], files[second]);
+        return 0;
+    }
     int Remove(const std::string& path) override {
         if (int e = Injected("Remove")) return e;
         return files.erase(path) == 1 ? 0 : ENOENT;
@@ -463,23 +469,35 @@ TEST_F(RealFolder, NamesUpToWhatTheFolderAllowsSave) {
     EXPECT_EQ(Names().size(), 1u);
 }
 
+// Only what differs from the new file's own is changed, and each part that differs is taken over.
 TEST_F(RealFolder, AReplacedFileKeepsItsOwnerAndGroup) {
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can save another user's file";
     constexpr uid_t kNobody = 65534;
-    const std::string path = (folder_ / "theirs.sav").string();
-    std::string error;
-    ASSERT_TRUE(WriteFileAtomically(path, "old", WriteOptions{}, error)) << error;
-    ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0) << std::strerror(errno);
-    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-    ASSERT_TRUE(WriteFileAtomically(path, "new", WriteOptions{.KeepBackup = true}, error)) << error;
-    for (const std::string& file : {path, path + "~"}) {
-        struct stat info {};
-        ASSERT_EQ(::stat(file.c_str(), &info), 0) << file;
-        EXPECT_EQ(info.st_uid, kNobody) << file;
-        EXPECT_EQ(info.st_gid, kNobody) << file;
-        EXPECT_EQ(info.st_mode & 07777, 0640u) << file;
+    struct Case {
+        uid_t user;
+        gid_t group;
+        mode_t mode;
+    };
+    for (const Case& c : {Case{kNobody, kNobody, 0640}, Case{0, kNobody, 0644}, Case{kNobody, 0, 0644},
+                          Case{0, 0, 0604}, Case{kNobody, kNobody, 02664}}) {
+        SCOPED_TRACE(std::to_string(c.user) + ":" + std::to_string(c.group) + " " + std::to_string(c.mode));
+        const std::string path = (folder_ / "theirs.sav").string();
+        std::string error;
+        ASSERT_TRUE(WriteFileAtomically(path, "old", WriteOptions{}, error)) << error;
+        ASSERT_EQ(::chown(path.c_str(), c.user, c.group), 0) << std::strerror(errno);
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        ASSERT_TRUE(WriteFileAtomically(path, "new", WriteOptions{.KeepBackup = true}, error)) << error;
+        for (const std::string& file : {path, path + "~"}) {
+            struct stat info {};
+            ASSERT_EQ(::stat(file.c_str(), &info), 0) << file;
+            EXPECT_EQ(info.st_uid, c.user) << file;
+            EXPECT_EQ(info.st_gid, c.group) << file;
+            EXPECT_EQ(info.st_mode & 07777, c.mode) << file;
+        }
+        EXPECT_EQ(ReadFile(path), "new");
+        fs::remove(path);
+        fs::remove(path + "~");
     }
-    EXPECT_EQ(ReadFile(path), "new");
 }
 
 TEST_F(RealFolder, ReadRefusesAFileOverTheLimit) {

@@ -48,6 +48,25 @@ TEST_F(PlainFileTest, ReadsAPlainFileUpToTheLimitWhole) {
     }
 }
 
+// A file of /proc says it holds nothing and yet reads as text: the read goes on past the size
+// the file gave until it ends, and stops at the limit when it passes it.
+TEST_F(PlainFileTest, AFileLongerThanItsSizeSaysIsReadToItsEndOrRefusedPastTheLimit) {
+    struct stat info {};
+    ASSERT_EQ(::stat("/proc/self/maps", &info), 0) << std::strerror(errno);
+    ASSERT_EQ(info.st_size, 0);
+    std::string bytes;
+    std::string error;
+    ASSERT_TRUE(ReadPlainFile("/proc/self/maps", 1 << 20, bytes, error)) << error;
+    EXPECT_GT(bytes.size(), 100u);
+    EXPECT_EQ(bytes.back(), '\n');
+    EXPECT_NE(bytes.find("[stack]"), std::string::npos);
+
+    std::string kept = "earlier";
+    EXPECT_FALSE(ReadPlainFile("/proc/self/maps", 16, kept, error));
+    EXPECT_EQ(error, "/proc/self/maps: too large (more than 16 bytes)");
+    EXPECT_EQ(kept, "earlier");
+}
+
 // What each refusal says; the bytes the caller had stay as they were.
 struct Refusal {
     const char* name;

@@ -82,10 +82,12 @@ void Put(const std::string& path, std::string_view bytes) {
 // The real file system, with one call made to fail: the n-th call of an operation returns an
 // errno, or the writes to the n-th file created stop at byte N with "No space left on device"
 // (the last write that fits is cut there, as a full disk does). Writes pass in pieces of at most
-// `piece` bytes so that the writer's loop over short writes is walked too.
+// `piece` bytes so that the writer's loop over short writes is walked too. It swaps two names in
+// one step only when `exchange` is set; otherwise it refuses as a file system without it does,
+// and the writer keeps the backup with a hard link.
 class FailingFileSystem final : public FileSystem {
 public:
-    enum class Op { Create, Write, Sync, Close, Rename, Link, Remove, Read, SyncFolder };
+    enum class Op { Create, Write, Sync, Close, Rename, Link, Exchange, Remove, Read, SyncFolder };
 
     void FailCall(Op op, int nth, int error) { failures_[{op, nth}] = error; }
     void FailWriteAtByte(int nthFile, std::size_t byte) {
@@ -93,6 +95,7 @@ public:
         fullAt_ = byte;
     }
     std::size_t piece = static_cast<std::size_t>(-1);
+    bool exchange = false;
     // The loops over every byte skip the real flush to disk: it proves nothing there and costs
     // milliseconds each time.
     bool flush = true;
@@ -141,6 +144,10 @@ public:
     int Link(const std::string& from, const std::string& to) override {
         if (const int e = Injected(Op::Link)) return e;
         return real_.Link(from, to);
+    }
+    int Exchange(const std::string& first, const std::string& second) override {
+        if (const int e = Injected(Op::Exchange)) return e;
+        return exchange ? real_.Exchange(first, second) : EINVAL;
     }
     int Remove(const std::string& path) override {
         if (const int e = Injected(Op::Remove)) return e;
@@ -338,6 +345,62 @@ TEST_F(FailedSave, SucceedsWhereLinksAreRefusedOrTheFolderCannotBeFlushed) {
         EXPECT_TRUE(Contents(path_) == TheVersions().next);
         EXPECT_TRUE(Contents(path_ + "~") == TheVersions().old);
         EXPECT_EQ(folder_.Names(), (std::set<std::string>{"Ysolde.sav", "Ysolde.sav~"}));
+    }
+}
+
+// Where the file system swaps two names in one step, the new file and the old one trade names and
+// the old one becomes NAME~; when the swap fails the writer goes the way of the hard link, so a
+// failure there says what it says on a file system without the swap.
+TEST_F(FailedSave, WithTheSwapTheOldVersionBecomesTheBackupOrTheWriterFallsBack) {
+    const std::string eio = std::strerror(EIO);
+    struct Case {
+        const char* name;
+        std::vector<std::tuple<Op, int, int>> failures;  // operation, n-th call, errno
+        bool saved;
+        bool backupRenewed;  // NAME~ holds the replaced version, or still the one before it
+        int links;           // hard links the writer tried
+        std::string says;    // {path} stands for the file's path
+    };
+    const std::vector<Case> cases = {
+        {"swapped", {}, true, true, 0, ""},
+        {"swap_fails", {{Op::Exchange, 1, EIO}}, true, true, 1, ""},
+        {"swap_and_link_fail",
+         {{Op::Exchange, 1, EIO}, {Op::Link, 1, EIO}},
+         false,
+         false,
+         1,
+         "Cannot keep a backup of {path}: " + eio},
+        {"swap_fails_then_rename",
+         {{Op::Exchange, 1, EACCES}, {Op::Rename, 1, EIO}},
+         false,
+         false,
+         1,
+         "Cannot replace {path}: " + eio},
+        {"backup_rename_fails",
+         {{Op::Rename, 1, EIO}},
+         true,
+         false,
+         0,
+         "{path} was saved, but the version it replaced could not be kept as {path}~: " + eio},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(path_, TheVersions().old);
+        Put(path_ + "~", TheVersions().older);
+        FailingFileSystem fs;
+        fs.exchange = true;
+        for (const auto& [op, nth, error] : c.failures) fs.FailCall(op, nth, error);
+        std::string message;
+        EXPECT_EQ(WriteFileAtomically(path_, TheVersions().next, WriteOptions{.KeepBackup = true}, message, fs),
+                  c.saved);
+        EXPECT_TRUE(Contents(path_) == (c.saved ? TheVersions().next : TheVersions().old));
+        EXPECT_TRUE(Contents(path_ + "~") == (c.backupRenewed ? TheVersions().old : TheVersions().older));
+        EXPECT_EQ(folder_.Names(), (std::set<std::string>{"Ysolde.sav", "Ysolde.sav~"}));
+        EXPECT_EQ(fs.Calls(Op::Exchange), 1);
+        EXPECT_EQ(fs.Calls(Op::Link), c.links);
+        std::string says = c.says;
+        for (std::size_t at; (at = says.find("{path}")) != std::string::npos;) says.replace(at, 6, path_);
+        EXPECT_EQ(message, says);
     }
 }
 
