@@ -704,23 +704,22 @@ PlayClick Perso::DialogPlay() {
 }
 
 void Perso::UndoClick() {
-    const std::optional<Selection> where = session_.UndoSelection();
-    const bool pressed = undo_->hasFocus();
-    if (!session_.Undo()) return;
-    KeepUnsavedCopy();
-    Refresh();
-    // The last step undone disables the button under the focus, which would jump to the next
-    // control: it stays in the frame the step belonged to.
-    if (pressed && !undo_->isEnabled() && where) Focus(Selection{where->Frame, where->Row});
+    StepThroughHistory(session_.UndoSelection(), [this] { return session_.Undo(); });
 }
 
 void Perso::RedoClick() {
-    const std::optional<Selection> where = session_.RedoSelection();
-    const bool pressed = redo_->hasFocus();
-    if (!session_.Redo()) return;
+    StepThroughHistory(session_.RedoSelection(), [this] { return session_.Redo(); });
+}
+
+void Perso::StepThroughHistory(const std::optional<Selection>& where, const std::function<bool()>& step) {
+    QWidget* had = focusWidget();
+    if (!step()) return;
     KeepUnsavedCopy();
     Refresh();
-    if (pressed && !redo_->isEnabled() && where) Focus(Selection{where->Frame, where->Row});
+    // A step taken back or put back may disable the control under the focus (the Undo button
+    // after the last step, a Drop after a purchase undone), and the focus would jump to the next
+    // control, in another frame: it stays in the frame the step belonged to.
+    if (had != nullptr && !had->isEnabled() && where) Focus(Selection{where->Frame, where->Row});
 }
 
 std::optional<Action> Perso::SkillAction(StepKind kind) const {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include <memory>
+#include <functional>
 #include <optional>
 
 #include <QDialog>
@@ -102,6 +103,8 @@ private:
 
     void UndoClick();
     void RedoClick();
+    // Plays Undo or Redo (`step`) and keeps the keyboard in the frame of the step (`where`).
+    void StepThroughHistory(const std::optional<Selection>& where, const std::function<bool()>& step);
 
     // What the selection of a frame asks for, or none when it is incomplete.
     std::optional<Action> SkillAction(StepKind kind) const;

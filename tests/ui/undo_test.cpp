@@ -161,32 +161,39 @@ class UndoTest final : public SessionTest {
     }
 
 private slots:
-    // Undo and Redo pressed from the keyboard: once the button has nothing left to do, the focus
+    // Undo and Redo from the keyboard: when the step disables the control under the focus (the
+    // button with nothing left to do, or the frame's Drop after its purchase is undone), the focus
     // stays in the frame the step was played in, not on the next control of the window.
     void theFocusStaysInTheFrameOfTheLastStepUndone_data() {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("frameList");
-        QTest::newRow("undo a skill bought") << "UndoButton"
-                                             << "SkillLst";
-        QTest::newRow("redo it") << "RedoButton"
-                                 << "SkillLst";
+        QTest::addColumn<bool>("redo");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Undo pressed") << false << "UndoButton" << int(Qt::Key_Space) << int(Qt::NoModifier);
+        QTest::newRow("Redo pressed") << true << "RedoButton" << int(Qt::Key_Space) << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+Z on the Drop") << false << "SkillDrop" << int(Qt::Key_Z) << int(Qt::ControlModifier);
+        QTest::newRow("Ctrl+Shift+Z on the Buy")
+            << true << "SkillBuy" << int(Qt::Key_Z) << int(Qt::ControlModifier | Qt::ShiftModifier);
     }
 
     void theFocusStaysInTheFrameOfTheLastStepUndone() {
-        QFETCH(QString, button);
-        QFETCH(QString, frameList);
+        QFETCH(bool, redo);
+        QFETCH(QString, focused);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
         Perso* sheet = session_->New(kOrvanne);
         QVERIFY(sheet != nullptr);
         QListWidget* skills = List(sheet, "SkillLst");
         QVERIFY(ClickRow(skills, RowNamed(skills, "Heraldry")));
         QVERIFY(Click(Button(sheet, "SkillBuy")));
-        if (button == QLatin1String("RedoButton")) QVERIFY(Click(Button(sheet, "UndoButton")));
-        QPushButton* pressed = Button(sheet, button);
-        pressed->setFocus();
-        QVERIFY(pressed->hasFocus());
-        Type(sheet, Qt::Key_Space);
-        QVERIFY(!pressed->isEnabled());
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(List(sheet, frameList)));
+        if (redo) QVERIFY(Click(Button(sheet, "UndoButton")));
+        QPushButton* before = Button(sheet, focused);
+        before->setFocus();
+        QVERIFY(before->hasFocus());
+        Type(sheet, key, static_cast<Qt::KeyboardModifiers>(modifiers));
+        QCOMPARE(sheet->Steps().CanUndo(), redo);
+        QVERIFY(!before->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(skills));
     }
 
     void buttonsKeysAndTooltipsFollowTheHistory() {
