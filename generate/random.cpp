@@ -51,36 +51,38 @@ std::uint64_t RandomSource::Below(std::uint64_t bound) {
     }
 }
 
-bool DrawSystemSeed(std::uint64_t& seed) {
-    std::uint64_t value = 0;
-    auto* bytes = reinterpret_cast<unsigned char*>(&value);
+namespace {
+
+// Fills `bytes` from `source` (a read of at most `size` bytes: getrandom or read), going on after
+// short reads and interruptions; false when the source gives out first.
+template <typename Source>
+bool FillFrom(unsigned char* bytes, std::size_t size, Source source) {
     std::size_t got = 0;
-    while (got < sizeof value) {
-        const ssize_t n = ::getrandom(bytes + got, sizeof value - got, 0);
+    while (got < size) {
+        const ssize_t n = source(bytes + got, size - got);
         if (n > 0) {
             got += static_cast<std::size_t>(n);
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
-            break;
+            return false;
         }
     }
-    if (got < sizeof value) {
+    return true;
+}
+
+}  // namespace
+
+bool DrawSystemSeed(std::uint64_t& seed) {
+    std::uint64_t value = 0;
+    auto* bytes = reinterpret_cast<unsigned char*>(&value);
+    if (!FillFrom(bytes, sizeof value, [](unsigned char* at, std::size_t n) { return ::getrandom(at, n, 0); })) {
         const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) return false;
-        got = 0;
-        while (got < sizeof value) {
-            const ssize_t n = ::read(fd, bytes + got, sizeof value - got);
-            if (n > 0) {
-                got += static_cast<std::size_t>(n);
-            } else if (n < 0 && errno == EINTR) {
-                continue;
-            } else {
-                break;
-            }
-        }
+        const bool filled =
+            FillFrom(bytes, sizeof value, [fd](unsigned char* at, std::size_t n) { return ::read(fd, at, n); });
         ::close(fd);
-        if (got < sizeof value) return false;
+        if (!filled) return false;
     }
     seed = value;
     return true;
