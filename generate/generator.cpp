@@ -7,6 +7,7 @@
 #include "model/catalogues.h"
 #include "rules/knack_picker.h"
 #include "session/session.h"
+#include "rules/rules.h"
 #include "rules/steps.h"
 #include "rules/table_access.h"
 
@@ -17,13 +18,6 @@ namespace {
 using detail::SlotCount;
 using detail::SlotKnack;
 
-constexpr int kTraitStep = 8;
-constexpr int kVirtueValue = 10;
-constexpr int kReadWriteCost = 1;
-// Buy modes of a skill: every basic knack +1; one picked knack +2; three picked knacks +1 each.
-constexpr int kModeBasics = 0;
-constexpr int kModePickOne = 1;
-constexpr int kModePickThree = 2;
 // Things with many options (an advantage's, the 22 rows of an arcana list) weigh as one thing
 // shared between them: the weights are spread over this number, which each count divides.
 constexpr std::uint64_t kSpread = 27720;  // the least common multiple of 1..12
@@ -279,7 +273,7 @@ private:
         const CharacterState& s = play_.State();
         const int points = s.Points;
         for (int t = 0; t < kTraitCount; ++t) {
-            if (s.CaracValue[t] < s.CaracMax[t] && kTraitStep <= points) {
+            if (s.CaracValue[t] < s.CaracMax[t] && kTraitStepCost <= points) {
                 Offer(PurchaseKind::Traits, traitWeight_[t], Scaled(traitWeight_[t], kSpread, 1),
                       Purchase{StepKind::RaiseTrait, t, -1, {}});
             }
@@ -372,7 +366,7 @@ private:
         const int points = s.Points;
         if (!IsSet(s.ArcaneChosen)) {
             for (int r = 0; r < kArcanaCount; ++r) {
-                if (kVirtueValue <= points) {
+                if (kArcaneValue <= points) {
                     Offer(PurchaseKind::Arcane, virtueWeight_[r], Scaled(virtueWeight_[r], kSpread, kArcanaCount),
                           Purchase{StepKind::TakeVirtue, r, -1, {}});
                 }

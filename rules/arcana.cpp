@@ -5,9 +5,6 @@ namespace corsavia {
 
 namespace {
 
-// A virtue costs 10 points and a hubris gives 10; ArcanePoints holds what undoing it gives back.
-constexpr int kArcaneValue = 10;
-
 // The arcane box's text for the arcane taken, or empty when none is.
 std::string TakenArcaneText(const CharacterState& state) {
     if (!IsSet(state.ArcaneChosen) || state.ArcaneIndex < 0 || state.ArcaneIndex >= kArcanaCount) return {};
@@ -26,6 +23,7 @@ std::string TakeArcane(CharacterState& state, ArcaneList list, int row, Host& ho
     const bool virtue = list == ArcaneList::Vertus;
     state.ArcaneChosen = kTrue;
     state.ArcaneIndex = static_cast<std::int16_t>(row);
+    // What undoing it gives back: a virtue's price, or a hubris's gift taken back.
     state.ArcanePoints = static_cast<std::int16_t>(virtue ? kArcaneValue : -kArcaneValue);
     MovePoints(state, virtue ? -kArcaneValue : kArcaneValue);
     guard.Close();

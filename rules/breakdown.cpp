@@ -10,9 +10,6 @@ namespace {
 using detail::SlotCount;
 using detail::SlotKnack;
 
-constexpr int kTraitStepCost = 8;
-constexpr int kReadWriteCost = 1;
-
 constexpr std::array<std::string_view, kSpendCategoryCount> kCategoryNames = {
     "traits", "skills", "knacks", "schools", "advantages", "sorcery", "arcane", "languages"};
 

@@ -6,8 +6,6 @@ namespace corsavia {
 
 namespace {
 
-constexpr int kReadWriteCost = 1;
-
 void GiveUpReadWrite(CharacterState& state, LanguageRec& lang) {
     if (!IsSet(lang.ReadWrite)) return;
     lang.ReadWrite = kFalse;

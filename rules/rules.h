@@ -18,6 +18,17 @@
 
 namespace corsavia {
 
+// Prices the rules fix, shared by the operations, the points breakdown and the random generator.
+inline constexpr int kTraitStepCost = 8;  // every step of a trait, whatever the level
+inline constexpr int kReadWriteCost = 1;  // reading and writing a language known
+inline constexpr int kArcaneValue = 10;   // a virtue costs it, a hubris gives it
+
+// A skill's buy mode (SkillRec::BuyMode), which says the ranks it gives when bought: every basic
+// knack +1, one picked knack +2, or three picked knacks +1 each. Other values give none.
+inline constexpr int kModeBasics = 0;
+inline constexpr int kModePickOne = 1;
+inline constexpr int kModePickThree = 2;
+
 inline constexpr const char* kPointsRangeMessage =
     "Points out of range : the points left must stay between -32768 and 32767, nothing was changed";
 

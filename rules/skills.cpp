@@ -17,11 +17,6 @@ using detail::ValidSkill;
 
 constexpr int kNoKnack = -1;
 
-// Buy modes: every basic knack +1, one picked knack +2, three picked knacks +1 each.
-constexpr int kModeBasics = 0;
-constexpr int kModePickOne = 1;
-constexpr int kModePickThree = 2;
-
 bool PricedMode(int mode) { return mode == kModeBasics || mode == kModePickOne || mode == kModePickThree; }
 
 // What one purchase did while serving the skill's slots.

@@ -4,13 +4,6 @@
 
 namespace corsavia {
 
-namespace {
-
-// Every step of a trait costs the same, whatever the level.
-constexpr int kTraitStepCost = 8;
-
-}  // namespace
-
 void RaiseTrait(CharacterState& state, int trait, Host& host) {
     detail::PointsGuard guard(state, host);
     if (!detail::ValidTrait(trait)) return;
