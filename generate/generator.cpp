@@ -6,10 +6,10 @@
 
 #include "model/catalogues.h"
 #include "rules/knack_picker.h"
-#include "session/session.h"
 #include "rules/rules.h"
 #include "rules/steps.h"
 #include "rules/table_access.h"
+#include "session/session.h"
 
 namespace corsavia {
 
