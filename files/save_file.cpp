@@ -9,6 +9,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "files/atomic_file.h"
 #include "model/catalogues.h"
 #include "model/plain_file.h"
@@ -274,6 +278,32 @@ void WalkSave(W& w, C& character) {
     w.End();
 }
 
+// The number of double quotes in `bytes`, sixteen bytes at a time.
+std::size_t QuotesIn(std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    std::size_t quotes = 0;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    while (left >= 16) {
+        // Each byte of `counts` counts the quotes at its place, for up to 255 rounds; then the
+        // sixteen counts are summed.
+        const std::size_t rounds = std::min<std::size_t>(left / 16, 255);
+        __m128i counts = _mm_setzero_si128();
+        for (std::size_t r = 0; r < rounds; ++r, p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v, quote));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        quotes += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                  static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+        left -= rounds * 16;
+    }
+#endif
+    for (; left > 0; --left, ++p) quotes += *p == '"' ? 1 : 0;
+    return quotes;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Checker.
 
@@ -284,10 +314,15 @@ constexpr std::string_view kCannotCarry =
 
 // The first value of the character that the reader would refuse, as a message. A save checks
 // some 9000 values and finds nothing wrong, so the checks are kept to a comparison each and the
-// messages are made only for a refusal.
+// messages are made only for a refusal. A save first runs it with the names left for later: the
+// file written is then searched for quotes once, and only when a name holds one is the character
+// checked again, in full, for the message.
 class SaveChecker {
 public:
-    explicit SaveChecker(const CharacterState& s) {
+    enum class Names { Checked, Later };
+
+    explicit SaveChecker(const CharacterState& s, Names names = Names::Checked)
+        : namesChecked_(names == Names::Checked) {
         for (std::size_t f = 0; f < bounds_.size(); ++f) bounds_[f] = BoundsOf(static_cast<Field>(f), s);
     }
 
@@ -308,26 +343,50 @@ public:
     // The walk's items. The first refusal in the file is kept, with two exceptions that keep the
     // messages as they always were: a double quote in a language's name comes before any other
     // fault, and one in a skill's name or kind before a fault in that skill's numbers.
-    void SheetText(const std::string&, const Desc&) {}
+    // On the way, the most bytes each item can take is added up, so that the writer writes into
+    // a buffer made once, with no check for room at each item.
+    void SheetText(const std::string& text, const Desc&) { AddText(text.size()); }
     void Name(const std::string& text, const Desc& what) {
-        if (HoldsQuote(text) && !languageProblem_) languageProblem_ = TextProblem(text, what);
+        AddText(text.size());
+        if (namesChecked_ && HoldsQuote(text) && !languageProblem_) languageProblem_ = TextProblem(text, what);
     }
     template <std::size_t N>
     void Fixed(const FixedText<N>& field, const Desc& what) {
-        QuoteFree(field.View(), what);
+        AddText(N);
+        if (namesChecked_) QuoteFree(field.View(), what);
     }
-    void Int(std::int16_t, const Desc&) {}
-    void Bool(std::int16_t, const Desc&) {}
+    void Int(std::int16_t, const Desc&) { room_ += kNumberRoom; }
+    void Bool(std::int16_t, const Desc&) { room_ += kFlagRoom; }
     int Checked(std::int16_t value, Field field, int record, int slot) {
+        room_ += kNumberRoom;
         if (Within(bounds_[static_cast<std::size_t>(field)], value)) return value;
         Refuse(field, record, slot, value);
         return bounds_[static_cast<std::size_t>(field)].lo;
     }
     void Deferred(std::int16_t value, Field field, int record, int slot) { Checked(value, field, record, slot); }
-    void ClearedKnack(const Desc&) {}
-    void End() {}
+    void ClearedKnack(const Desc&) {
+        room_ += 2 * kNumberRoom;
+        AddText(decltype(KnackRec::Name)::kWidth);
+        AddText(decltype(KnackRec::Kind)::kWidth);
+    }
+    void End() { room_ += kLineEndRoom; }
+
+    // The most bytes the file of the character walked takes, and its number of texts.
+    std::size_t Room() const { return room_; }
+    std::size_t Texts() const { return texts_; }
+
+    // What an item takes besides its text: a number is at most "-32768", each item has its
+    // comma or a line end, which takes the place of the last comma and one byte more.
+    static constexpr std::size_t kNumberRoom = 7;
+    static constexpr std::size_t kFlagRoom = 8;
+    static constexpr std::size_t kTextRoom = 3;
+    static constexpr std::size_t kLineEndRoom = 2;
 
 private:
+    void AddText(std::size_t size) {
+        room_ += size + kTextRoom;
+        ++texts_;
+    }
     static std::optional<std::string> TooLong(const std::string& text, const char* what) {
         if (text.size() <= kMaxSheetTextLength) return std::nullopt;
         return std::string(what) + " is " + std::to_string(text.size()) + " characters long, more than the " +
@@ -363,26 +422,24 @@ private:
     std::optional<std::string> problem_;
     int problemSkill_ = -1;  // the skill whose numbers gave problem_, if they did
     std::optional<std::string> languageProblem_;
+    bool namesChecked_;
+    std::size_t room_ = 0;
+    std::size_t texts_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
 // Writer.
 
-// One line of items: a comma between them, CRLF at the end. The file is built in one buffer that
-// is grown ahead of each item, so an item is copied once and a number is formatted in place.
-// Every item is written with a comma behind it, and the line end takes the place of the last.
+// One line of items: a comma between them, CRLF at the end. The file is written into a buffer
+// that the checker made large enough, so an item is copied once and a number is formatted in
+// place. Every item is written with a comma behind it, and the line end takes the place of the
+// last. The place written is only ever moved by the size of what was just written, and nothing
+// else holds the writer, so it stays in a register.
 class LineWriter {
 public:
-    explicit LineWriter(std::string& out) : out_(out) {
-        out_.resize(out_.capacity());
-        at_ = out_.data();
-        lineStart_ = at_;
-        end_ = at_ + out_.size();
-    }
+    explicit LineWriter(char* at) : at_(at), lineStart_(at) {}
 
     LineWriter& Int(std::int16_t value) {
-        // "-32768" and its comma.
-        Room(7);
         // Nearly every number of a save is a rank, a cost or an index below 1000: its digits and
         // comma come from a table, four bytes copied whatever their count, with no branch on it
         // (the counts follow no pattern a processor could guess).
@@ -391,20 +448,19 @@ public:
             std::memcpy(at_, item.bytes, 4);
             at_ += item.size;
         } else {
-            at_ = std::to_chars(at_, end_, value).ptr;
+            // "-32768" at most.
+            at_ = std::to_chars(at_, at_ + 6, value).ptr;
             *at_++ = ',';
         }
         return *this;
     }
     LineWriter& Bool(std::int16_t flag) {
-        const std::string_view item = IsSet(flag) ? kTrueItem : kFalseItem;
-        Room(item.size() + 1);
-        Copy(item);
-        *at_++ = ',';
+        // "#TRUE#," or "#FALSE#,", from one eight-byte copy.
+        std::memcpy(at_, IsSet(flag) ? "#TRUE#,," : "#FALSE#,", 8);
+        at_ += IsSet(flag) ? kTrueItem.size() + 1 : kFalseItem.size() + 1;
         return *this;
     }
     LineWriter& Text(std::string_view text) {
-        Room(text.size() + 3);
         *at_++ = '"';
         Copy(text);
         *at_++ = '"';
@@ -412,7 +468,6 @@ public:
         return *this;
     }
     void End() {
-        Room(2);
         if (at_ == lineStart_) {
             *at_++ = '\r';
         } else {
@@ -421,8 +476,7 @@ public:
         *at_++ = '\n';
         lineStart_ = at_;
     }
-    // Cuts the buffer to what was written.
-    void Finish() { out_.resize(static_cast<std::size_t>(at_ - out_.data())); }
+    char* At() const { return at_; }
 
 private:
     struct SmallNumber {
@@ -443,33 +497,20 @@ private:
         return table;
     }();
 
-    void Room(std::size_t size) {
-        if (static_cast<std::size_t>(end_ - at_) < size) Grow(size);
-    }
-    [[gnu::noinline]] void Grow(std::size_t size) {
-        const std::size_t used = static_cast<std::size_t>(at_ - out_.data());
-        const std::size_t line = static_cast<std::size_t>(lineStart_ - out_.data());
-        out_.resize(std::max(2 * out_.size(), used + size));
-        at_ = out_.data() + used;
-        lineStart_ = out_.data() + line;
-        end_ = out_.data() + out_.size();
-    }
     void Copy(std::string_view text) {
         if (text.empty()) return;
         std::memcpy(at_, text.data(), text.size());
         at_ += text.size();
     }
 
-    std::string& out_;
-    char* at_ = nullptr;
-    char* lineStart_ = nullptr;
-    char* end_ = nullptr;
+    char* at_;
+    char* lineStart_;
 };
 
 // The walk's items as bytes; the character has passed the checker.
 class SaveWriter {
 public:
-    explicit SaveWriter(std::string& out) : w_(out) {}
+    explicit SaveWriter(char* at) : w_(at) {}
 
     void SheetText(const std::string& text, const Desc&) { w_.Text(text); }
     void Name(const std::string& text, const Desc&) { w_.Text(text); }
@@ -489,7 +530,7 @@ public:
         w_.Int(cleared.RankCost).Int(cleared.Rank).Text(cleared.Name.View()).Text(cleared.Kind.View());
     }
     void End() { w_.End(); }
-    void Finish() { w_.Finish(); }
+    char* At() const { return w_.At(); }
 
 private:
     LineWriter w_;
@@ -894,6 +935,207 @@ private:
     std::optional<ReadFailure> failure_;
 };
 
+// ---------------------------------------------------------------------------------------------
+// Quick reader.
+
+// A file exactly as the writer writes it, and nothing else: each number in its shortest form
+// ("0", no leading zero, no plus sign, no "-0"), each name in the width of its field, a CRLF after
+// each line, nothing after the last record but its CRLF. The reader above counts the lines, looks
+// for a quote or a line end inside each name, and weighs at each item which of the forms the
+// format allows is before it; here each item has one form only, and the quotes of the whole file
+// are counted once instead (all of them must open or close a text read). Anything else, sound or
+// not, makes it give up; the reader above then reads the file from its start, and words the
+// refusal if there is one. So what it takes, the reader above takes too, and reads alike.
+class QuickReader {
+public:
+    explicit QuickReader(std::string_view bytes) : bytes_(bytes) {}
+
+    // Whether the file was taken; `character` (its tables cleared) then holds it. On false,
+    // `character` holds part of the file, and must be thrown away.
+    bool Read(Character& character) {
+        s_ = &character.State;
+        WalkSave(*this, character);
+        if (bad_ || pos_ != bytes_.size() || !bytes_.ends_with("\r\n")) return false;
+        // No quote inside an item.
+        if (QuotesIn(bytes_) != 2 * texts_) return false;
+        for (std::size_t f = 0; f < extremes_.size(); ++f) {
+            const Extremes& seen = extremes_[f];
+            if (seen.lowest > seen.highest) continue;
+            const Bounds b = BoundsOf(static_cast<Field>(f), *s_);
+            if (!Within(b, seen.lowest) || !Within(b, seen.highest)) return false;
+        }
+        return true;
+    }
+
+    // The walk's items.
+    void SheetText(std::string& out, const Desc&) {
+        std::string_view text;
+        if (!Text(text)) return;
+        if (text.size() > kMaxSheetTextLength) GiveUp();
+        out.assign(text);
+    }
+    void Name(std::string& out, const Desc&) {
+        std::string_view text;
+        if (Text(text)) out.assign(text);
+    }
+    template <std::size_t N>
+    [[gnu::always_inline]] void Fixed(FixedText<N>& field, const Desc&) {
+        // A quote, the field's N bytes, a quote and a separator of at most two bytes.
+        if (pos_ + N + 4 > bytes_.size()) return GiveUp();
+        const char* const p = bytes_.data() + pos_;
+        if (p[0] != '"' || p[N + 1] != '"') return GiveUp();
+        field.Set(std::string_view(p + 1, N));
+        ++texts_;
+        Separator(pos_ + N + 2);
+    }
+    [[gnu::always_inline]] void Int(std::int16_t& out, const Desc&) { out = Number(); }
+    void Bool(std::int16_t& out, const Desc&) { out = Flag(); }
+    // A count drives the walk's loops: one out of its bounds ends the reading.
+    [[gnu::always_inline]] int Checked(std::int16_t& out, Field field, int, int) {
+        const Bounds b = BoundsOf(field, *s_);
+        std::int16_t value = Number();
+        if (!Within(b, value)) {
+            GiveUp();
+            value = static_cast<std::int16_t>(b.lo);
+        }
+        out = value;
+        return value;
+    }
+    // Checked once the file is read: all of a field's values are within its bounds when its
+    // lowest and its highest are.
+    [[gnu::always_inline]] void Deferred(std::int16_t& out, Field field, int, int) {
+        const std::int16_t value = Number();
+        out = value;
+        Extremes& seen = extremes_[static_cast<std::size_t>(field)];
+        if (value > seen.highest) seen.highest = value;
+        if (value < seen.lowest) seen.lowest = value;
+    }
+    void ClearedKnack(const Desc&) {
+        std::string_view ignored;
+        Number();
+        Number();
+        Text(ignored);
+        Text(ignored);
+    }
+    void End() {}
+
+private:
+    // A number or a flag is read from the bytes at its place, with its separator: sixteen are
+    // always there, but at the end of a file (which ends in texts).
+    static constexpr std::size_t kRoom = 16;
+
+    // Nothing is read after this; every item then finds no room.
+    [[gnu::cold]] [[gnu::noinline]] void GiveUp() {
+        bad_ = true;
+        pos_ = bytes_.size();
+    }
+
+    // The separator at `at`: a comma, or a CR and an LF.
+    [[gnu::always_inline]] void Separator(std::size_t at) {
+        const char* const p = bytes_.data() + at;
+        if (at + 2 <= bytes_.size() && p[0] == '\r' && p[1] == '\n') {
+            pos_ = at + 2;
+        } else if (at < bytes_.size() && p[0] == ',') {
+            pos_ = at + 1;
+        } else {
+            GiveUp();
+        }
+    }
+
+    // Up to five digits, the first not a zero unless it is alone, a minus in front of a negative
+    // number; at most 32767, and down to -32768. Where the next item starts follows from
+    // branches only, which the processor predicts, never from a byte just loaded: so reading one
+    // number does not wait for the one before.
+    [[gnu::always_inline]] std::int16_t Number() {
+        if (pos_ + kRoom > bytes_.size()) [[unlikely]] {
+            GiveUp();
+            return 0;
+        }
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data()) + pos_;
+        bool negative = false;
+        if (p[0] == '-') [[unlikely]] {
+            negative = true;
+            ++p;
+        }
+        unsigned value = p[0] - unsigned{'0'};
+        if (value > 9) [[unlikely]] {
+            GiveUp();
+            return 0;
+        }
+        std::size_t n = 1;
+        for (; n < 5; ++n) {
+            const unsigned d = p[n] - unsigned{'0'};
+            if (d > 9) break;
+            value = value * 10 + d;
+        }
+        const bool sound = (n == 1 || p[0] != '0') && value <= 32767u + (negative ? 1 : 0) && (!negative || value != 0);
+        if (!sound) [[unlikely]] {
+            GiveUp();
+            return 0;
+        }
+        const std::size_t used = n + (negative ? 1 : 0);
+        if (p[n] == ',') [[likely]] {
+            pos_ += used + 1;
+        } else if (p[n] == '\r' && p[n + 1] == '\n') {
+            pos_ += used + 2;
+        } else {
+            GiveUp();
+            return 0;
+        }
+        return static_cast<std::int16_t>(negative ? -static_cast<int>(value) : static_cast<int>(value));
+    }
+
+    std::int16_t Flag() {
+        if (pos_ + kRoom > bytes_.size()) [[unlikely]] {
+            GiveUp();
+            return kFalse;
+        }
+        const char* const p = bytes_.data() + pos_;
+        if (std::memcmp(p, kFalseItem.data(), kFalseItem.size()) == 0) {
+            Separator(pos_ + kFalseItem.size());
+            return kFalse;
+        }
+        if (std::memcmp(p, kTrueItem.data(), kTrueItem.size()) == 0) {
+            Separator(pos_ + kTrueItem.size());
+            return kTrue;
+        }
+        GiveUp();
+        return kFalse;
+    }
+
+    // A quoted text of any length, as a view into the file.
+    bool Text(std::string_view& text) {
+        const std::size_t size = bytes_.size();
+        if (pos_ >= size || bytes_[pos_] != '"') {
+            GiveUp();
+            return false;
+        }
+        const std::size_t open = pos_ + 1;
+        const void* close = std::memchr(bytes_.data() + open, '"', size - open);
+        if (close == nullptr) {
+            GiveUp();
+            return false;
+        }
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(close) - bytes_.data());
+        text = bytes_.substr(open, at - open);
+        ++texts_;
+        Separator(at + 1);
+        return !bad_;
+    }
+
+    struct Extremes {
+        std::int16_t highest = std::numeric_limits<std::int16_t>::min();
+        std::int16_t lowest = std::numeric_limits<std::int16_t>::max();
+    };
+
+    std::string_view bytes_;
+    const CharacterState* s_ = nullptr;
+    std::size_t pos_ = 0;
+    bool bad_ = false;
+    std::size_t texts_ = 0;
+    std::array<Extremes, static_cast<std::size_t>(Field::KnackCount) + 1> extremes_{};
+};
+
 }  // namespace
 
 std::optional<std::string> BalanceRefusal(const CharacterState& state) {
@@ -910,38 +1152,69 @@ std::string FileError::MessageText() const {
 bool WriteSaveBytes(const Character& character, std::string& bytes, FileError& error) {
     const CharacterState& s = character.State;
     bytes.clear();
-    if (auto problem = SaveChecker(s).Run(character)) {
+    SaveChecker checker(s, SaveChecker::Names::Later);
+    std::optional<std::string> problem = checker.Run(character);
+    std::string out;
+    if (!problem) {
+        // The eight-byte copy of a flag may reach seven bytes past its item.
+        out.resize(checker.Room() + 8);
+        SaveWriter w(out.data());
+        WalkSave(w, character);
+        out.resize(static_cast<std::size_t>(w.At() - out.data()));
+        // Every quote of the file opens or closes a text, unless a name holds one.
+        if (QuotesIn(out) != 2 * checker.Texts())
+            problem = "The character cannot be saved: a name" + std::string(kCannotCarry);
+    }
+    if (problem) {
+        // The refusal the full check words, names included, which may come before the first
+        // number out of its bounds.
+        if (auto full = SaveChecker(s).Run(character)) problem = std::move(full);
         error = FileError{"", 0, *problem};
         return false;
     }
-    std::string out;
-    // A full-capacity character takes 39 kB; the free texts come on top.
-    out.reserve(40 * 1024 + character.Name.size() + character.Player.size() + character.Arcane.size());
-    SaveWriter w(out);
-    WalkSave(w, character);
-    w.Finish();
-
     bytes = std::move(out);
     return true;
 }
 
-bool ReadSaveBytes(Character& character, std::string_view bytes, const std::string& path, FileError& error) {
-    // A load clears the tables before it fills them, and every member that the file does not
-    // carry is rebuilt below, but for language 0, which no file holds and a load keeps.
-    Character scratch;
-    CharacterState& state = scratch.State;
-    state.LanguageTab[0] = character.State.LanguageTab[0];
+namespace {
 
-    SaveReader reader(bytes);
-    if (auto failure = reader.Read(scratch)) {
-        error = FileError{path, failure->line, failure->what};
-        return false;
-    }
+// A load clears the tables before it fills them, and every member that the file does not carry
+// is rebuilt once it is read, but for language 0, which no file holds and a load keeps.
+void StartScratch(Character& scratch, const Character& character) {
+    scratch.State.LanguageTab[0] = character.State.LanguageTab[0];
+}
+
+void FinishLoad(Character& character, Character& scratch) {
+    CharacterState& state = scratch.State;
     BuildNations(state);
     BuildArcana(state);
     state.RankMax = RankLimit(IsSet(state.IsPC));
     character = std::move(scratch);
+}
+
+}  // namespace
+
+bool ReadSaveBytesQuickly(Character& character, std::string_view bytes) {
+    Character scratch;
+    StartScratch(scratch, character);
+    if (!QuickReader(bytes).Read(scratch)) return false;
+    FinishLoad(character, scratch);
     return true;
+}
+
+bool ReadSaveBytesItemByItem(Character& character, std::string_view bytes, const std::string& path, FileError& error) {
+    Character scratch;
+    StartScratch(scratch, character);
+    if (auto failure = SaveReader(bytes).Read(scratch)) {
+        error = FileError{path, failure->line, failure->what};
+        return false;
+    }
+    FinishLoad(character, scratch);
+    return true;
+}
+
+bool ReadSaveBytes(Character& character, std::string_view bytes, const std::string& path, FileError& error) {
+    return ReadSaveBytesQuickly(character, bytes) || ReadSaveBytesItemByItem(character, bytes, path, error);
 }
 
 bool LoadCharacter(Character& character, const std::string& path, FileError& error) {

@@ -43,6 +43,14 @@ bool WriteSaveBytes(const Character& character, std::string& bytes, FileError& e
 // failure the character is exactly as it was.
 bool ReadSaveBytes(Character& character, std::string_view bytes, const std::string& path, FileError& error);
 
+// The two ways ReadSaveBytes reads a file, for the tests and the fuzzer that hold them to each
+// other. The quick way takes a file only when it stands exactly as WriteSaveBytes writes it, and
+// otherwise gives up (false, the character as it was), sound or not; the way item by item reads
+// every file the format allows, and words the refusal of any other. ReadSaveBytes tries the first,
+// then the second. A file the quick way takes, the other takes too, giving the same character.
+bool ReadSaveBytesQuickly(Character& character, std::string_view bytes);
+bool ReadSaveBytesItemByItem(Character& character, std::string_view bytes, const std::string& path, FileError& error);
+
 // The same, reading the file at `path`.
 bool LoadCharacter(Character& character, const std::string& path, FileError& error);
 // Writes the save file at `path` atomically, keeping the replaced file as PATH~. On success
