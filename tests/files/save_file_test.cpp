@@ -584,6 +584,201 @@ TEST(ReadSaveBytes, EveryTruncationIsRefusedAndChangesNothing) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The two ways of reading. A file exactly as the writer writes it is read the quick way; any
+// other, sound or not, is read item by item, which also words every refusal. Each case below
+// strays from the written form in one way.
+
+struct Deviation {
+    const char* name;
+    friend void PrintTo(const Deviation& c, std::ostream* os) { *os << c.name; }
+    std::function<std::string()> bytes;
+    const char* says;  // the refusal, "line N: ...", or nullptr for a file that loads
+};
+
+class QuickReaderGivesUp : public ::testing::TestWithParam<Deviation> {};
+
+TEST_P(QuickReaderGivesUp, AndTheFileIsReadItemByItem) {
+    const std::string bytes = GetParam().bytes();
+    const Character before{Dirty(), "Old", "", "Rash"};
+
+    Character quick = before;
+    EXPECT_FALSE(ReadSaveBytesQuickly(quick, bytes));
+    EXPECT_TRUE(quick == before) << "changed:" << Differences(quick.State, before.State);
+
+    Character careful = before;
+    FileError carefulError;
+    const bool read = ReadSaveBytesItemByItem(careful, bytes, "", carefulError);
+    Character loaded = before;
+    FileError error;
+    const bool loads = ReadSaveBytes(loaded, bytes, "", error);
+    EXPECT_EQ(loads, read);
+    if (GetParam().says == nullptr) {
+        ASSERT_TRUE(loads) << error.MessageText();
+        EXPECT_TRUE(loaded == careful) << "differs in:" << Differences(loaded.State, careful.State);
+        EXPECT_FALSE(loaded == before);
+    } else {
+        EXPECT_FALSE(loads);
+        EXPECT_EQ(error.MessageText(), GetParam().says);
+        EXPECT_EQ(error.MessageText(), carefulError.MessageText());
+        EXPECT_TRUE(loaded == before) << "changed:" << Differences(loaded.State, before.State);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, QuickReaderGivesUp,
+    ::testing::Values(
+        // Read alike by the reader item by item, but not as the writer writes them.
+        Deviation{"CrAlone", [] { return Replace(Fixture("small_character.sav"), "4,#TRUE#,12\r\n", "4,#TRUE#,12\r"); },
+                  nullptr},
+        Deviation{"LfAlone", [] { return Replace(Fixture("small_character.sav"), "4,#TRUE#,12\r\n", "4,#TRUE#,12\n"); },
+                  nullptr},
+        Deviation{"LeadingZero", [] { return WithLine(2, "4,#TRUE#,012"); }, nullptr},
+        Deviation{"ZeroWithALeadingZero", [] { return WithLine(2, "4,#TRUE#,00"); }, nullptr},
+        Deviation{"MinusZero", [] { return WithLine(2, "4,#TRUE#,-0"); }, nullptr},
+        Deviation{"NegativeWithALeadingZero", [] { return WithLine(2, "4,#TRUE#,-012"); }, nullptr},
+        Deviation{"SixDigits", [] { return WithLine(2, "4,#TRUE#,000012"); }, nullptr},
+        Deviation{"NameShorterThanItsField",
+                  [] {
+                      return Replace(Fixture("small_character.sav"), "\"" + Padded<20>("Lamplighting") + "\"",
+                                     "\"Lamplighting\"");
+                  },
+                  nullptr},
+        Deviation{"NameLongerThanItsField",
+                  [] {
+                      return Replace(Fixture("small_character.sav"), "\"" + Padded<20>("Lamplighting") + "\"",
+                                     "\"" + Padded<20>("Lamplighting") + "cut off\"");
+                  },
+                  nullptr},
+        Deviation{"BlankLinesAfterTheLastRecord", [] { return Fixture("small_character.sav") + "\r\n \r\n"; }, nullptr},
+        Deviation{"NoLineEndAfterTheLastRecord",
+                  [] {
+                      const std::string full = Fixture("small_character.sav");
+                      return full.substr(0, full.size() - 2);
+                  },
+                  nullptr},
+        // Refused, with the words of the reader item by item.
+        Deviation{"LfThenCr",
+                  [] { return Replace(Fixture("small_character.sav"), "4,#TRUE#,12\r\n", "4,#TRUE#,12\n\r"); },
+                  "line 3: expected a whole number (16 bits) for the maximum of Brawn, found an empty item"},
+        Deviation{"Empty", [] { return std::string(); },
+                  "line 1: expected a text in double quotes for the character name, found the end of the file"},
+        Deviation{"PlusSign", [] { return WithLine(2, "4,#TRUE#,+12"); },
+                  "line 2: expected a whole number (16 bits) for the points, found \"+12\""},
+        Deviation{"AboveSixteenBits", [] { return WithLine(2, "4,#TRUE#,32768"); },
+                  "line 2: expected a whole number (16 bits) for the points, found \"32768\""},
+        Deviation{"BelowSixteenBits", [] { return WithLine(2, "4,#TRUE#,-32769"); },
+                  "line 2: expected a whole number (16 bits) for the points, found \"-32769\""},
+        Deviation{"NotPlainDigits", [] { return WithLine(2, "4,#TRUE#,1x"); },
+                  "line 2: expected a whole number (16 bits) for the points, found \"1x\""},
+        Deviation{"MinusAlone", [] { return WithLine(2, "4,#TRUE#,-"); },
+                  "line 2: expected a whole number (16 bits) for the points, found \"-\""},
+        Deviation{"EmptyNumber", [] { return WithLine(2, "4,,12"); },
+                  "line 2: expected #TRUE# or #FALSE# for the type (#TRUE# for a player character), found an "
+                  "empty item"},
+        Deviation{"FlagInSmallLetters", [] { return WithLine(2, "4,#true#,12"); },
+                  "line 2: expected #TRUE# or #FALSE# for the type (#TRUE# for a player character), found "
+                  "\"#true#\""},
+        Deviation{"FlagWithMore", [] { return WithLine(2, "4,#TRUE#x,12"); },
+                  "line 2: expected #TRUE# or #FALSE# for the type (#TRUE# for a player character), found "
+                  "\"#TRUE#x\""},
+        Deviation{"CountAboveItsTable", [] { return WithLine(21, "13"); },
+                  "line 21: expected a number from -1 to 12 for the school count, found \"13\""},
+        Deviation{"IndexAboveTheKnacks", [] { return WithLine(37, "1,8"); },
+                  "line 37: expected a knack index from 0 to 7 for the knack of slot 0 of skill 0 (the file has 8 "
+                  "knacks), found \"8\""},
+        Deviation{"TextNotQuoted", [] { return WithLine(1, "Ines,\"Ana\""); },
+                  "line 1: expected a text in double quotes for the character name, found \"Ines\""},
+        Deviation{"QuoteInsideAName",
+                  [] {
+                      return Replace(Fixture("small_character.sav"), "\"Lamplighting        \"",
+                                     "\"Lamp\"lighting       \"");
+                  },
+                  "line 40: expected a comma or a line end after the text of the name of skill 0, found \"l\""},
+        Deviation{"QuoteInsideANumber", [] { return WithLine(2, "4,#TRUE#,1\"2"); },
+                  "line 2: expected a whole number (16 bits) for the points, found \"1\"2\""},
+        Deviation{"SheetTextTooLong", [] { return WithLine(1, "\"" + std::string(101, 'n') + "\",\"Ana\""); },
+                  "line 1: the character name is longer than 100 characters"},
+        Deviation{"TextWithoutClosingQuoteAtTheEnd",
+                  [] {
+                      const std::string full = Fixture("small_character.sav");
+                      return full.substr(0, full.size() - 3) + "\r\n";
+                  },
+                  "line 59: the text of the record after the last knack has no closing double quote"},
+        Deviation{"ItemAfterTheLastRecord",
+                  [] {
+                      const std::string full = Fixture("small_character.sav");
+                      return full.substr(0, full.size() - 2) + ",0\r\n";
+                  },
+                  "line 59: expected nothing after the record that follows the last knack, found \",0??\""},
+        Deviation{"LineAfterTheLastRecord", [] { return Fixture("small_character.sav") + "0\r\n"; },
+                  "line 60: expected nothing after the record that follows the last knack, found \"0??\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the quick way takes, it reads exactly as the reader item by item: also where a text holds
+// what a separator or a line end looks like, and at the widest numbers.
+TEST(ReadSaveBytes, TheQuickWayReadsEveryItemAsTheReaderItemByItem) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::function<void(const Character&)> check;
+    };
+    const std::string small = Fixture("small_character.sav");
+    const Case cases[] = {
+        {"comma and quote-free line end inside texts",
+         Replace(Replace(small, "\"Ines Varga\",\"Ana\"", "\"Ines, la Rouge\",\"A\r\nna\""), "\"Lamplighting        \"",
+                 "\"Lamp,\r\nlighting     \""),
+         [](const Character& c) {
+             EXPECT_EQ(c.Name, "Ines, la Rouge");
+             EXPECT_EQ(c.Player, "A\r\nna");
+             EXPECT_EQ(c.State.SkillTab[0].Name.Raw(), "Lamp,\r\nlighting     ");
+             EXPECT_EQ(c.State.SkillTab[1].Name.Trimmed(), "Pike Drill");
+         }},
+        {"widest numbers", WithLine(2, "4,#TRUE#,-32768"),
+         [](const Character& c) { EXPECT_EQ(c.State.Points, -32768); }},
+        {"highest number", WithLine(2, "4,#TRUE#,32767"), [](const Character& c) { EXPECT_EQ(c.State.Points, 32767); }},
+        {"five digits", WithLine(2, "4,#TRUE#,10203"), [](const Character& c) { EXPECT_EQ(c.State.Points, 10203); }},
+        {"zero", WithLine(2, "4,#FALSE#,0"),
+         [](const Character& c) {
+             EXPECT_EQ(c.State.Points, 0);
+             EXPECT_EQ(c.State.IsPC, kFalse);
+             EXPECT_EQ(c.State.RankMax, 5);
+         }},
+        {"negative", WithLine(3, "-3,-12,-999"),
+         [](const Character& c) {
+             EXPECT_EQ(c.State.CaracMax[0], -3);
+             EXPECT_EQ(c.State.CaracMin[0], -12);
+             EXPECT_EQ(c.State.CaracValue[0], -999);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Character quick{Dirty(), "Old", "", "Rash"};
+        Character careful = quick;
+        ASSERT_TRUE(ReadSaveBytesQuickly(quick, c.bytes));
+        FileError error;
+        ASSERT_TRUE(ReadSaveBytesItemByItem(careful, c.bytes, "q.sav", error)) << error.MessageText();
+        EXPECT_TRUE(quick == careful) << "differs in:" << Differences(quick.State, careful.State);
+        c.check(quick);
+        // Language 0, which no file holds, is kept.
+        EXPECT_EQ(quick.State.LanguageTab[0].Name, "never used");
+    }
+}
+
+// Every file the writer writes is read the quick way, else saving and loading would slow down
+// without a word.
+TEST_P(RoundTrip, TheWrittenFileIsReadTheQuickWay) {
+    const CharacterState saved = GetParam().character();
+    const SheetTexts texts = GetParam().texts(saved);
+    const std::string bytes = Save(saved, texts);
+    Character quick{Dirty(), "Old", "", "Rash"};
+    Character careful = quick;
+    ASSERT_TRUE(ReadSaveBytesQuickly(quick, bytes));
+    FileError error;
+    ASSERT_TRUE(ReadSaveBytesItemByItem(careful, bytes, "q.sav", error)) << error.MessageText();
+    EXPECT_TRUE(quick == careful) << "differs in:" << Differences(quick.State, careful.State);
+}
+
+// ---------------------------------------------------------------------------------------------
 // The file-level wrappers.
 
 class SaveFolder : public ::testing::Test {
