@@ -1042,47 +1042,73 @@ private:
         }
     }
 
-    // Up to five digits, the first not a zero unless it is alone, a minus in front of a negative
-    // number; at most 32767, and down to -32768. Where the next item starts follows from
-    // branches only, which the processor predicts, never from a byte just loaded: so reading one
-    // number does not wait for the one before.
+    // Up to five digits, the first not a zero unless it is alone; at most 32767. Where the next
+    // item starts follows from branches only, which the processor predicts, never from a byte
+    // just loaded: so reading one number does not wait for the one before. A negative number
+    // (a few hundred in a full file) goes the long way.
     [[gnu::always_inline]] std::int16_t Number() {
-        if (pos_ + kRoom > bytes_.size()) [[unlikely]] {
-            GiveUp();
-            return 0;
-        }
-        const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data()) + pos_;
-        bool negative = false;
-        if (p[0] == '-') [[unlikely]] {
-            negative = true;
-            ++p;
-        }
+        if (pos_ + kRoom > bytes_.size()) [[unlikely]]
+            return Refused();
+        const auto* const p = reinterpret_cast<const unsigned char*>(bytes_.data()) + pos_;
         unsigned value = p[0] - unsigned{'0'};
-        if (value > 9) [[unlikely]] {
-            GiveUp();
-            return 0;
-        }
+        if (value > 9) [[unlikely]]
+            return Negative(p);
         std::size_t n = 1;
+        if (unsigned d = p[1] - unsigned{'0'}; d <= 9) {
+            if (value == 0) [[unlikely]]
+                return Refused();
+            value = value * 10 + d;
+            n = 2;
+            if (d = p[2] - unsigned{'0'}; d <= 9) {
+                value = value * 10 + d;
+                n = 3;
+                if (d = p[3] - unsigned{'0'}; d <= 9) {
+                    value = value * 10 + d;
+                    n = 4;
+                    if (d = p[4] - unsigned{'0'}; d <= 9) {
+                        value = value * 10 + d;
+                        n = 5;
+                        if (value > 32767) [[unlikely]]
+                            return Refused();
+                    }
+                }
+            }
+        }
+        if (!After(p, n)) [[unlikely]]
+            return Refused();
+        return static_cast<std::int16_t>(value);
+    }
+
+    // The separator after the `n` bytes of a number or a flag at `p`: a comma, or a CR and an LF.
+    [[gnu::always_inline]] bool After(const unsigned char* p, std::size_t n) {
+        if (p[n] == ',') {
+            pos_ += n + 1;
+            return true;
+        }
+        if (p[n] == '\r' && p[n + 1] == '\n') {
+            pos_ += n + 2;
+            return true;
+        }
+        return false;
+    }
+
+    [[gnu::noinline]] std::int16_t Negative(const unsigned char* p) {
+        if (p[0] != '-') return Refused();
+        ++p;
+        unsigned value = 0;
+        std::size_t n = 0;
         for (; n < 5; ++n) {
             const unsigned d = p[n] - unsigned{'0'};
             if (d > 9) break;
             value = value * 10 + d;
         }
-        const bool sound = (n == 1 || p[0] != '0') && value <= 32767u + (negative ? 1 : 0) && (!negative || value != 0);
-        if (!sound) [[unlikely]] {
-            GiveUp();
-            return 0;
-        }
-        const std::size_t used = n + (negative ? 1 : 0);
-        if (p[n] == ',') [[likely]] {
-            pos_ += used + 1;
-        } else if (p[n] == '\r' && p[n + 1] == '\n') {
-            pos_ += used + 2;
-        } else {
-            GiveUp();
-            return 0;
-        }
-        return static_cast<std::int16_t>(negative ? -static_cast<int>(value) : static_cast<int>(value));
+        if (n == 0 || (n > 1 && p[0] == '0') || value == 0 || value > 32768 || !After(p - 1, n + 1)) return Refused();
+        return static_cast<std::int16_t>(-static_cast<int>(value));
+    }
+
+    std::int16_t Refused() {
+        GiveUp();
+        return 0;
     }
 
     std::int16_t Flag() {
