@@ -432,9 +432,8 @@ private:
 
 // One line of items: a comma between them, CRLF at the end. The file is written into a buffer
 // that the checker made large enough, so an item is copied once and a number is formatted in
-// place. Every item is written with a comma behind it, and the line end takes the place of the
-// last. The place written is only ever moved by the size of what was just written, and nothing
-// else holds the writer, so it stays in a register.
+// place, with no check for room at each item. Every item is written with a comma behind it, and
+// the line end takes the place of the last.
 class LineWriter {
 public:
     explicit LineWriter(char* at) : at_(at), lineStart_(at) {}
