@@ -96,6 +96,22 @@ void BM_ReadSaveBytes(benchmark::State& st) {
 }
 BENCHMARK(BM_ReadSaveBytes)->Unit(benchmark::kMicrosecond);
 
+// The same file read item by item, as a file not exactly as the program writes it is read: what
+// the quick way saves.
+void BM_ReadSaveBytesItemByItem(benchmark::State& st) {
+    Fixture& f = Full();
+    Character loaded = f.character;
+    for (auto _ : st) {
+        FileError error;
+        if (!ReadSaveBytesItemByItem(loaded, f.saveBytes, "bench.sav", error)) {
+            st.SkipWithError(error.MessageText().c_str());
+        }
+        benchmark::DoNotOptimize(loaded.State.Points);
+    }
+    Bytes(st, f.saveBytes.size());
+}
+BENCHMARK(BM_ReadSaveBytesItemByItem)->Unit(benchmark::kMicrosecond);
+
 void BM_ExportText(benchmark::State& st) {
     Fixture& f = Full();
     std::size_t size = 0;
