@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -314,15 +315,10 @@ constexpr std::string_view kCannotCarry =
 
 // The first value of the character that the reader would refuse, as a message. A save checks
 // some 9000 values and finds nothing wrong, so the checks are kept to a comparison each and the
-// messages are made only for a refusal. A save first runs it with the names left for later: the
-// file written is then searched for quotes once, and only when a name holds one is the character
-// checked again, in full, for the message.
+// messages are made only for a refusal.
 class SaveChecker {
 public:
-    enum class Names { Checked, Later };
-
-    explicit SaveChecker(const CharacterState& s, Names names = Names::Checked)
-        : namesChecked_(names == Names::Checked) {
+    explicit SaveChecker(const CharacterState& s) {
         for (std::size_t f = 0; f < bounds_.size(); ++f) bounds_[f] = BoundsOf(static_cast<Field>(f), s);
     }
 
@@ -343,50 +339,26 @@ public:
     // The walk's items. The first refusal in the file is kept, with two exceptions that keep the
     // messages as they always were: a double quote in a language's name comes before any other
     // fault, and one in a skill's name or kind before a fault in that skill's numbers.
-    // On the way, the most bytes each item can take is added up, so that the writer writes into
-    // a buffer made once, with no check for room at each item.
-    void SheetText(const std::string& text, const Desc&) { AddText(text.size()); }
+    void SheetText(const std::string&, const Desc&) {}
     void Name(const std::string& text, const Desc& what) {
-        AddText(text.size());
-        if (namesChecked_ && HoldsQuote(text) && !languageProblem_) languageProblem_ = TextProblem(text, what);
+        if (HoldsQuote(text) && !languageProblem_) languageProblem_ = TextProblem(text, what);
     }
     template <std::size_t N>
     void Fixed(const FixedText<N>& field, const Desc& what) {
-        AddText(N);
-        if (namesChecked_) QuoteFree(field.View(), what);
+        QuoteFree(field.View(), what);
     }
-    void Int(std::int16_t, const Desc&) { room_ += kNumberRoom; }
-    void Bool(std::int16_t, const Desc&) { room_ += kFlagRoom; }
+    void Int(std::int16_t, const Desc&) {}
+    void Bool(std::int16_t, const Desc&) {}
     int Checked(std::int16_t value, Field field, int record, int slot) {
-        room_ += kNumberRoom;
         if (Within(bounds_[static_cast<std::size_t>(field)], value)) return value;
         Refuse(field, record, slot, value);
         return bounds_[static_cast<std::size_t>(field)].lo;
     }
     void Deferred(std::int16_t value, Field field, int record, int slot) { Checked(value, field, record, slot); }
-    void ClearedKnack(const Desc&) {
-        room_ += 2 * kNumberRoom;
-        AddText(decltype(KnackRec::Name)::kWidth);
-        AddText(decltype(KnackRec::Kind)::kWidth);
-    }
-    void End() { room_ += kLineEndRoom; }
-
-    // The most bytes the file of the character walked takes, and its number of texts.
-    std::size_t Room() const { return room_; }
-    std::size_t Texts() const { return texts_; }
-
-    // What an item takes besides its text: a number is at most "-32768", each item has its
-    // comma or a line end, which takes the place of the last comma and one byte more.
-    static constexpr std::size_t kNumberRoom = 7;
-    static constexpr std::size_t kFlagRoom = 8;
-    static constexpr std::size_t kTextRoom = 3;
-    static constexpr std::size_t kLineEndRoom = 2;
+    void ClearedKnack(const Desc&) {}
+    void End() {}
 
 private:
-    void AddText(std::size_t size) {
-        room_ += size + kTextRoom;
-        ++texts_;
-    }
     static std::optional<std::string> TooLong(const std::string& text, const char* what) {
         if (text.size() <= kMaxSheetTextLength) return std::nullopt;
         return std::string(what) + " is " + std::to_string(text.size()) + " characters long, more than the " +
@@ -422,16 +394,13 @@ private:
     std::optional<std::string> problem_;
     int problemSkill_ = -1;  // the skill whose numbers gave problem_, if they did
     std::optional<std::string> languageProblem_;
-    bool namesChecked_;
-    std::size_t room_ = 0;
-    std::size_t texts_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
 // Writer.
 
 // One line of items: a comma between them, CRLF at the end. The file is written into a buffer
-// that the checker made large enough, so an item is copied once and a number is formatted in
+// made large enough beforehand (MostRoom), so an item is copied once and a number is formatted in
 // place, with no check for room at each item. Every item is written with a comma behind it, and
 // the line end takes the place of the last.
 class LineWriter {
@@ -506,34 +475,116 @@ private:
     char* lineStart_;
 };
 
-// The walk's items as bytes; the character has passed the checker.
+// The walk's items as bytes. On the way it looks at each number as the checker does, with one
+// comparison, but words nothing: a save that finds a number out of its bounds, or a name that
+// holds a quote (the quotes of the file tell), asks the checker for the message. A count out of
+// its bounds is written as its lowest bound, which keeps every loop inside its table, and so
+// inside the bytes that MostRoom counts.
 class SaveWriter {
 public:
-    explicit SaveWriter(char* at) : w_(at) {}
+    SaveWriter(char* at, const CharacterState& s) : w_(at) {
+        for (std::size_t f = 0; f < bounds_.size(); ++f) bounds_[f] = BoundsOf(static_cast<Field>(f), s);
+    }
 
-    void SheetText(const std::string& text, const Desc&) { w_.Text(text); }
-    void Name(const std::string& text, const Desc&) { w_.Text(text); }
+    void SheetText(const std::string& text, const Desc&) { Text(text); }
+    void Name(const std::string& text, const Desc&) { Text(text); }
     template <std::size_t N>
     void Fixed(const FixedText<N>& field, const Desc&) {
-        w_.Text(field.View());
+        Text(field.View());
     }
     void Int(std::int16_t value, const Desc&) { w_.Int(value); }
     void Bool(std::int16_t flag, const Desc&) { w_.Bool(flag); }
-    int Checked(std::int16_t value, Field, int, int) {
+    int Checked(std::int16_t value, Field field, int, int) {
+        const Bounds b = bounds_[static_cast<std::size_t>(field)];
+        if (!Within(b, value)) [[unlikely]] {
+            refused_ = true;
+            value = static_cast<std::int16_t>(b.lo);
+        }
         w_.Int(value);
         return value;
     }
-    void Deferred(std::int16_t value, Field, int, int) { w_.Int(value); }
+    void Deferred(std::int16_t value, Field field, int, int) {
+        if (!Within(bounds_[static_cast<std::size_t>(field)], value)) [[unlikely]]
+            refused_ = true;
+        w_.Int(value);
+    }
     void ClearedKnack(const Desc&) {
         const KnackRec cleared;
-        w_.Int(cleared.RankCost).Int(cleared.Rank).Text(cleared.Name.View()).Text(cleared.Kind.View());
+        w_.Int(cleared.RankCost).Int(cleared.Rank);
+        Text(cleared.Name.View());
+        Text(cleared.Kind.View());
     }
     void End() { w_.End(); }
+
     char* At() const { return w_.At(); }
+    bool Refused() const { return refused_; }
+    std::size_t Texts() const { return texts_; }
 
 private:
+    void Text(std::string_view text) {
+        w_.Text(text);
+        ++texts_;
+    }
+
     LineWriter w_;
+    std::array<Bounds, static_cast<std::size_t>(Field::KnackCount) + 1> bounds_{};
+    bool refused_ = false;
+    std::size_t texts_ = 0;
 };
+
+// The most bytes each item can take: a number is at most "-32768", and each item has its comma
+// or a line end, which takes the place of the last comma and one byte more.
+class RoomCounter {
+public:
+    void SheetText(const std::string& text, const Desc&) { room_ += text.size() + kTextRoom; }
+    void Name(const std::string& text, const Desc&) { room_ += text.size() + kTextRoom; }
+    template <std::size_t N>
+    void Fixed(const FixedText<N>&, const Desc&) {
+        room_ += N + kTextRoom;
+    }
+    void Int(std::int16_t, const Desc&) { room_ += kNumberRoom; }
+    void Bool(std::int16_t, const Desc&) { room_ += kFlagRoom; }
+    int Checked(std::int16_t value, Field, int, int) {
+        room_ += kNumberRoom;
+        return value;
+    }
+    void Deferred(std::int16_t, Field, int, int) { room_ += kNumberRoom; }
+    void ClearedKnack(const Desc&) {
+        room_ += 2 * kNumberRoom + decltype(KnackRec::Name)::kWidth + decltype(KnackRec::Kind)::kWidth + 2 * kTextRoom;
+    }
+    void End() { room_ += kLineEndRoom; }
+
+    std::size_t Room() const { return room_; }
+
+private:
+    static constexpr std::size_t kNumberRoom = 7;
+    static constexpr std::size_t kFlagRoom = 8;
+    static constexpr std::size_t kTextRoom = 3;
+    static constexpr std::size_t kLineEndRoom = 2;
+    std::size_t room_ = 0;
+};
+
+// The most bytes the file of any character can take: that of a character with every table at
+// its capacity and every number at its widest, counted once, plus the free texts of this one
+// (the names of the sheet and of the languages), which the count took as empty.
+std::size_t MostRoom(const Character& character) {
+    static const std::size_t fixed = [] {
+        const auto widest = std::make_unique<Character>();
+        CharacterState& s = widest->State;
+        s.SchoolUpper = kSchoolCapacity - 1;
+        s.AdvantageUpper = kAdvantageCapacity - 1;
+        for (AdvantageRec& advantage : s.AdvantageTab) advantage.OptUpper = kOptionCapacity - 1;
+        s.SkillUpper = kSkillCapacity - 1;
+        for (SkillRec& skill : s.SkillTab) skill.KnackUpper = kSkillSlotCapacity - 1;
+        s.KnackCount = kKnackCapacity;
+        RoomCounter counter;
+        WalkSave(counter, *widest);
+        return counter.Room();
+    }();
+    std::size_t room = fixed + character.Name.size() + character.Player.size() + character.Arcane.size();
+    for (int l = kFirstLanguage; l <= kLastLanguage; ++l) room += character.State.LanguageTab[l].Name.size();
+    return room;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Reader.
@@ -1177,24 +1228,23 @@ std::string FileError::MessageText() const {
 bool WriteSaveBytes(const Character& character, std::string& bytes, FileError& error) {
     const CharacterState& s = character.State;
     bytes.clear();
-    SaveChecker checker(s, SaveChecker::Names::Later);
-    std::optional<std::string> problem = checker.Run(character);
+    // The sheet's texts are looked at first, as the checker does, so that a text the user
+    // typed too long is never copied.
+    const auto sound = [](const std::string& text) { return text.size() <= kMaxSheetTextLength && !HoldsQuote(text); };
+    bool written = false;
     std::string out;
-    if (!problem) {
+    if (sound(character.Name) && sound(character.Player) && sound(character.Arcane)) {
         // The eight-byte copy of a flag may reach seven bytes past its item.
-        out.resize(checker.Room() + 8);
-        SaveWriter w(out.data());
+        out.resize(MostRoom(character) + 8);
+        SaveWriter w(out.data(), s);
         WalkSave(w, character);
         out.resize(static_cast<std::size_t>(w.At() - out.data()));
         // Every quote of the file opens or closes a text, unless a name holds one.
-        if (QuotesIn(out) != 2 * checker.Texts())
-            problem = "The character cannot be saved: a name" + std::string(kCannotCarry);
+        written = !w.Refused() && QuotesIn(out) == 2 * w.Texts();
     }
-    if (problem) {
-        // The refusal the full check words, names included, which may come before the first
-        // number out of its bounds.
-        if (auto full = SaveChecker(s).Run(character)) problem = std::move(full);
-        error = FileError{"", 0, *problem};
+    if (!written) {
+        std::optional<std::string> problem = SaveChecker(s).Run(character);
+        error = FileError{"", 0, problem.value_or("The character cannot be saved: a name" + std::string(kCannotCarry))};
         return false;
     }
     bytes = std::move(out);

@@ -182,7 +182,27 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"SkillKnackOutsideTheKnacks", [](CharacterState& s, SheetTexts&) { s.SkillTab[1].KnackIdx[2] = 8; },
                     "the knack of slot 2 of skill 1 is 8, outside 0..7"},
         RefusalCase{"NationOutsideTheTable", [](CharacterState& s, SheetTexts&) { s.NationIndex = 7; },
-                    "the nation is 7"}),
+                    "the nation is 7"},
+        // A quote in a language's name is named before any other fault, one in a skill's name
+        // before a fault in that skill's numbers.
+        RefusalCase{"QuoteInALanguageNameBeforeAnEarlierFault",
+                    [](CharacterState& s, SheetTexts&) {
+                        s.NationIndex = 7;
+                        s.LanguageTab[3].Name = "Lun\"arel";
+                    },
+                    "The character cannot be saved: the name of language 3 (Lun\"arel) holds a double quote"},
+        RefusalCase{"QuoteInASkillNameBeforeItsSlotCount",
+                    [](CharacterState& s, SheetTexts&) {
+                        s.SkillTab[1].KnackUpper = 51;
+                        s.SkillTab[1].Name.Set("Pike \"Drill\"");
+                    },
+                    "The character cannot be saved: the name of skill 1 (Pike \"Drill\") holds a double quote"},
+        RefusalCase{"OfAQuoteAndAnEarlierCountTheCount",
+                    [](CharacterState& s, SheetTexts&) {
+                        s.SchoolUpper = 13;
+                        s.KnackTab[0].Name.Set("\"");
+                    },
+                    "the school count is 13, outside -1..12"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RoundTripCase {
@@ -281,6 +301,22 @@ INSTANTIATE_TEST_SUITE_P(
                           return SheetTexts{std::string(" Ines,\r\nde\0Varga ", 18), "a,b", std::string(3, '\0'), ""};
                       }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The writer makes its buffer once, for the widest file of any character plus the free texts of
+// this one: long language names are room it must count.
+TEST(WriteSaveBytes, LongLanguageNamesAreWrittenWhole) {
+    CharacterState s = SmallCharacter();
+    for (int l = kFirstLanguage; l <= kLastLanguage; ++l) s.LanguageTab[l].Name = std::string(5000, 'a' + l);
+    const SheetTexts texts{std::string(kMaxSheetTextLength, 'n'), std::string(kMaxSheetTextLength, 'p'),
+                           std::string(kMaxSheetTextLength, 'a'), ""};
+    const std::string bytes = Save(s, texts);
+    EXPECT_EQ(LinesOf(bytes).at(9), "#FALSE#,3,#FALSE#,\"" + std::string(5000, 'd') + "\",#FALSE#");
+    Character loaded;
+    FileError error;
+    ASSERT_TRUE(ReadSaveBytes(loaded, bytes, "l.sav", error)) << error.MessageText();
+    EXPECT_EQ(loaded.State.LanguageTab[kLastLanguage].Name, std::string(5000, 'a' + kLastLanguage));
+    EXPECT_EQ(loaded.Arcane, texts.Arcane);
+}
 
 TEST(ReadSaveBytes, FullKnackTableEndsWithTheRecordThatHasNoSlot) {
     const CharacterState s = FullKnackCharacter();
