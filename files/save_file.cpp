@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -533,9 +532,15 @@ private:
 };
 
 // The most bytes each item can take: a number is at most "-32768", and each item has its comma
-// or a line end, which takes the place of the last comma and one byte more.
+// or a line end, which takes the place of the last comma and one byte more. A count out of its
+// bounds is taken as its lowest bound, as the writer writes it, so that the walk counts the very
+// records the writer writes.
 class RoomCounter {
 public:
+    explicit RoomCounter(const CharacterState& s) {
+        for (std::size_t f = 0; f < bounds_.size(); ++f) bounds_[f] = BoundsOf(static_cast<Field>(f), s);
+    }
+
     void SheetText(const std::string& text, const Desc&) { room_ += text.size() + kTextRoom; }
     void Name(const std::string& text, const Desc&) { room_ += text.size() + kTextRoom; }
     template <std::size_t N>
@@ -544,9 +549,10 @@ public:
     }
     void Int(std::int16_t, const Desc&) { room_ += kNumberRoom; }
     void Bool(std::int16_t, const Desc&) { room_ += kFlagRoom; }
-    int Checked(std::int16_t value, Field, int, int) {
+    int Checked(std::int16_t value, Field field, int, int) {
         room_ += kNumberRoom;
-        return value;
+        const Bounds b = bounds_[static_cast<std::size_t>(field)];
+        return Within(b, value) ? value : b.lo;
     }
     void Deferred(std::int16_t, Field, int, int) { room_ += kNumberRoom; }
     void ClearedKnack(const Desc&) {
@@ -561,29 +567,17 @@ private:
     static constexpr std::size_t kFlagRoom = 8;
     static constexpr std::size_t kTextRoom = 3;
     static constexpr std::size_t kLineEndRoom = 2;
+    std::array<Bounds, static_cast<std::size_t>(Field::KnackCount) + 1> bounds_{};
     std::size_t room_ = 0;
 };
 
-// The most bytes the file of any character can take: that of a character with every table at
-// its capacity and every number at its widest, counted once, plus the free texts of this one
-// (the names of the sheet and of the languages), which the count took as empty.
+// The most bytes the file of `character` can take. Each item adds a constant but for the free
+// texts, so the walk comes down to a few additions a record: a small character costs next to
+// nothing, the largest a few thousand additions, and the buffer is no larger than the file.
 std::size_t MostRoom(const Character& character) {
-    static const std::size_t fixed = [] {
-        const auto widest = std::make_unique<Character>();
-        CharacterState& s = widest->State;
-        s.SchoolUpper = kSchoolCapacity - 1;
-        s.AdvantageUpper = kAdvantageCapacity - 1;
-        for (AdvantageRec& advantage : s.AdvantageTab) advantage.OptUpper = kOptionCapacity - 1;
-        s.SkillUpper = kSkillCapacity - 1;
-        for (SkillRec& skill : s.SkillTab) skill.KnackUpper = kSkillSlotCapacity - 1;
-        s.KnackCount = kKnackCapacity;
-        RoomCounter counter;
-        WalkSave(counter, *widest);
-        return counter.Room();
-    }();
-    std::size_t room = fixed + character.Name.size() + character.Player.size() + character.Arcane.size();
-    for (int l = kFirstLanguage; l <= kLastLanguage; ++l) room += character.State.LanguageTab[l].Name.size();
-    return room;
+    RoomCounter counter(character.State);
+    WalkSave(counter, character);
+    return counter.Room();
 }
 
 // ---------------------------------------------------------------------------------------------

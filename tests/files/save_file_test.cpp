@@ -302,8 +302,8 @@ INSTANTIATE_TEST_SUITE_P(
                       }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The writer makes its buffer once, for the widest file of any character plus the free texts of
-// this one: long language names are room it must count.
+// The writer makes its buffer once, as large as this character's file can be: long language
+// names are room it must count.
 TEST(WriteSaveBytes, LongLanguageNamesAreWrittenWhole) {
     CharacterState s = SmallCharacter();
     for (int l = kFirstLanguage; l <= kLastLanguage; ++l) s.LanguageTab[l].Name = std::string(5000, 'a' + l);
