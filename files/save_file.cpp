@@ -90,19 +90,6 @@ Bounds BoundsOf(Field field, const CharacterState& s) {
 
 bool Within(Bounds b, int value) { return value >= b.lo && value <= b.hi; }
 
-// The bounds of every field for one character, found once: the checker and the writer look at
-// some 9000 numbers of a save.
-class FieldBounds {
-public:
-    explicit FieldBounds(const CharacterState& s) {
-        for (std::size_t f = 0; f < bounds_.size(); ++f) bounds_[f] = BoundsOf(static_cast<Field>(f), s);
-    }
-    Bounds operator[](Field field) const { return bounds_[static_cast<std::size_t>(field)]; }
-
-private:
-    std::array<Bounds, static_cast<std::size_t>(Field::KnackCount) + 1> bounds_{};
-};
-
 // A description of one item of the file for messages, formatted only when a message is needed:
 // "%1" and "%2" stand for two numbers, "%w" for a word.
 struct Desc {
@@ -330,7 +317,9 @@ constexpr std::string_view kCannotCarry =
 // messages are made only for a refusal.
 class SaveChecker {
 public:
-    explicit SaveChecker(const CharacterState& s) : bounds_(s) {}
+    explicit SaveChecker(const CharacterState& s) {
+        for (std::size_t f = 0; f < bounds_.size(); ++f) bounds_[f] = BoundsOf(static_cast<Field>(f), s);
+    }
 
     std::optional<std::string> Run(const Character& character) {
         // The sheet's texts first, whatever their place in the file: they are the ones the user
@@ -360,9 +349,9 @@ public:
     void Int(std::int16_t, const Desc&) {}
     void Bool(std::int16_t, const Desc&) {}
     int Checked(std::int16_t value, Field field, int record, int slot) {
-        if (Within(bounds_[field], value)) return value;
+        if (Within(bounds_[static_cast<std::size_t>(field)], value)) return value;
         Refuse(field, record, slot, value);
-        return bounds_[field].lo;
+        return bounds_[static_cast<std::size_t>(field)].lo;
     }
     void Deferred(std::int16_t value, Field field, int record, int slot) { Checked(value, field, record, slot); }
     void ClearedKnack(const Desc&) {}
@@ -380,7 +369,7 @@ private:
 
     [[gnu::cold]] void Refuse(Field field, int record, int slot, int value) {
         if (problem_) return;
-        const Bounds b = bounds_[field];
+        const Bounds b = bounds_[static_cast<std::size_t>(field)];
         problem_ = "The character cannot be saved: " + DescOf(field, record, slot).Text() + " is " +
                    std::to_string(value) + ", outside " + std::to_string(b.lo) + ".." + std::to_string(b.hi);
         const bool inSkill = field == Field::KnackUpper || field == Field::SkillKnack || field == Field::SkillPick;
@@ -400,7 +389,7 @@ private:
                std::string(kCannotCarry);
     }
 
-    FieldBounds bounds_;
+    std::array<Bounds, static_cast<std::size_t>(Field::KnackCount) + 1> bounds_{};
     std::optional<std::string> problem_;
     int problemSkill_ = -1;  // the skill whose numbers gave problem_, if they did
     std::optional<std::string> languageProblem_;
@@ -492,7 +481,9 @@ private:
 // inside the bytes that MostRoom counts.
 class SaveWriter {
 public:
-    SaveWriter(char* at, const CharacterState& s) : w_(at), bounds_(s) {}
+    SaveWriter(char* at, const CharacterState& s) : w_(at) {
+        for (std::size_t f = 0; f < bounds_.size(); ++f) bounds_[f] = BoundsOf(static_cast<Field>(f), s);
+    }
 
     void SheetText(const std::string& text, const Desc&) { Text(text); }
     void Name(const std::string& text, const Desc&) { Text(text); }
@@ -503,7 +494,7 @@ public:
     void Int(std::int16_t value, const Desc&) { w_.Int(value); }
     void Bool(std::int16_t flag, const Desc&) { w_.Bool(flag); }
     int Checked(std::int16_t value, Field field, int, int) {
-        const Bounds b = bounds_[field];
+        const Bounds b = bounds_[static_cast<std::size_t>(field)];
         if (!Within(b, value)) [[unlikely]] {
             refused_ = true;
             value = static_cast<std::int16_t>(b.lo);
@@ -512,7 +503,7 @@ public:
         return value;
     }
     void Deferred(std::int16_t value, Field field, int, int) {
-        if (!Within(bounds_[field], value)) [[unlikely]]
+        if (!Within(bounds_[static_cast<std::size_t>(field)], value)) [[unlikely]]
             refused_ = true;
         w_.Int(value);
     }
@@ -535,7 +526,7 @@ private:
     }
 
     LineWriter w_;
-    FieldBounds bounds_;
+    std::array<Bounds, static_cast<std::size_t>(Field::KnackCount) + 1> bounds_{};
     bool refused_ = false;
     std::size_t texts_ = 0;
 };
@@ -546,7 +537,9 @@ private:
 // records the writer writes.
 class RoomCounter {
 public:
-    explicit RoomCounter(const CharacterState& s) : bounds_(s) {}
+    explicit RoomCounter(const CharacterState& s) {
+        for (std::size_t f = 0; f < bounds_.size(); ++f) bounds_[f] = BoundsOf(static_cast<Field>(f), s);
+    }
 
     void SheetText(const std::string& text, const Desc&) { room_ += text.size() + kTextRoom; }
     void Name(const std::string& text, const Desc&) { room_ += text.size() + kTextRoom; }
@@ -558,7 +551,7 @@ public:
     void Bool(std::int16_t, const Desc&) { room_ += kFlagRoom; }
     int Checked(std::int16_t value, Field field, int, int) {
         room_ += kNumberRoom;
-        const Bounds b = bounds_[field];
+        const Bounds b = bounds_[static_cast<std::size_t>(field)];
         return Within(b, value) ? value : b.lo;
     }
     void Deferred(std::int16_t, Field, int, int) { room_ += kNumberRoom; }
@@ -574,7 +567,7 @@ private:
     static constexpr std::size_t kFlagRoom = 8;
     static constexpr std::size_t kTextRoom = 3;
     static constexpr std::size_t kLineEndRoom = 2;
-    FieldBounds bounds_;
+    std::array<Bounds, static_cast<std::size_t>(Field::KnackCount) + 1> bounds_{};
     std::size_t room_ = 0;
 };
 
